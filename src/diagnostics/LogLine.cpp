@@ -1,0 +1,82 @@
+#include "diagnostics/LogLine.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+QMutex sinkMutex;
+std::shared_ptr<LogLineSink> currentSink;
+std::atomic<bool> linesToStderr{true};
+
+// One write(2) per line, so lines from several threads never interleave inside a line.
+void writeWhole(const QByteArray &bytes)
+{
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(STDERR_FILENO, data, static_cast<size_t>(left));
+        if (written <= 0)
+            return;
+        data += written;
+        left -= written;
+    }
+}
+
+void emitLine(const QString &line)
+{
+    if (linesToStderr.load())
+        writeWhole(line.toUtf8());
+    std::shared_ptr<LogLineSink> sink;
+    {
+        QMutexLocker lock(&sinkMutex);
+        sink = currentSink;
+    }
+    if (sink && *sink)
+        (*sink)(line);
+}
+
+}  // namespace
+
+const char *logLevelWord(LogLevel level)
+{
+    switch (level) {
+    case LogLevel::Info: return "INFO";
+    case LogLevel::Debug: return "DEBUG";
+    case LogLevel::Debug2: return "DEBUG2";
+    case LogLevel::Warn: return "WARN";
+    case LogLevel::Error: return "ERROR";
+    }
+    return "INFO";
+}
+
+void logLine(LogLevel level, const QString &message, bool newline)
+{
+    QString line = QLatin1String(logLevelWord(level)) + QStringLiteral(": ") + QLatin1String(kApplicationName)
+                   + QStringLiteral(": ") + message;
+    if (newline && !line.endsWith(QLatin1Char('\n')))
+        line += QLatin1Char('\n');
+    emitLine(line);
+}
+
+void logRawLine(const QString &line)
+{
+    emitLine(line.endsWith(QLatin1Char('\n')) ? line : line + QLatin1Char('\n'));
+}
+
+void setLogLineSink(LogLineSink sink)
+{
+    auto next = sink ? std::make_shared<LogLineSink>(std::move(sink)) : nullptr;
+    QMutexLocker lock(&sinkMutex);
+    currentSink = std::move(next);
+}
+
+void setLogLinesToStderr(bool enabled)
+{
+    linesToStderr.store(enabled);
+}

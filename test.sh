@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The whole suite: installs what is missing, builds, runs every test, then builds the core and its
+# tests with AddressSanitizer+UndefinedBehaviorSanitizer and with ThreadSanitizer and runs them too.
+# Exits non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")"
+root=$(pwd)
+
+./scripts/install-deps.sh
+
+jobs=$(nproc)
+status=0
+
+run_suite() {
+  local preset=$1
+  echo "=== $preset: configure and build"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  echo "=== $preset: tests"
+  if ! ctest --preset "$preset" -j "$jobs"; then
+    status=1
+  fi
+}
+
+export ASAN_OPTIONS="detect_leaks=1:verify_asan_link_order=0:${ASAN_OPTIONS:-}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:${LSAN_OPTIONS:-}"
+export TSAN_OPTIONS="suppressions=$root/tests/tsan.supp:second_deadlock_stack=1:${TSAN_OPTIONS:-}"
+
+run_suite default
+run_suite asan
+run_suite tsan
+
+if [ $status -ne 0 ]; then
+  echo "Some tests failed." >&2
+fi
+exit $status

@@ -1,0 +1,25 @@
+// The main() of every test program: a Qt application on the main thread (so the main queue and the
+// USB notifications have an event loop), and preferences and data dirs of the test's own.
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#ifdef KVX_TEST_GUI
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    testing::InitGoogleTest(&argc, argv);
+    IsolatedTestEnvironment environment;
+    TestApplication application(argc, argv);
+    TestApplication::setApplicationName(QStringLiteral("KVX Printer Utility"));
+    TestApplication::setOrganizationName(QStringLiteral("KVX"));
+    return RUN_ALL_TESTS();
+}
