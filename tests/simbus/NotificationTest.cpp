@@ -4,6 +4,9 @@
 
 #include "support/Wait.h"
 
+#include <QEventLoop>
+#include <QTimer>
+
 #include <thread>
 
 namespace {
@@ -242,4 +245,27 @@ TEST_F(BusTest, AnotherClientHoldsTheInterfaceUntilItLetsGo)
     ASSERT_TRUE(waitUntil([&] { return notices.count() == 1; }));
     EXPECT_EQ(notices.messages(), std::vector{kIOMessageServiceWasClosed});
     EXPECT_EQ(second->openSeize(), kIOReturnSuccess);
+}
+
+TEST_F(BusTest, NoticesArriveWhileANestedEventLoopRuns)
+{
+    attachDevice();
+    QEventLoop modal;  // what a modal dialog runs
+    bool deliveredInsideModal = false;
+    std::unique_ptr<UsbNotification> handle;
+    ASSERT_EQ(bus->addInterestNotification(
+                  interfaceService(),
+                  [&](io_service_t, IOMessage message, void *) {
+                      if (message == kIOMessageServiceIsAttemptingOpen) {
+                          deliveredInsideModal = modal.isRunning();
+                          modal.quit();
+                      }
+                  },
+                  &handle),
+              kIOReturnSuccess);
+    auto client = interface();
+    QTimer::singleShot(0, &modal, [&] { EXPECT_EQ(client->openSeize(), kIOReturnSuccess); });
+    QTimer::singleShot(10000, &modal, [&] { modal.quit(); });  // guard: never hang the suite
+    modal.exec();
+    EXPECT_TRUE(deliveredInsideModal);
 }
