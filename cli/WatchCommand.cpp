@@ -104,19 +104,24 @@ int runWatchCommand(const KvxctlContext &context)
         context.error(QStringLiteral("watch takes no arguments"));
         return KvxctlExitUsage;
     }
+    // Signals are caught from the start, so a person who stops the watch early still gets a clean end.
+    QEventLoop loop;
+    bool interrupted = false;
+    TerminationSignals termination([&loop, &interrupted](int) {
+        interrupted = true;
+        loop.quit();
+    });
+    if (!termination.isActive())
+        context.error(QStringLiteral("cannot watch for SIGINT and SIGTERM; stop with --timeout"));
+
     QString error;
     std::unique_ptr<KvxctlSession> session = KvxctlSession::open(context.options, &error);
     if (!session) {
         context.error(error);
         return KvxctlExitFailed;
     }
-
-    QEventLoop loop;
     {
         Watcher watcher(context, session->registry());
-        TerminationSignals termination([&loop](int) { loop.quit(); });
-        if (!termination.isActive())
-            context.error(QStringLiteral("cannot watch for SIGINT and SIGTERM; stop with --timeout"));
         // Watching runs until interrupted; --timeout, when given, bounds it.
         QTimer bound;
         if (context.options.timeoutSeconds) {
@@ -124,7 +129,9 @@ int runWatchCommand(const KvxctlContext &context)
             QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
             bound.start(int(std::min(*context.options.timeoutSeconds * 1000, 2e9)));
         }
-        loop.exec();
+        // A signal that came while the registry started has already asked to stop.
+        if (!interrupted)
+            loop.exec();
     }
     return KvxctlExitOk;
 }
