@@ -1,0 +1,164 @@
+#include "platform/usb/libusb/LibusbTransfer.h"
+
+#include "diagnostics/LogLine.h"
+#include "platform/usb/libusb/LibusbErrors.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Completion {
+    std::atomic<bool> done{false};
+    int completedFlag = 0;  // read by libusb's own event handling to return early
+};
+
+void LIBUSB_CALL transferFinished(libusb_transfer *transfer)
+{
+    auto *completion = static_cast<Completion *>(transfer->user_data);
+    completion->completedFlag = 1;
+    completion->done.store(true, std::memory_order_release);
+}
+
+struct TransferEnd {
+    IOReturn result = kIOReturnSuccess;  // of submitting; the transfer's own status is in transfer->status
+    IOReturn abandonedWith = kIOReturnSuccess;
+};
+
+// Submits one prepared transfer and waits until libusb hands it back. The transfer (and the buffer
+// it points at) must stay valid until then, so the wait only ends with libusb's callback: a time-out
+// or an abandonment cancels the transfer and goes on waiting for its (quick) return.
+TransferEnd runTransfer(libusb_context *context, libusb_transfer *transfer, uint32_t timeoutMs,
+                        const AbandonCheck &abandoned)
+{
+    TransferEnd end;
+    Completion completion;
+    transfer->user_data = &completion;
+    transfer->callback = transferFinished;
+    transfer->timeout = timeoutMs;
+
+    const int submitted = libusb_submit_transfer(transfer);
+    if (submitted != LIBUSB_SUCCESS) {
+        end.result = ioReturnForLibusbError(submitted);
+        return end;
+    }
+
+    // libusb enforces the time-out itself; ours is a backstop should its timer never fire.
+    const auto started = Clock::now();
+    const auto backstop = std::chrono::milliseconds(timeoutMs) + std::chrono::seconds(2);
+    bool cancelled = false;
+    bool warned = false;
+    while (!completion.done.load(std::memory_order_acquire)) {
+        if (!cancelled) {
+            end.abandonedWith = abandoned ? abandoned() : kIOReturnSuccess;
+            if (end.abandonedWith != kIOReturnSuccess || (timeoutMs != 0 && Clock::now() - started > backstop)) {
+                libusb_cancel_transfer(transfer);
+                cancelled = true;
+            }
+        } else if (!warned && Clock::now() - started > backstop + std::chrono::seconds(5)) {
+            logLine(LogLevel::Warn, QStringLiteral("A cancelled USB transfer has not come back yet; still waiting."));
+            warned = true;
+        }
+        timeval interval{0, 50 * 1000};
+        libusb_handle_events_timeout_completed(context, &interval, &completion.completedFlag);
+    }
+    return end;
+}
+
+IOReturn statusResult(int status, const TransferEnd &end)
+{
+    if (status == LIBUSB_TRANSFER_CANCELLED && end.abandonedWith != kIOReturnSuccess)
+        return end.abandonedWith;
+    return ioReturnForTransferStatus(status);
+}
+
+}  // namespace
+
+uint32_t libusbTransferTimeout(uint32_t noDataTimeout, uint32_t completionRemaining)
+{
+    if (noDataTimeout == 0)
+        return completionRemaining;
+    if (completionRemaining == 0)
+        return noDataTimeout;
+    return std::min(noDataTimeout, completionRemaining);
+}
+
+IOReturn libusbBulkCall(libusb_context *context, libusb_device_handle *handle, uint8_t endpoint,
+                        uint16_t maxPacketSize, uint8_t *buffer, uint32_t size, uint32_t noDataTimeout,
+                        uint32_t completionTimeout, const AbandonCheck &abandoned, uint32_t *done)
+{
+    *done = 0;
+    const bool in = endpoint & LIBUSB_ENDPOINT_IN;
+    const uint32_t packet = std::max<uint32_t>(maxPacketSize, 1);
+    const uint32_t chunkLimit = std::max(packet, kBulkChunkBytes / packet * packet);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(completionTimeout);
+
+    do {
+        uint32_t remainingMs = 0;
+        if (completionTimeout != 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0)
+                return kIOUSBTransactionTimeout;
+            remainingMs = uint32_t(left);
+        }
+        const uint32_t chunk = std::min(size - *done, chunkLimit);
+        libusb_transfer *transfer = libusb_alloc_transfer(0);
+        if (!transfer)
+            return kIOReturnNoMemory;
+        libusb_fill_bulk_transfer(transfer, handle, endpoint, buffer + *done, int(chunk), nullptr, nullptr, 0);
+        const TransferEnd end = runTransfer(context, transfer, libusbTransferTimeout(noDataTimeout, remainingMs),
+                                            abandoned);
+        const uint32_t moved = uint32_t(std::max(transfer->actual_length, 0));
+        const int status = transfer->status;
+        libusb_free_transfer(transfer);
+        if (end.result != kIOReturnSuccess)
+            return end.result;
+        *done += moved;
+        if (status == LIBUSB_TRANSFER_STALL)
+            libusb_clear_halt(handle, endpoint);
+        if (status == LIBUSB_TRANSFER_TIMED_OUT && moved > 0 && *done < size)
+            continue;  // data moved within the no-data limit: go on while the completion limit allows
+        if (status != LIBUSB_TRANSFER_COMPLETED)
+            return statusResult(status, end);
+        if (in && moved < chunk)
+            break;  // a short packet ends a read
+    } while (*done < size);
+    return kIOReturnSuccess;
+}
+
+IOReturn libusbControlCall(libusb_context *context, libusb_device_handle *handle, UsbDevRequest &request,
+                           const AbandonCheck &abandoned)
+{
+    request.wLenDone = 0;
+    const bool in = request.bmRequestType & LIBUSB_ENDPOINT_IN;
+    if (request.wLength != 0 && !request.pData)
+        return kIOReturnBadArgument;
+
+    std::vector<unsigned char> buffer(LIBUSB_CONTROL_SETUP_SIZE + request.wLength);
+    libusb_fill_control_setup(buffer.data(), request.bmRequestType, request.bRequest, request.wValue,
+                              request.wIndex, request.wLength);
+    if (!in && request.wLength != 0)
+        std::memcpy(buffer.data() + LIBUSB_CONTROL_SETUP_SIZE, request.pData, request.wLength);
+
+    libusb_transfer *transfer = libusb_alloc_transfer(0);
+    if (!transfer)
+        return kIOReturnNoMemory;
+    libusb_fill_control_transfer(transfer, handle, buffer.data(), nullptr, nullptr, 0);
+    const TransferEnd end = runTransfer(
+        context, transfer, libusbTransferTimeout(request.noDataTimeout, request.completionTimeout), abandoned);
+    const int status = transfer->status;
+    const uint32_t moved = uint32_t(std::max(transfer->actual_length, 0));
+    libusb_free_transfer(transfer);
+    if (end.result != kIOReturnSuccess)
+        return end.result;
+
+    request.wLenDone = std::min<uint32_t>(moved, request.wLength);
+    if (in && request.wLenDone != 0)
+        std::memcpy(request.pData, buffer.data() + LIBUSB_CONTROL_SETUP_SIZE, request.wLenDone);
+    return statusResult(status, end);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+// Timed transfers on an open libusb handle, with the two time-outs of the service layer.
+//
+// The platform the printer code was written for gives every pipe call two limits: a no-data
+// time-out (fail when no data has moved for that long) and a completion time-out (fail when the
+// whole call has not finished by then); 0 means no limit. libusb has one time-out per transfer and
+// reports progress only when a transfer ends, so the no-data limit is approximated: a bulk call is
+// cut into transfers of at most kBulkChunkBytes (whole packets, so the device sees one unbroken
+// stream and no early short packet), each limited by the no-data time-out and by what is left of
+// the completion time-out. A pipe that stops moving therefore fails after about the no-data
+// time-out; one that keeps moving fails at the completion time-out. A control request moves its
+// data in one go, so it is one transfer limited by the smaller of the two.
+//
+// Each transfer is waited for on the caller's thread (which helps handle libusb's events), and is
+// cancelled when `abandoned` reports a reason — the device left, or the interface is being closed —
+// so a device that vanishes mid-transfer ends the call with that error instead of a hang.
+
+#include "platform/usb/IOReturn.h"
+#include "platform/usb/UsbBus.h"
+
+#include <libusb.h>
+
+#include <cstdint>
+#include <functional>
+
+inline constexpr uint32_t kBulkChunkBytes = 64 * 1024;
+
+// kIOReturnSuccess while the transfer may go on, else the result to end it with.
+using AbandonCheck = std::function<IOReturn()>;
+
+// One bulk call on the endpoint (address with direction bit). *done receives the bytes moved, also
+// on failure. A stall is cleared before returning, because this layer offers no separate call to
+// clear it and the pipe would stay halted otherwise.
+IOReturn libusbBulkCall(libusb_context *context, libusb_device_handle *handle, uint8_t endpoint, uint16_t maxPacketSize, uint8_t *buffer,
+                        uint32_t size, uint32_t noDataTimeout, uint32_t completionTimeout,
+                        const AbandonCheck &abandoned, uint32_t *done);
+
+// One control request; fills request.wLenDone.
+IOReturn libusbControlCall(libusb_context *context, libusb_device_handle *handle, UsbDevRequest &request, const AbandonCheck &abandoned);
+
+// The time-out libusb gets for one transfer: the no-data limit, capped by what is left of the
+// completion limit (0 = no limit). Exposed for tests.
+uint32_t libusbTransferTimeout(uint32_t noDataTimeout, uint32_t completionRemaining);
