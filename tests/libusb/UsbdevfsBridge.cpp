@@ -173,6 +173,9 @@ struct UsbdevfsBridge::Slot {
     std::condition_variable inWork;
     std::deque<UrbPtr> inQueue;     // bulk IN waiting for the model, oldest first
     std::deque<UrbPtr> finished;    // ready to be reaped
+    // What the model sent for a URB discarded meanwhile: still in the device's buffer on a real bus,
+    // so the next IN transfer on the endpoint gets it first.
+    std::map<uint8_t, QByteArray> unread;
     std::map<uint8_t, QString> drivers;
     std::map<uint8_t, QString> detachedDrivers;
     std::set<uint8_t> heldElsewhere;
@@ -187,7 +190,7 @@ struct UsbdevfsBridge::Slot {
     void discard(UMockdevIoctlClient *client, UMockdevIoctlData *arg);
     void vanished(UMockdevIoctlClient *client);
     void serveBulkIn();
-    void finishLocked(const UrbPtr &urb, int status, int actual, const QByteArray &data = QByteArray());
+    void finishLocked(UrbPtr urb, int status, int actual, const QByteArray &data = QByteArray());
     void goneNow();
 };
 
@@ -413,7 +416,8 @@ void UsbdevfsBridge::Slot::submit(UMockdevIoctlClient *client, UMockdevIoctlData
     complete(client, 0);
 }
 
-void UsbdevfsBridge::Slot::finishLocked(const UrbPtr &urb, int status, int actual, const QByteArray &data)
+// By value: the caller's pointer may be the very queue element this erases.
+void UsbdevfsBridge::Slot::finishLocked(UrbPtr urb, int status, int actual, const QByteArray &data)
 {
     if (urb->done)
         return;
@@ -444,7 +448,7 @@ void UsbdevfsBridge::Slot::reap(UMockdevIoctlClient *client, UMockdevIoctlData *
     auto *raw = reinterpret_cast<usbdevfs_urb *>(urb->urb->data);
     raw->status = urb->status;
     raw->actual_length = urb->actual;
-    if ((urb->endpoint & 0x80) && urb->buffer && !urb->inData.isEmpty()) {
+    if (urb->buffer && !urb->inData.isEmpty()) {  // IN data (a control URB's direction is in its setup)
         const int offset = urb->type == USBDEVFS_URB_TYPE_CONTROL ? 8 : 0;
         const int room = urb->length - offset;
         std::memcpy(urb->buffer->data + offset, urb->inData.constData(), std::min<int>(room, int(urb->inData.size())));
@@ -494,6 +498,15 @@ void UsbdevfsBridge::Slot::serveBulkIn()
             if (gone)
                 return;
             urb = inQueue.front();
+            auto kept = unread.find(urb->endpoint);
+            if (kept != unread.end()) {
+                const QByteArray data = kept->second.left(urb->length);
+                kept->second.remove(0, int(data.size()));
+                if (kept->second.isEmpty())
+                    unread.erase(kept);
+                finishLocked(urb, 0, int(data.size()), data);
+                continue;
+            }
         }
         QByteArray data;
         IOReturn result = kIOReturnTimeout;
@@ -507,8 +520,13 @@ void UsbdevfsBridge::Slot::serveBulkIn()
                 break;
         }
         std::lock_guard lock(mutex);
-        if (urb->done || gone)
-            continue;  // discarded meanwhile (what the model sent is lost, as on a real bus), or unplugged
+        if (gone)
+            continue;
+        if (urb->done) {
+            if (result == kIOReturnSuccess && !data.isEmpty())
+                unread[urb->endpoint] += data;
+            continue;
+        }
         if (result != kIOReturnSuccess)
             finishLocked(urb, -errnoFor(result), 0);
         else if (data.size() > urb->length)

@@ -138,12 +138,21 @@ IOReturn libusbControlCall(libusb_context *context, libusb_device_handle *handle
     const bool in = request.bmRequestType & LIBUSB_ENDPOINT_IN;
     if (request.wLength != 0 && !request.pData)
         return kIOReturnBadArgument;
+    // Linux moves at most one page in a control transfer and refuses longer ones outright. Reading
+    // requests ask for more than they expect (GET_DEVICE_ID asks for 65535), so a longer read asks
+    // for one page instead; a longer write cannot be shortened and is refused.
+    uint16_t length = request.wLength;
+    if (length > kControlTransferLimit) {
+        if (!in)
+            return kIOReturnBadArgument;
+        length = kControlTransferLimit;
+    }
 
-    std::vector<unsigned char> buffer(LIBUSB_CONTROL_SETUP_SIZE + request.wLength);
+    std::vector<unsigned char> buffer(LIBUSB_CONTROL_SETUP_SIZE + length);
     libusb_fill_control_setup(buffer.data(), request.bmRequestType, request.bRequest, request.wValue,
-                              request.wIndex, request.wLength);
-    if (!in && request.wLength != 0)
-        std::memcpy(buffer.data() + LIBUSB_CONTROL_SETUP_SIZE, request.pData, request.wLength);
+                              request.wIndex, length);
+    if (!in && length != 0)
+        std::memcpy(buffer.data() + LIBUSB_CONTROL_SETUP_SIZE, request.pData, length);
 
     libusb_transfer *transfer = libusb_alloc_transfer(0);
     if (!transfer)
@@ -157,7 +166,7 @@ IOReturn libusbControlCall(libusb_context *context, libusb_device_handle *handle
     if (end.result != kIOReturnSuccess)
         return end.result;
 
-    request.wLenDone = std::min<uint32_t>(moved, request.wLength);
+    request.wLenDone = std::min<uint32_t>(moved, length);
     if (in && request.wLenDone != 0)
         std::memcpy(request.pData, buffer.data() + LIBUSB_CONTROL_SETUP_SIZE, request.wLenDone);
     return statusResult(status, end);

@@ -25,6 +25,8 @@
 #include <functional>
 
 inline constexpr uint32_t kBulkChunkBytes = 64 * 1024;
+// The most a control transfer may move on Linux (usbfs).
+inline constexpr uint16_t kControlTransferLimit = 4096;
 
 // kIOReturnSuccess while the transfer may go on, else the result to end it with.
 using AbandonCheck = std::function<IOReturn()>;
