@@ -224,7 +224,7 @@ TEST_F(LibusbTest, ReEnumerationReturnsAsNewServicesAtTheSameLocation)
     auto device = deviceFor(interface);
     ASSERT_TRUE(device);
 
-    EXPECT_EQ(device->reEnumerate(0), kIOReturnNotOpen);  // the device must be opened first
+    EXPECT_EQ(device->reEnumerate(0), kIOReturnError);  // the device must be opened first
     ASSERT_EQ(device->open(), kIOReturnSuccess);
     EXPECT_EQ(device->reEnumerate(0), kIOReturnSuccess);
     EXPECT_EQ(m_bridge->resetCount(printer), 1);

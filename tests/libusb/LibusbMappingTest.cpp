@@ -31,13 +31,25 @@ TEST(LibusbLocation, BusInTheTopByteThenOneNibblePerPort)
     }
 }
 
-TEST(LibusbTransferTimeout, NoDataLimitCappedByWhatIsLeftOfCompletion)
+TEST(LibusbTransferTimeout, TheSmallerLimitForShortTransfersTheNoDataLimitPerSpanForLongOnes)
 {
-    EXPECT_EQ(libusbTransferTimeout(0, 0), 0u);  // no limit at all
-    EXPECT_EQ(libusbTransferTimeout(500, 0), 500u);
-    EXPECT_EQ(libusbTransferTimeout(0, 700), 700u);
-    EXPECT_EQ(libusbTransferTimeout(500, 5000), 500u);
-    EXPECT_EQ(libusbTransferTimeout(5000, 120), 120u);
+    struct Case {
+        uint32_t noData, completion, bytes, expected;
+    } cases[] = {
+        {0, 0, 100, 0},                           // no limit at all
+        {500, 0, 100, 500},
+        {0, 700, 100, 700},
+        {500, 5000, 8, 500},                      // a reply read: the smaller one, exactly
+        {5000, 120, 8, 120},
+        {500, 0, 3 * 64 * 1024, 1500},            // no-data limit per 64 KiB carried
+        {500, 0, 3 * 64 * 1024 + 1, 2000},
+        {500, 1200, 3 * 64 * 1024, 1200},         // still capped by the completion limit
+        {500, 500, 0, 500},                       // a zero-length packet
+        {UINT32_MAX, 0, UINT32_MAX, UINT32_MAX},  // no overflow
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(libusbTransferTimeout(c.noData, c.completion, c.bytes), c.expected)
+            << c.noData << "/" << c.completion << " for " << c.bytes << " bytes";
 }
 
 TEST(LibusbErrors, EveryLibusbResultHasANamedIOReturn)
@@ -47,7 +59,7 @@ TEST(LibusbErrors, EveryLibusbResultHasANamedIOReturn)
         IOReturn expected;
     } errors[] = {
         {LIBUSB_SUCCESS, kIOReturnSuccess},
-        {LIBUSB_ERROR_TIMEOUT, kIOUSBTransactionTimeout},
+        {LIBUSB_ERROR_TIMEOUT, kIOReturnTimeout},
         {LIBUSB_ERROR_PIPE, kIOUSBPipeStalled},
         {LIBUSB_ERROR_NO_DEVICE, kIOReturnNoDevice},
         {LIBUSB_ERROR_BUSY, kIOReturnExclusiveAccess},
@@ -65,7 +77,7 @@ TEST(LibusbErrors, EveryLibusbResultHasANamedIOReturn)
         EXPECT_EQ(ioReturnForLibusbError(c.libusb), c.expected) << libusb_error_name(c.libusb);
 
     Case statuses[] = {
-        {LIBUSB_TRANSFER_COMPLETED, kIOReturnSuccess},   {LIBUSB_TRANSFER_TIMED_OUT, kIOUSBTransactionTimeout},
+        {LIBUSB_TRANSFER_COMPLETED, kIOReturnSuccess},   {LIBUSB_TRANSFER_TIMED_OUT, kIOReturnTimeout},
         {LIBUSB_TRANSFER_STALL, kIOUSBPipeStalled},      {LIBUSB_TRANSFER_NO_DEVICE, kIOReturnNoDevice},
         {LIBUSB_TRANSFER_OVERFLOW, kIOReturnOverrun},    {LIBUSB_TRANSFER_CANCELLED, kIOReturnAborted},
         {LIBUSB_TRANSFER_ERROR, kIOReturnDeviceError},

@@ -76,16 +76,12 @@ TEST_F(LibusbTransferTest, FrameThenReplyInTwoReads)
 
 TEST_F(LibusbTransferTest, AFrameLargerThanOneTransferArrivesWhole)
 {
-    QByteArray frame(200000, '\0');
+    // Far beyond what one URB carried on older kernels (16 KiB): the device still sees one transfer.
+    QByteArray frame(300000, '\0');
     for (int i = 0; i < frame.size(); ++i)
         frame[i] = char(i * 7);
     ASSERT_EQ(interface->writePipe(1, frame.constData(), uint32_t(frame.size()), 500, 5000), kIOReturnSuccess);
-    EXPECT_EQ(printer->bytesReceived(), frame);
-    // Cut into whole packets, so the device sees no short packet before the end.
-    const QList<QByteArray> transfers = printer->transfersReceived();
-    ASSERT_GT(transfers.size(), 1);
-    for (int i = 0; i + 1 < transfers.size(); ++i)
-        EXPECT_EQ(transfers[i].size() % 512, 0) << "transfer " << i;
+    EXPECT_EQ(printer->transfersReceived(), QList<QByteArray>{frame});
 }
 
 TEST_F(LibusbTransferTest, AReadWithNothingToReadTimesOutAndThePipeStaysUsable)
@@ -93,7 +89,7 @@ TEST_F(LibusbTransferTest, AReadWithNothingToReadTimesOutAndThePipeStaysUsable)
     printer->setSilent(true);
     ASSERT_EQ(write("ANYONE?"), kIOReturnSuccess);
     QByteArray data;
-    EXPECT_EQ(read(&data, 8, 200, 300), kIOUSBTransactionTimeout);
+    EXPECT_EQ(read(&data, 8, 200, 300), kIOReturnTimeout);
     EXPECT_TRUE(data.isEmpty());
     EXPECT_TRUE(waitUntil([&] { return m_bridge->urbsInFlight() == 0; }));
 

@@ -20,7 +20,7 @@ IOReturn ioReturnForLibusbError(int libusbError)
     case LIBUSB_ERROR_BUSY:
         return kIOReturnExclusiveAccess;
     case LIBUSB_ERROR_TIMEOUT:
-        return kIOUSBTransactionTimeout;
+        return kIOReturnTimeout;
     case LIBUSB_ERROR_OVERFLOW:
         return kIOReturnOverrun;
     case LIBUSB_ERROR_PIPE:
@@ -40,7 +40,7 @@ IOReturn ioReturnForTransferStatus(int transferStatus)
     case LIBUSB_TRANSFER_COMPLETED:
         return kIOReturnSuccess;
     case LIBUSB_TRANSFER_TIMED_OUT:
-        return kIOUSBTransactionTimeout;
+        return kIOReturnTimeout;
     case LIBUSB_TRANSFER_CANCELLED:
         return kIOReturnAborted;
     case LIBUSB_TRANSFER_STALL:

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -79,56 +80,39 @@ IOReturn statusResult(int status, const TransferEnd &end)
 
 }  // namespace
 
-uint32_t libusbTransferTimeout(uint32_t noDataTimeout, uint32_t completionRemaining)
+uint32_t libusbTransferTimeout(uint32_t noDataTimeout, uint32_t completionTimeout, uint32_t bytes)
 {
-    if (noDataTimeout == 0)
-        return completionRemaining;
-    if (completionRemaining == 0)
-        return noDataTimeout;
-    return std::min(noDataTimeout, completionRemaining);
+    uint64_t noData = 0;
+    if (noDataTimeout != 0) {
+        const uint64_t spans = std::max<uint64_t>(1, (uint64_t(bytes) + kNoDataSpanBytes - 1) / kNoDataSpanBytes);
+        noData = std::min<uint64_t>(uint64_t(noDataTimeout) * spans, UINT32_MAX);
+    }
+    if (noData == 0)
+        return completionTimeout;
+    if (completionTimeout == 0)
+        return uint32_t(noData);
+    return uint32_t(std::min<uint64_t>(noData, completionTimeout));
 }
 
-IOReturn libusbBulkCall(libusb_context *context, libusb_device_handle *handle, uint8_t endpoint,
-                        uint16_t maxPacketSize, uint8_t *buffer, uint32_t size, uint32_t noDataTimeout,
-                        uint32_t completionTimeout, const AbandonCheck &abandoned, uint32_t *done)
+IOReturn libusbBulkCall(libusb_context *context, libusb_device_handle *handle, uint8_t endpoint, uint8_t *buffer,
+                        uint32_t size, uint32_t noDataTimeout, uint32_t completionTimeout,
+                        const AbandonCheck &abandoned, uint32_t *done)
 {
     *done = 0;
-    const bool in = endpoint & LIBUSB_ENDPOINT_IN;
-    const uint32_t packet = std::max<uint32_t>(maxPacketSize, 1);
-    const uint32_t chunkLimit = std::max(packet, kBulkChunkBytes / packet * packet);
-    const auto deadline = Clock::now() + std::chrono::milliseconds(completionTimeout);
-
-    do {
-        uint32_t remainingMs = 0;
-        if (completionTimeout != 0) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            if (left <= 0)
-                return kIOUSBTransactionTimeout;
-            remainingMs = uint32_t(left);
-        }
-        const uint32_t chunk = std::min(size - *done, chunkLimit);
-        libusb_transfer *transfer = libusb_alloc_transfer(0);
-        if (!transfer)
-            return kIOReturnNoMemory;
-        libusb_fill_bulk_transfer(transfer, handle, endpoint, buffer + *done, int(chunk), nullptr, nullptr, 0);
-        const TransferEnd end = runTransfer(context, transfer, libusbTransferTimeout(noDataTimeout, remainingMs),
-                                            abandoned);
-        const uint32_t moved = uint32_t(std::max(transfer->actual_length, 0));
-        const int status = transfer->status;
-        libusb_free_transfer(transfer);
-        if (end.result != kIOReturnSuccess)
-            return end.result;
-        *done += moved;
-        if (status == LIBUSB_TRANSFER_STALL)
-            libusb_clear_halt(handle, endpoint);
-        if (status == LIBUSB_TRANSFER_TIMED_OUT && moved > 0 && *done < size)
-            continue;  // data moved within the no-data limit: go on while the completion limit allows
-        if (status != LIBUSB_TRANSFER_COMPLETED)
-            return statusResult(status, end);
-        if (in && moved < chunk)
-            break;  // a short packet ends a read
-    } while (*done < size);
-    return kIOReturnSuccess;
+    libusb_transfer *transfer = libusb_alloc_transfer(0);
+    if (!transfer)
+        return kIOReturnNoMemory;
+    libusb_fill_bulk_transfer(transfer, handle, endpoint, buffer, int(size), nullptr, nullptr, 0);
+    const TransferEnd end = runTransfer(context, transfer, libusbTransferTimeout(noDataTimeout, completionTimeout, size),
+                                        abandoned);
+    *done = uint32_t(std::max(transfer->actual_length, 0));
+    const int status = transfer->status;
+    libusb_free_transfer(transfer);
+    if (end.result != kIOReturnSuccess)
+        return end.result;
+    if (status == LIBUSB_TRANSFER_STALL)
+        libusb_clear_halt(handle, endpoint);
+    return statusResult(status, end);
 }
 
 IOReturn libusbControlCall(libusb_context *context, libusb_device_handle *handle, UsbDevRequest &request,
@@ -159,7 +143,7 @@ IOReturn libusbControlCall(libusb_context *context, libusb_device_handle *handle
         return kIOReturnNoMemory;
     libusb_fill_control_transfer(transfer, handle, buffer.data(), nullptr, nullptr, 0);
     const TransferEnd end = runTransfer(
-        context, transfer, libusbTransferTimeout(request.noDataTimeout, request.completionTimeout), abandoned);
+        context, transfer, libusbTransferTimeout(request.noDataTimeout, request.completionTimeout, length), abandoned);
     const int status = transfer->status;
     const uint32_t moved = uint32_t(std::max(transfer->actual_length, 0));
     libusb_free_transfer(transfer);

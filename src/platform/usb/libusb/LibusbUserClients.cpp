@@ -197,7 +197,7 @@ IOReturn LibusbInterfaceClient::close()
         if (!m_open) {
             lock.unlock();
             m_turns.give();
-            return m_entry->isGone() ? kIOReturnNoDevice : kIOReturnNotOpen;
+            return m_entry->isGone() ? kIOReturnNoDevice : kIOReturnError;
         }
         // Transfers in flight see the close and end (abandoned) before the handle goes.
         m_closing.store(true);
@@ -285,9 +285,9 @@ IOReturn LibusbInterfaceClient::bulk(uint8_t pipeRef, bool in, uint8_t *buffer, 
 
     libusb_device_handle *handle = useOpenHandle();
     if (!handle)
-        return m_entry->isGone() ? kIOReturnNoDevice : kIOReturnNotOpen;
-    const IOReturn result = libusbBulkCall(m_entry->context(), handle, m_info.endpointAddresses[pipeRef - 1],
-                                           pipe.maxPacketSize, buffer, size, noDataTimeout, completionTimeout,
+        return m_entry->isGone() ? kIOReturnNoDevice : kIOReturnError;
+    const IOReturn result = libusbBulkCall(m_entry->context(), handle, m_info.endpointAddresses[pipeRef - 1], buffer,
+                                           size, noDataTimeout, completionTimeout,
                                            [this] { return abandonReason(); }, done);
     endUse();
     return result;
@@ -397,7 +397,7 @@ IOReturn LibusbDeviceClient::close()
         if (!m_open) {
             lock.unlock();
             m_turns.give();
-            return m_entry->isGone() ? kIOReturnNoDevice : kIOReturnNotOpen;
+            return m_entry->isGone() ? kIOReturnNoDevice : kIOReturnError;
         }
         m_closing.store(true);
         m_idle.wait(lock, [this] { return m_users == 0; });
@@ -436,7 +436,7 @@ IOReturn LibusbDeviceClient::reset(bool reEnumerate)
         return kIOReturnNoDevice;
     libusb_device_handle *handle = useOpenHandle();
     if (!handle)
-        return kIOReturnNotOpen;
+        return kIOReturnError;
     const int result = libusb_reset_device(handle);
     endUse();
     if (result == LIBUSB_ERROR_NOT_FOUND) {
