@@ -1,10 +1,12 @@
 #pragma once
 
-// The fixture of the libusb tests: device models on a umockdev testbed, and a LibusbBus created over
-// it once the devices that should be there "before start" are plugged in.
+// The fixture of the libusb tests: the family's emulated printers on a umockdev testbed, and a
+// LibusbBus created over it once the printers that should be there "before start" are plugged in.
 
-#include "TinyPrinter.h"
 #include "UsbdevfsBridge.h"
+
+#include "emulator/EmulatedPrinter.h"
+#include "emulator/SimSetup.h"
 
 #include "platform/usb/libusb/LibusbBus.h"
 #include "platform/usb/libusb/LibusbErrors.h"
@@ -56,6 +58,16 @@ private:
     }
 };
 
+// A command frame of the family: ESC 'P', the command text padded to 22 characters, the payload
+// length in eight digits (spaces for none), the payload.
+inline QByteArray commandFrame(const char *command, const QByteArray &payload = QByteArray())
+{
+    QByteArray frame("\x1bP");
+    frame += QByteArray(command).leftJustified(22, ' ');
+    frame += payload.isEmpty() ? QByteArray(8, ' ') : QByteArray::number(payload.size()).rightJustified(8, '0');
+    return frame + payload;
+}
+
 class LibusbTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -64,12 +76,17 @@ protected:
             << "test_libusb must run under umockdev's preload (tests/libusb/run-under-umockdev.sh)";
     }
 
-    TinyPrinter *plugIn(uint8_t busNumber, const QString &ports, TinyPrinter::Setup setup = {})
+    // An emulated printer made from a one-printer setup ("QX30", "QX10:iserial=1:usbserial=A1", …).
+    EmulatedPrinter *plugIn(uint8_t busNumber, const QString &ports, const QString &setupText = QStringLiteral("QX30"))
     {
-        m_printers.push_back(std::make_unique<TinyPrinter>(std::move(setup)));
-        TinyPrinter *printer = m_printers.back().get();
-        EXPECT_TRUE(m_bridge->attach(printer, busNumber, ports));
-        return printer;
+        const SimSetup setup = SimSetup::parse(setupText);
+        EXPECT_TRUE(setup.isValid()) << qPrintable(setup.errorString());
+        if (!setup.isValid() || setup.printers().empty())
+            return nullptr;
+        auto printer = std::make_shared<EmulatedPrinter>(setup.printers().front());
+        m_devices.push_back(printer);
+        EXPECT_TRUE(m_bridge->attach(printer.get(), busNumber, ports));
+        return printer.get();
     }
 
     // Creates the bus and arms matched and terminated notifications for printer interfaces (7/1).
@@ -145,7 +162,7 @@ protected:
     }
 
     // Members in this order: the models outlive the bridge that calls them, the bridge the bus.
-    std::vector<std::unique_ptr<TinyPrinter>> m_printers;
+    std::vector<std::shared_ptr<SimDevice>> m_devices;
     std::unique_ptr<UsbdevfsBridge> m_bridge = std::make_unique<UsbdevfsBridge>();
     std::unique_ptr<LibusbBus> m_bus;
     std::shared_ptr<UsbIterator> m_matched;

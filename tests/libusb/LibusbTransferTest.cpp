@@ -1,9 +1,8 @@
-// Bulk transfers on real libusb: the two-read reply, frames larger than one transfer, time-outs,
-// misbehaving devices, and transfers cut short by an unplug or a close.
+// Bulk transfers on real libusb with an emulated printer: a query and its two-read reply, frames
+// larger than one URB, time-outs, replies larger than asked for, and reads cut short by an unplug or
+// a close.
 
 #include "LibusbFixture.h"
-
-#include <QtEndian>
 
 #include <atomic>
 #include <thread>
@@ -13,7 +12,7 @@ protected:
     void SetUp() override
     {
         LibusbTest::SetUp();
-        printer = plugIn(1, "1");
+        printer = plugIn(1, "1", "QX30:status=01200");
         startBus();
         ASSERT_EQ(m_events.matched().size(), 1u);
         interface = interfaceFor(m_events.matched().front());
@@ -33,6 +32,18 @@ protected:
         const IOReturn result = interface->readPipe(2, data->data(), &done, noData, completion);
         data->truncate(int(done));
         return result;
+    }
+
+    // The reply as the printer code reads it: an 8-digit length header, then the body.
+    QByteArray readReply()
+    {
+        QByteArray header;
+        if (read(&header, 8, 5000, 5000) != kIOReturnSuccess || header.size() != 8)
+            return QByteArray();
+        QByteArray body;
+        if (read(&body, header.toUInt(), 5000, 5000) != kIOReturnSuccess)
+            return QByteArray();
+        return body;
     }
 
     // A read on its own thread, for what must end it from outside.
@@ -56,73 +67,71 @@ protected:
         });
     }
 
-    TinyPrinter *printer = nullptr;
+    EmulatedPrinter *printer = nullptr;
     std::shared_ptr<UsbInterface> interface;
 };
 
-TEST_F(LibusbTransferTest, FrameThenReplyInTwoReads)
+TEST_F(LibusbTransferTest, AQueryAndItsReplyInTwoReads)
 {
-    ASSERT_EQ(write("STATUS?"), kIOReturnSuccess);
-    QByteArray header;
-    ASSERT_EQ(read(&header, 8, 5000, 5000), kIOReturnSuccess);
-    ASSERT_EQ(header.size(), 8);
-    EXPECT_EQ(header.left(4), QByteArray("RPLY"));
-    const uint32_t length = qFromBigEndian<uint32_t>(header.constData() + 4);
-    QByteArray body;
-    ASSERT_EQ(read(&body, length, 5000, 5000), kIOReturnSuccess);
-    EXPECT_EQ(body, QByteArray("ECHO:STATUS?"));
-    EXPECT_EQ(printer->transfersReceived(), QList<QByteArray>{"STATUS?"});
+    ASSERT_EQ(write(commandFrame("STATUS")), kIOReturnSuccess);
+    EXPECT_EQ(readReply(), QByteArray("01200\r"));
+    ASSERT_EQ(write(commandFrame("INFO  FVER")), kIOReturnSuccess);
+    EXPECT_EQ(readReply(), QByteArray("QX30_0100\r"));
+    EXPECT_TRUE(printer->violations().empty());
+    EXPECT_EQ(printer->state().framesReceived, 2u);
 }
 
-TEST_F(LibusbTransferTest, AFrameLargerThanOneTransferArrivesWhole)
+TEST_F(LibusbTransferTest, AFrameLargerThanOneUrbArrivesAsOneFrame)
 {
-    // Far beyond what one URB carried on older kernels (16 KiB): the device still sees one transfer.
-    QByteArray frame(300000, '\0');
-    for (int i = 0; i < frame.size(); ++i)
-        frame[i] = char(i * 7);
+    // Far beyond what one URB carried on older kernels (16 KiB): the printer still gets one frame.
+    QByteArray plane(300000, '\0');
+    for (int i = 0; i < plane.size(); ++i)
+        plane[i] = char(i * 7);
+    const QByteArray frame = commandFrame("IMAGE YPLANE", plane);
     ASSERT_EQ(interface->writePipe(1, frame.constData(), uint32_t(frame.size()), 500, 5000), kIOReturnSuccess);
-    EXPECT_EQ(printer->transfersReceived(), QList<QByteArray>{frame});
+    EXPECT_TRUE(printer->violations().empty());
+    const std::vector<FrameTraceEntry> trace = printer->trace();
+    ASSERT_EQ(trace.size(), 1u);
+    EXPECT_EQ(trace.front().commandText, QStringLiteral("IMAGE YPLANE"));
+    EXPECT_EQ(trace.front().payloadLength, plane.size());
+    EXPECT_TRUE(trace.front().valid);
 }
 
-TEST_F(LibusbTransferTest, AReadWithNothingToReadTimesOutAndThePipeStaysUsable)
+TEST_F(LibusbTransferTest, AQueryThatIsNeverAnsweredTimesOutAndThePipeStaysUsable)
 {
-    printer->setSilent(true);
-    ASSERT_EQ(write("ANYONE?"), kIOReturnSuccess);
+    printer->injectReplyFault(ReplyFault::NoReply);
+    ASSERT_EQ(write(commandFrame("STATUS")), kIOReturnSuccess);
     QByteArray data;
     EXPECT_EQ(read(&data, 8, 200, 300), kIOReturnTimeout);
     EXPECT_TRUE(data.isEmpty());
     EXPECT_TRUE(waitUntil([&] { return m_bridge->urbsInFlight() == 0; }));
 
-    printer->setSilent(false);
-    ASSERT_EQ(write("AGAIN"), kIOReturnSuccess);
-    EXPECT_EQ(read(&data, 8, 2000, 2000), kIOReturnSuccess);
-    EXPECT_EQ(data.left(4), QByteArray("RPLY"));
+    ASSERT_EQ(write(commandFrame("STATUS")), kIOReturnSuccess);
+    EXPECT_EQ(readReply(), QByteArray("01200\r"));
 }
 
 TEST_F(LibusbTransferTest, MoreDataThanAskedForIsAnOverrun)
 {
-    printer->setOversizedReplies(true);
-    ASSERT_EQ(write("BIG"), kIOReturnSuccess);
+    printer->setNextReplyParts({QByteArray(40, '7')});
+    ASSERT_EQ(write(commandFrame("STATUS")), kIOReturnSuccess);
     QByteArray data;
     EXPECT_EQ(read(&data, 8, 2000, 2000), kIOReturnOverrun);
 }
 
 TEST_F(LibusbTransferTest, AnUnplugEndsAWaitingRead)
 {
-    printer->setSilent(true);
     PendingRead pending;
     startRead(pending, 60000);
     ASSERT_TRUE(waitUntil([&] { return m_bridge->urbsInFlight() == 1; }));
     m_bridge->detach(printer);
     ASSERT_TRUE(waitUntil([&] { return pending.finished.load(); }));
     EXPECT_EQ(pending.result.load(), kIOReturnNoDevice);
-    EXPECT_EQ(write("LATE"), kIOReturnNoDevice);
+    EXPECT_EQ(write(commandFrame("STATUS")), kIOReturnNoDevice);
     EXPECT_EQ(interface->close(), kIOReturnNoDevice);
 }
 
 TEST_F(LibusbTransferTest, ClosingEndsAWaitingRead)
 {
-    printer->setSilent(true);
     PendingRead pending;
     startRead(pending, 60000);
     ASSERT_TRUE(waitUntil([&] { return m_bridge->urbsInFlight() == 1; }));
