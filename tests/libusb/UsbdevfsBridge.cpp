@@ -8,6 +8,8 @@
 #include <sys/ioctl.h>
 #include <linux/usbdevice_fs.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
@@ -695,6 +697,29 @@ bool UsbdevfsBridge::attach(SimDevice *device, uint8_t bus, const QString &ports
     return addToTestbed(raw);
 }
 
+bool UsbdevfsBridge::chmodNode(Slot *slot, bool accessible)
+{
+    gchar *root = umockdev_testbed_get_root_dir(m_testbed);
+    const QByteArray path = (QString::fromUtf8(root) + slot->devnode).toUtf8();
+    g_free(root);
+    return ::chmod(path.constData(), accessible ? 0666 : 0000) == 0;
+}
+
+bool UsbdevfsBridge::setBusNodesAccessible(uint8_t bus, bool accessible)
+{
+    gchar *root = umockdev_testbed_get_root_dir(m_testbed);
+    const QByteArray path = QStringLiteral("%1/dev/bus/usb/%2").arg(QString::fromUtf8(root)).arg(bus, 3, 10, QLatin1Char('0')).toUtf8();
+    g_free(root);
+    return g_mkdir_with_parents(path.constData(), 0755) == 0 && ::chmod(path.constData(), accessible ? 0755 : 0000) == 0;
+}
+
+bool UsbdevfsBridge::setDeviceNodeAccessible(SimDevice *device, bool accessible)
+{
+    std::lock_guard lock(m_mutex);
+    Slot *slot = slotFor(device);
+    return slot && chmodNode(slot, accessible);
+}
+
 bool UsbdevfsBridge::attachHub(uint8_t bus, const QString &ports)
 {
     auto slot = std::make_unique<Slot>();
@@ -844,6 +869,7 @@ void UsbdevfsBridge::restartLoop()
                 }
             }
             restart.device->detached();
+            restart.device->setHost(nullptr);
         } else if (auto place = places.find(restart.device); place != places.end()) {
             // Back at the same port with a new device number, as after a real re-enumeration.
             restart.device->setHost(this);

@@ -49,6 +49,12 @@ public:
     // The device node path of the attached device ("/dev/bus/usb/001/002"), empty when not attached.
     QString deviceNode(SimDevice *device) const;
 
+    // Grants or takes away read and write permission on the device's node.
+    bool setDeviceNodeAccessible(SimDevice *device, bool accessible);
+    // Grants or takes away access to the directory of a bus's device nodes (made if need be), so that
+    // a device plugged in meanwhile arrives with a node nobody without the override may open.
+    bool setBusNodesAccessible(uint8_t bus, bool accessible);
+
     // Another program claims (or lets go of) the interface.
     void setHeldByAnotherProgram(SimDevice *device, uint8_t interfaceNumber, bool held);
     // A kernel driver ("usblp") is bound to the interface; an empty name unbinds it.
@@ -69,6 +75,7 @@ private:
     Slot *slotFor(SimDevice *device) const;
     bool addToTestbed(Slot *slot);
     void removeFromTestbed(Slot *slot);
+    bool chmodNode(Slot *slot, bool accessible);
     void restartLoop();
 
     UMockdevTestbed *m_testbed = nullptr;

@@ -271,6 +271,8 @@ void LibusbBusCore::arrive(const DeviceRef &device, int attempt)
         } else if (opened == LIBUSB_ERROR_ACCESS) {
             if (attempt + 1 < kPermissionAttempts) {
                 // Just plugged in: udev may not have given the seat user access yet. Look again shortly.
+                logLine(LogLevel::Debug, QStringLiteral("No permission to open the USB printer %1 yet; trying again shortly.")
+                                             .arg(entry->identityText()));
                 {
                     std::lock_guard lock(m_mutex);
                     m_pendingArrivals[device.get()] = device;
@@ -292,6 +294,7 @@ void LibusbBusCore::arrive(const DeviceRef &device, int attempt)
             accessProblem = QStringLiteral("No permission to open the USB printer %1. ").arg(entry->identityText())
                             + usbPermissionAdvice();
             logLine(LogLevel::Error, accessProblem);
+            entry->noteAccessProblemReported();
         }
     }
     publish(entry, accessProblem);

@@ -59,6 +59,8 @@ public:
 
     // Opens a new handle on the device. Permission failures are logged once per entry with advice.
     IOReturn openHandle(libusb_device_handle **handle);
+    // The bus already told the user this device may not be opened: no second line for it.
+    void noteAccessProblemReported() { m_accessLogged.store(true); }
 
     // The device left (or was re-enumerated): every operation on it now fails with kIOReturnNoDevice
     // and transfers in flight are cancelled by their waiters.
