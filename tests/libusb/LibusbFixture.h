@@ -86,6 +86,8 @@ protected:
         auto printer = std::make_shared<EmulatedPrinter>(setup.printers().front());
         m_devices.push_back(printer);
         EXPECT_TRUE(m_bridge->attach(printer.get(), busNumber, ports));
+        if (printer->setup().busy)  // "busy=1": another program holds the printer from the start
+            m_bridge->setHeldByAnotherProgram(printer.get(), 0, true);
         return printer.get();
     }
 

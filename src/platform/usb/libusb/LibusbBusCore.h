@@ -91,8 +91,8 @@ private:
     };
     struct BusyWatch {
         std::weak_ptr<LibusbDeviceEntry> entry;
-        uint8_t interfaceNumber;
-        io_service_t service;
+        uint8_t interfaceNumber = 0;
+        io_service_t service = 0;
     };
 
     void enqueue(std::chrono::milliseconds delay, std::function<void()> run);

@@ -122,7 +122,7 @@ IOReturn LibusbInterfaceClient::openSeize()
     const IOReturn result = trySeize(&heldElsewhere);
     m_turns.give();
     if (m_entry->isGone())
-        return kIOReturnNoDevice;
+        return result;  // a terminated service hears nothing more
     // Every attempt is announced, ours included: the printer objects tell their own open from
     // another program's by these echoes.
     post(kIOMessageServiceIsAttemptingOpen);
