@@ -55,6 +55,9 @@ public:
         Alert alert;
     };
 
+    // Defined where State is complete: the state cannot be made where it is only declared.
+    RecordingAlertPresenter();
+
     AlertResult runModal(const Alert &alert) override;
     void beginSheet(const Alert &alert, EndHandler endHandler) override;
     void showNotice(const Alert &alert) override;
@@ -66,5 +69,5 @@ public:
 
 private:
     struct State;
-    std::shared_ptr<State> d = std::make_shared<State>();
+    std::shared_ptr<State> d;  // shared by copies
 };

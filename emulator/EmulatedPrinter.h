@@ -1,0 +1,205 @@
+#pragma once
+
+// An emulated printer of the family on the simulated bus. It presents the family's USB identity and
+// printer-class interface, answers GET_DEVICE_ID, reads every bulk OUT transfer as one strictly checked
+// command frame, answers queries with a length header and a CR-terminated body (two bulk IN transfers),
+// and keeps the state a host can change: counters, the USB iSerial setting (reported at once, presented
+// on the USB descriptors only from the next power-on), color tables, and the firmware, which it
+// replaces across two restarts (FW_UPDFLASH_REWRITE → update mode "FU00001" → FW_UPDFLASH_PROGRAM with
+// an S-record image → normal mode with the image's version).
+//
+// It is a test instrument and stricter than a real printer: every departure from the protocol is
+// recorded as a violation and the offending frame is not acted upon. Thread-safe: one mutex guards all
+// state and is never held while calling the host.
+
+#include "emulator/FrameParser.h"
+#include "emulator/FrameTrace.h"
+#include "emulator/SimSetup.h"
+#include "platform/usb/sim/SimDevice.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+// Faults a test can make the next replies show.
+enum class ReplyFault {
+    NoReply,           // the query gets no answer: the host's header read times out
+    HeaderOnly,        // the length header comes, the body never does
+    MalformedHeader,   // the header "NOTDIGIT" and no body
+    OversizedHeader,   // the header "00004097" (beyond what a host accepts) and no body
+    NoCarriageReturn,  // the body comes without its terminating CR
+    ShortHeader,       // a 4-digit header ("0005") instead of 8 digits, then the body
+};
+
+struct EmulatedPrinterViolation {
+    quint64 frameSequence = 0;   // the frame it concerns (see the trace), 0 for a control request
+    ViolationKind kind = ViolationKind::BadPayload;
+    QString command;             // command text as far as it could be read
+    QString detail;
+};
+
+struct ColorTableRecord {
+    QString version;             // the version written just before the table
+    qsizetype size = 0;
+    QString checksum;            // "%04X" of 0xFFFF minus the byte sum of this table
+};
+
+struct EmulatedPrinterState {
+    EmulatedModel model = EmulatedModel::QX30;
+    bool onBus = true;
+    bool updateMode = false;
+    bool restartPending = false;       // asked its host for a restart and has not come back yet
+    QString status;                    // what STATUS answers now
+    QString firmwareVersion;
+    QString serialNumber;
+    uint32_t lifetimeCounter = 0;
+    uint32_t counterA = 0;
+    uint32_t counterB = 0;
+    uint32_t counterM = 0;
+    uint32_t counterP = 0;
+    uint32_t matteCounter = 0;
+    uint32_t mediaRemaining = 0;
+    int prints = 0;
+    QString colorTableVersion;         // what TBL_RDVersion answers
+    QString colorTableChecksum;        // what MNT_RDCTRLD_CHKSUM answers
+    std::vector<ColorTableRecord> colorTables;  // written since the last TBL_CL
+    bool usbISerialSetting = false;    // what MNT_RDUSB_ISERI_SET answers
+    bool usbISerialPresented = false;  // whether the descriptors carry the serial-number string
+    int powerOns = 0;                  // attached() calls
+    int restartRequests = 0;           // restarts asked of the host (update steps and power cycles)
+    int softResets = 0;
+    int imagesAccepted = 0;
+    QString lastImageError;            // why the last refused firmware image was refused
+    int pendingReplyParts = 0;         // reply transfers waiting to be read
+    quint64 framesReceived = 0;
+};
+
+class EmulatedPrinter : public SimDevice {
+public:
+    static constexpr uint8_t kBulkOutEndpoint = 0x01;
+    static constexpr uint8_t kBulkInEndpoint = 0x81;
+    static constexpr size_t kMaxRecords = 4096;  // trace entries and violations kept in memory
+
+    explicit EmulatedPrinter(const EmulatedPrinterSetup &setup);
+    ~EmulatedPrinter() override;
+
+    static std::vector<std::shared_ptr<EmulatedPrinter>> createAll(const SimSetup &setup);
+
+    // The setup it was made with (never changes; location and busy are for the bus that hosts it).
+    const EmulatedPrinterSetup &setup() const { return m_setup; }
+
+    // SimDevice
+    SimDeviceDescription description() const override;
+    IOReturn controlRequest(const SimSetupPacket &setup, QByteArray *data) override;
+    IOReturn bulkOut(uint8_t endpoint, const QByteArray &data) override;
+    IOReturn bulkIn(uint8_t endpoint, uint32_t maxLength, std::chrono::milliseconds timeout,
+                    QByteArray *data) override;
+    void setHost(SimDeviceHost *host) override;
+    void detached() override;
+    void attached() override;
+
+    // What tests look at.
+    EmulatedPrinterState state() const;
+    std::vector<EmulatedPrinterViolation> violations() const;
+    std::vector<FrameTraceEntry> trace() const;
+    QByteArray traceAsJsonLines() const;
+    // Appends one JSON line per frame to the file from now on (kvxctl --sim-trace); nullptr stops it.
+    void setTraceFile(std::shared_ptr<FrameTraceFile> file);
+    void clearRecords();  // forget the trace and the violations kept so far
+
+    // Knobs.
+    void setStatus(const QString &status);  // the status reported in normal mode, e.g. "00001"
+    // Replaces the body of a query's reply (the CR is appended), e.g. "  1.10" for "INFO  FVER".
+    void setReplyBody(const QString &commandText, const QByteArray &body);
+    void clearReplyBodies();
+    // The next `count` queries are answered with the fault.
+    void injectReplyFault(ReplyFault fault, int count = 1);
+    // The next query is answered with exactly these bulk IN transfers, whatever it asked.
+    void setNextReplyParts(const QList<QByteArray> &parts);
+    // Each reply transfer becomes readable only this long after the query arrived.
+    void setReplyDelay(std::chrono::milliseconds delay);
+    void setDeviceId(const std::optional<QByteArray> &deviceId);
+    // Like switching it off and on: asks the host to take it off the bus and bring it back.
+    void requestPowerCycle();
+
+private:
+    enum class Mode { Normal, Update };
+    struct ReplyPart {
+        QByteArray bytes;
+        std::chrono::steady_clock::time_point readyAt;
+    };
+    struct RestartRequest {
+        SimDeviceHost *host = nullptr;
+        std::chrono::milliseconds downTime{0};
+    };
+
+    // All below run with m_mutex held.
+    void handleFrame(const ParsedFrame &frame, quint64 sequence, std::optional<RestartRequest> *restart);
+    void handleWrite(const ParsedFrame &frame, quint64 sequence, std::optional<RestartRequest> *restart);
+    void answerQuery(const QString &commandText);
+    QByteArray replyBody(const QString &commandText) const;
+    void queueReply(const QList<QByteArray> &parts);
+    void recordViolation(quint64 sequence, ViolationKind kind, const QString &command, const QString &detail);
+    void recordTrace(const FrameTraceEntry &entry);
+    RestartRequest beginRestart(Mode mode);
+    bool isIdle() const;
+    QString currentStatus() const;
+    IOReturn answerStandardRequest(const SimSetupPacket &setup, QByteArray *data);
+    IOReturn answerClassRequest(const SimSetupPacket &setup, QByteArray *data);
+    SimDeviceDescription descriptionLocked() const;
+    QJsonObject traceIdentity() const;
+
+    const EmulatedPrinterSetup m_setup;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_replyReady;
+    SimDeviceHost *m_host = nullptr;
+    bool m_onBus = true;
+    quint64 m_busGeneration = 0;
+    Mode m_mode = Mode::Normal;
+    bool m_restartPending = false;
+    Mode m_modeAfterRestart = Mode::Normal;
+    QString m_firmwareAfterRestart;
+    QString m_normalStatus;
+    QString m_firmwareVersion;
+    uint32_t m_lifetime = 0;
+    uint32_t m_counterA = 0;
+    uint32_t m_counterB = 0;
+    uint32_t m_counterM = 0;
+    uint32_t m_counterP = 0;
+    uint32_t m_matteCounter = 0;
+    uint32_t m_mediaRemaining = 0;
+    int m_prints = 0;
+    QString m_colorTableVersion;
+    QString m_colorTableChecksum;
+    uint32_t m_colorTableByteSum = 0;
+    bool m_tableVersionWritten = false;
+    std::vector<ColorTableRecord> m_colorTables;
+    bool m_iSerialSetting = false;
+    bool m_iSerialPresented = false;
+    std::optional<QByteArray> m_deviceId;
+    int m_powerOns = 0;
+    int m_restartRequests = 0;
+    int m_softResets = 0;
+    int m_imagesAccepted = 0;
+    QString m_lastImageError;
+    std::deque<ReplyPart> m_replies;
+    QHash<QString, QByteArray> m_replyBodies;
+    std::deque<ReplyFault> m_replyFaults;
+    std::optional<QList<QByteArray>> m_nextReplyParts;
+    std::chrono::milliseconds m_replyDelay{0};
+    quint64 m_frameSequence = 0;
+    std::deque<FrameTraceEntry> m_trace;
+    std::deque<EmulatedPrinterViolation> m_violations;
+    quint64 m_violationsRecorded = 0;  // ever, including those no longer kept
+    std::shared_ptr<FrameTraceFile> m_traceFile;
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+// The printer setup of a simulated bus: which emulated printers are attached and how each one starts.
+// Two forms are accepted (kvxctl --simulate=…):
+//   short:  printers separated by commas, each MODEL[:key=value]…   e.g. "QX30,QX10:fw=QX10_0100:iserial=1"
+//   JSON:   an array of objects with "model" and the same keys      e.g. [{"model":"QX30","serial":"A:1"}]
+// MODEL is QX10, QX20, QX-TM1, QX30 or OTHER (a printer-class device of another vendor).
+// Keys: status, fw, serial, lifetime, ctver, ctsum, iserial (0/1), usbserial, deviceid (text, or "none"
+// for a GET_DEVICE_ID that stalls), location (hex), busy (0/1), subclass, restart_ms.
+// Parsing never throws: a bad setup yields an error text naming the printer and the part at fault.
+
+#include "emulator/EmulatedModels.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+struct EmulatedPrinterSetup {
+    EmulatedModel model = EmulatedModel::QX30;
+    QString status;                      // reply to STATUS in normal mode, e.g. "00000", "01200"
+    QString firmwareVersion;             // reply to INFO  FVER, e.g. "QX30_0100"
+    QString serialNumber;                // reply to INFO  SERIAL_NUMBER
+    uint32_t lifetimeCounter = 0;        // reply to MNT_RDCOUNTER_LIFE as "CL%08u"
+    QString colorTableVersion;           // reply to TBL_RDVersion until tables are written
+    QString colorTableChecksum;          // reply to MNT_RDCTRLD_CHKSUM until tables are written
+    bool usbISerial = false;             // the printer's USB iSerial setting at power-on
+    QString usbSerial;                   // USB serial-number string, presented only while the setting is on
+    std::optional<QByteArray> deviceId;  // raw IEEE 1284 device ID; nullopt = GET_DEVICE_ID stalls
+    uint32_t locationId = 0;             // where the simulated bus attaches it
+    bool busy = false;                   // another application holds the interface from the start
+    uint8_t interfaceSubClass = 1;
+    std::chrono::milliseconds restartTime{250};  // time a restart or power cycle keeps it off the bus
+
+    // The deterministic defaults of the printer at position index (0-based) of a setup.
+    static EmulatedPrinterSetup defaults(EmulatedModel model, int index);
+    static uint32_t defaultLocation(int index);
+};
+
+class SimSetup {
+public:
+    // What kvxctl --simulate uses when no printer setup is given.
+    static constexpr const char *kDefaultText = "QX30,QX30:status=01200";
+    static constexpr int kMaxPrinters = 64;
+
+    static SimSetup parse(const QString &text);
+    static SimSetup defaultSetup() { return parse(QString::fromLatin1(kDefaultText)); }
+
+    bool isValid() const { return m_error.isNull(); }
+    // Empty when valid; otherwise one line naming the bad part, e.g.
+    // "printer 2 (QX30): bad value \"abc\" for lifetime: expected a decimal number up to 99999999".
+    QString errorString() const { return m_error; }
+    const std::vector<EmulatedPrinterSetup> &printers() const { return m_printers; }
+
+private:
+    std::vector<EmulatedPrinterSetup> m_printers;
+    QString m_error;
+};

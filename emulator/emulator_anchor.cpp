@@ -1,1 +1,0 @@
-// Keeps the emulator library non-empty while it is being built up.

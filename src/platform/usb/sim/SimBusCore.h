@@ -1,0 +1,163 @@
+#pragma once
+
+// The state of a simulated bus: the devices on it, the registry of services, the notifications, and
+// the operations that the user-clients (interface, device, plug-in) call. Shared between the
+// SimulatedBus facade and the user-clients it hands out, so a client that outlives the bus keeps
+// answering (with kIOReturnNoDevice) instead of touching freed state.
+//
+// Locking: one mutex guards everything here. It is never held while calling into a SimDevice or an
+// owner's callback. Events for the main thread are posted while it is held, so that notices come out
+// in the order of the state changes they describe (posting only queues an event; it calls nothing).
+// The iterators' and the fault store's own locks may be taken under it, never the other way round.
+
+#include "platform/usb/UsbBus.h"
+#include "platform/usb/sim/SimDevice.h"
+#include "platform/usb/sim/SimOperation.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+class QObject;
+class SimFaults;
+class SimIterator;
+
+class SimBusCore final : public SimDeviceHost, public std::enable_shared_from_this<SimBusCore> {
+public:
+    // Made on the thread whose event loop delivers every callback.
+    SimBusCore();
+    ~SimBusCore() override;
+
+    // The bus goes away: every device leaves (pending reads end), no callback is delivered any more and
+    // every later operation answers kIOReturnNoDevice. Called on the bus's thread.
+    void shutDown();
+
+    SimFaults &faults() { return *m_faults; }
+
+    // Devices on the bus.
+    uint32_t attach(std::shared_ptr<SimDevice> device, uint32_t location);
+    bool detach(uint32_t location);
+    bool restart(uint32_t location, std::chrono::milliseconds downTime);
+    void deviceRequestsRestart(SimDevice *device, std::chrono::milliseconds downTime) override;
+    void setReEnumerateDownTime(std::chrono::milliseconds downTime);
+
+    bool isAttached(uint32_t location) const;
+    std::vector<uint32_t> attachedLocations() const;
+    io_service_t deviceService(uint32_t location) const;
+    std::vector<io_service_t> interfaceServices(uint32_t location) const;
+    std::shared_ptr<SimDevice> deviceAt(uint32_t location) const;
+    IOReturn holdByOtherClient(uint32_t location, bool held);
+    IOReturn holdServiceByOtherClient(io_service_t service, bool held);
+
+    // The bus-level operations of UsbBus.
+    IOReturn addMatchingNotification(UsbNotificationKind kind, uint8_t interfaceClass,
+                                     uint8_t interfaceSubClass, UsbBus::IteratorCallback callback,
+                                     std::shared_ptr<UsbIterator> *iterator);
+    IOReturn addInterestNotification(io_service_t service, UsbBus::InterestCallback callback,
+                                     std::unique_ptr<UsbNotification> *notification);
+    void removeInterestNotification(uint64_t registration);
+    IOReturn createPlugInInterface(io_service_t service, UsbUserClientType type,
+                                   std::unique_ptr<UsbPlugIn> *plugIn);
+    QString className(io_service_t service) const;
+
+    // What the user-clients call. `client` identifies the user-client (its address) for opens.
+    IOReturn checkOperation(io_service_t service, SimOperation op);
+    IOReturn queryClient(io_service_t service, SimOperation op);
+    IOReturn readIdentity(io_service_t service, SimOperation op, uint32_t *out);
+    IOReturn open(io_service_t service, const void *client, SimOperation op);
+    IOReturn close(io_service_t service, const void *client, SimOperation op);
+    void releaseClient(io_service_t service, const void *client);
+    IOReturn numEndpoints(io_service_t service, uint8_t *out);
+    IOReturn pipeProperties(io_service_t service, uint8_t pipeRef, UsbPipeProperties *out);
+    IOReturn writePipe(io_service_t service, const void *client, uint8_t pipeRef, const void *buf,
+                       uint32_t size, uint32_t noDataTimeout, uint32_t completionTimeout);
+    IOReturn readPipe(io_service_t service, const void *client, uint8_t pipeRef, void *buf, uint32_t *size,
+                      uint32_t noDataTimeout, uint32_t completionTimeout);
+    IOReturn controlRequest(io_service_t service, SimOperation op, uint8_t pipeRef, UsbDevRequest &request);
+    IOReturn resetDevice(io_service_t service, const void *client);
+    IOReturn reEnumerate(io_service_t service, const void *client);
+
+private:
+    struct Entry;
+
+    // One registry entry: a device or one of its interfaces. Fields other than the constant ones are
+    // guarded by m_mutex.
+    struct Service {
+        io_service_t id = 0;
+        bool isInterface = false;
+        uint32_t location = 0;
+        io_service_t deviceService = 0;
+        size_t interfaceIndex = 0;
+        std::shared_ptr<const SimDeviceDescription> description;
+        std::shared_ptr<SimDevice> device;
+        bool alive = true;
+        const void *owner = nullptr;  // the user-client that holds it open
+        bool heldByOther = false;     // "another application" holds it
+
+        const SimInterface *interface() const
+        {
+            return isInterface ? &description->interfaces[interfaceIndex] : nullptr;
+        }
+    };
+
+    struct Entry {
+        enum class State { Attaching, Attached, Down, Gone };
+        std::shared_ptr<SimDevice> device;
+        uint32_t location = 0;
+        State state = State::Attaching;
+        uint64_t epoch = 0;                 // bumped on every leave; a stale return is dropped
+        std::vector<io_service_t> services; // the device first, then its interfaces
+    };
+
+    struct InterestRegistration {
+        io_service_t service = 0;
+        std::shared_ptr<const UsbBus::InterestCallback> callback;
+    };
+
+    // What an operation found out about its service before calling out.
+    struct Target {
+        std::shared_ptr<Service> service;
+        std::shared_ptr<SimDevice> device;
+        uint32_t location = 0;
+    };
+
+    IOReturn lookUp(io_service_t id, Target *target) const;  // kIOReturnNoDevice / kIOReturnBadArgument
+    IOReturn injectedFailureOrLatency(const Target &target, SimOperation op);
+    // Latency against a transfer's bound: kIOReturnTimeout when the latency eats the whole bound.
+    IOReturn transferLatency(const Target &target, SimOperation op, std::optional<std::chrono::milliseconds> *bound);
+    bool waitWhileAlive(const Service &service, std::chrono::milliseconds duration);
+
+    void bringUp(const std::shared_ptr<Entry> &entry);
+    // Under m_mutex: the entry's services leave the registry with their notices.
+    void tearDownLocked(Entry &entry);
+    bool leave(uint32_t location, bool toReturn, std::chrono::milliseconds downTime);
+    void scheduleReturn(const std::shared_ptr<Entry> &entry, uint64_t epoch, std::chrono::milliseconds downTime);
+    void finishReturn(const std::shared_ptr<Entry> &entry, uint64_t epoch);
+    uint32_t freeLocationLocked() const;
+
+    void postLocked(std::function<void()> function);
+    void postInterestLocked(io_service_t service, IOMessage message);
+    void postIteratorsLocked(UsbNotificationKind kind, const Service &service);
+    void deliverInterest(uint64_t registration, io_service_t service, IOMessage message);
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;  // a service died or the bus shut down: latency waits end
+    QObject *m_context = nullptr;       // lives on the bus's thread; events posted to it run there
+    bool m_shutDown = false;
+    const std::shared_ptr<SimFaults> m_faults;
+
+    std::map<uint32_t, std::shared_ptr<Entry>> m_entries;  // by location
+    std::unordered_map<io_service_t, std::shared_ptr<Service>> m_services;
+    io_service_t m_nextServiceId = 0x1001;
+    std::vector<std::weak_ptr<SimIterator>> m_iterators;
+    std::map<uint64_t, InterestRegistration> m_interest;
+    uint64_t m_nextRegistration = 1;
+    std::chrono::milliseconds m_reEnumerateDownTime{50};
+};

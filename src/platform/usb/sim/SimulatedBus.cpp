@@ -1,0 +1,116 @@
+#include "platform/usb/sim/SimulatedBus.h"
+
+#include "platform/usb/sim/SimBusCore.h"
+#include "platform/usb/sim/SimFaults.h"
+
+#include <utility>
+
+SimulatedBus::SimulatedBus()
+    : m_core(std::make_shared<SimBusCore>())
+{
+    m_core->setReEnumerateDownTime(kDefaultReEnumerateDownTime);
+}
+
+SimulatedBus::~SimulatedBus()
+{
+    m_core->shutDown();
+}
+
+uint32_t SimulatedBus::attach(std::shared_ptr<SimDevice> device, uint32_t locationId)
+{
+    return m_core->attach(std::move(device), locationId);
+}
+
+bool SimulatedBus::detach(uint32_t locationId)
+{
+    return m_core->detach(locationId);
+}
+
+bool SimulatedBus::restart(uint32_t locationId, std::chrono::milliseconds downTime)
+{
+    return m_core->restart(locationId, downTime);
+}
+
+void SimulatedBus::setReEnumerateDownTime(std::chrono::milliseconds downTime)
+{
+    m_core->setReEnumerateDownTime(downTime);
+}
+
+bool SimulatedBus::isAttached(uint32_t locationId) const
+{
+    return m_core->isAttached(locationId);
+}
+
+std::vector<uint32_t> SimulatedBus::attachedLocations() const
+{
+    return m_core->attachedLocations();
+}
+
+io_service_t SimulatedBus::deviceService(uint32_t locationId) const
+{
+    return m_core->deviceService(locationId);
+}
+
+std::vector<io_service_t> SimulatedBus::interfaceServices(uint32_t locationId) const
+{
+    return m_core->interfaceServices(locationId);
+}
+
+std::shared_ptr<SimDevice> SimulatedBus::deviceAt(uint32_t locationId) const
+{
+    return m_core->deviceAt(locationId);
+}
+
+IOReturn SimulatedBus::holdByOtherClient(uint32_t locationId, bool held)
+{
+    return m_core->holdByOtherClient(locationId, held);
+}
+
+IOReturn SimulatedBus::holdServiceByOtherClient(io_service_t service, bool held)
+{
+    return m_core->holdServiceByOtherClient(service, held);
+}
+
+void SimulatedBus::failNext(SimOperation op, IOReturn code, int times, uint32_t locationId)
+{
+    m_core->faults().failNext(op, code, times, locationId);
+}
+
+void SimulatedBus::setLatency(SimOperation op, std::chrono::milliseconds latency)
+{
+    m_core->faults().setLatency(op, latency);
+}
+
+void SimulatedBus::invalidateNextWalk(UsbNotificationKind kind, int afterNextCalls)
+{
+    m_core->faults().invalidateNextWalk(kind, afterNextCalls);
+}
+
+void SimulatedBus::clearFaults()
+{
+    m_core->faults().clear();
+}
+
+IOReturn SimulatedBus::addMatchingNotification(UsbNotificationKind kind, uint8_t interfaceClass,
+                                               uint8_t interfaceSubClass, IteratorCallback callback,
+                                               std::shared_ptr<UsbIterator> *iterator)
+{
+    return m_core->addMatchingNotification(kind, interfaceClass, interfaceSubClass, std::move(callback), iterator);
+}
+
+IOReturn SimulatedBus::addInterestNotification(io_service_t service, InterestCallback callback,
+                                               std::unique_ptr<UsbNotification> *notification)
+{
+    return m_core->addInterestNotification(service, std::move(callback), notification);
+}
+
+IOReturn SimulatedBus::createPlugInInterface(io_service_t service, UsbUserClientType type,
+                                             std::unique_ptr<UsbPlugIn> *plugIn)
+{
+    return m_core->createPlugInInterface(service, type, plugIn);
+}
+
+QString SimulatedBus::className(io_service_t service) const
+{
+    return m_core->className(service);
+}

@@ -1,0 +1,141 @@
+#include "emulator/SimSetup.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+TEST(SimSetup, DefaultSetupHasTwoDistinctQX30s)
+{
+    const SimSetup setup = SimSetup::defaultSetup();
+    ASSERT_TRUE(setup.isValid()) << setup.errorString().toStdString();
+    ASSERT_EQ(setup.printers().size(), 2u);
+    const auto &first = setup.printers().at(0);
+    const auto &second = setup.printers().at(1);
+    EXPECT_EQ(first.model, EmulatedModel::QX30);
+    EXPECT_EQ(first.status, QStringLiteral("00000"));
+    EXPECT_EQ(second.status, QStringLiteral("01200"));
+    EXPECT_EQ(first.firmwareVersion, QStringLiteral("QX30_0100"));
+    EXPECT_NE(first.serialNumber, second.serialNumber);
+    EXPECT_NE(first.usbSerial, second.usbSerial);
+    EXPECT_NE(first.locationId, second.locationId);
+    EXPECT_EQ(first.interfaceSubClass, 1);
+    EXPECT_FALSE(first.busy);
+    ASSERT_TRUE(first.deviceId.has_value());
+    EXPECT_EQ(*first.deviceId, QByteArray("MFG:KVX;MDL:QX30;CMD:KVX;CLS:PRINTER;DES:KVX QX30;"));
+    // Deterministic: parsing again gives the same values.
+    EXPECT_EQ(SimSetup::defaultSetup().printers().at(1).serialNumber, second.serialNumber);
+}
+
+TEST(SimSetup, ShortFormSetsEveryKey)
+{
+    const SimSetup good = SimSetup::parse(QStringLiteral(
+        " qx-tm1 : status=01000:fw=QX-TM1_0099:serial=S 1:lifetime=12345:ctver=CT1:ctsum=BEEF:iserial=1:"
+        "usbserial=U1:deviceid=none:location=0x00A10000:busy=1:subclass=3:restart_ms=10 , OTHER"));
+    ASSERT_TRUE(good.isValid()) << good.errorString().toStdString();
+    ASSERT_EQ(good.printers().size(), 2u);
+    const auto &tm1 = good.printers().at(0);
+    EXPECT_EQ(tm1.model, EmulatedModel::QXTM1);
+    EXPECT_EQ(tm1.status, QStringLiteral("01000"));
+    EXPECT_EQ(tm1.firmwareVersion, QStringLiteral("QX-TM1_0099"));
+    EXPECT_EQ(tm1.serialNumber, QStringLiteral("S 1"));
+    EXPECT_EQ(tm1.lifetimeCounter, 12345u);
+    EXPECT_EQ(tm1.colorTableVersion, QStringLiteral("CT1"));
+    EXPECT_EQ(tm1.colorTableChecksum, QStringLiteral("BEEF"));
+    EXPECT_TRUE(tm1.usbISerial);
+    EXPECT_EQ(tm1.usbSerial, QStringLiteral("U1"));
+    EXPECT_FALSE(tm1.deviceId.has_value());
+    EXPECT_EQ(tm1.locationId, 0x00A10000u);
+    EXPECT_TRUE(tm1.busy);
+    EXPECT_EQ(tm1.interfaceSubClass, 3);
+    EXPECT_EQ(tm1.restartTime, std::chrono::milliseconds(10));
+    EXPECT_EQ(good.printers().at(1).model, EmulatedModel::Other);
+}
+
+TEST(SimSetup, JsonFormCarriesColonsAndCommas)
+{
+    const SimSetup setup = SimSetup::parse(QStringLiteral(
+        R"([{"model":"QX10","deviceid":"MFG:KVX;MDL:QX10;SERN:A,1;","lifetime":7,"iserial":true},)"
+        R"( {"model":"QX20","location":"14200000"}])"));
+    ASSERT_TRUE(setup.isValid()) << setup.errorString().toStdString();
+    ASSERT_EQ(setup.printers().size(), 2u);
+    EXPECT_EQ(*setup.printers().at(0).deviceId, QByteArray("MFG:KVX;MDL:QX10;SERN:A,1;"));
+    EXPECT_EQ(setup.printers().at(0).lifetimeCounter, 7u);
+    EXPECT_TRUE(setup.printers().at(0).usbISerial);
+    EXPECT_EQ(setup.printers().at(1).locationId, 0x14200000u);
+}
+
+TEST(SimSetup, DefaultLocationsAvoidExplicitOnes)
+{
+    // The second printer asks for the first default location; the first printer moves on.
+    const SimSetup setup = SimSetup::parse(QStringLiteral("QX30,QX10:location=14100000"));
+    ASSERT_TRUE(setup.isValid()) << setup.errorString().toStdString();
+    EXPECT_EQ(setup.printers().at(1).locationId, 0x14100000u);
+    EXPECT_NE(setup.printers().at(0).locationId, 0x14100000u);
+}
+
+TEST(SimSetup, BadSetupsNameTheBadPart)
+{
+    struct Case {
+        const char *text;
+        const char *expected;  // a part of the error message
+    };
+    const Case cases[] = {
+        {"", "empty"},
+        {"   ", "empty"},
+        {"QX31", "printer 1: unknown model \"QX31\""},
+        {"QX30,,QX10", "printer 2: no model given"},
+        {"QX30,QX10:colour=red", "printer 2 (QX10): unknown key \"colour\""},
+        {"QX30:status", "printer 1 (QX30): \"status\" is not key=value"},
+        {"QX30:=1", "is not key=value"},
+        {"QX30:deviceid=MFG:X;", "\"X;\" is not key=value (a value with ':' or ',' needs the JSON form)"},
+        {"QX30:lifetime=abc", "bad value \"abc\" for lifetime"},
+        {"QX30:lifetime=100000000", "bad value \"100000000\" for lifetime"},
+        {"QX30:lifetime=-1", "for lifetime"},
+        {"QX30:iserial=yes", "bad value \"yes\" for iserial: expected 0 or 1"},
+        {"QX30:busy=2", "for busy"},
+        {"QX30:location=xyz", "for location"},
+        {"QX30:location=0", "for location"},
+        {"QX30:location=123456789", "for location"},
+        {"QX30:subclass=256", "for subclass"},
+        {"QX30:restart_ms=600001", "for restart_ms"},
+        {"QX30:status=", "for status"},
+        {"QX30:fw=\x01", "for fw"},
+        {"QX30:status=1:status=2", "key status given twice"},
+        {"QX30:location=14100000,QX10:location=0x14100000", "printer 2 (QX10): location 14100000 is already taken"},
+        {"[", "not valid JSON"},
+        {"[1]", "printer 1: expected a JSON object"},
+        {"[{\"status\":\"0\"}]", "printer 1: \"model\" must be given"},
+        {"[{\"model\":\"QX30\",\"fw\":[1]}]", "the value of \"fw\" must be"},
+        {"[{\"model\":\"QX30\",\"lifetime\":1.5}]", "the value of \"lifetime\" must be"},
+        {"[{\"model\":\"QX30\",\"Serial\":\"a\",\"serial\":\"b\"}]", "given twice"},
+        {"[{\"model\":\"QX30\",\"usbserial\":\"\"}]", "for usbserial"},
+        {"{\"model\":\"QX30\"}", "unknown model"},  // not an array: read as the short form
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const SimSetup setup = SimSetup::parse(QString::fromUtf8(c.text));
+        EXPECT_FALSE(setup.isValid());
+        EXPECT_TRUE(setup.printers().empty());
+        EXPECT_TRUE(setup.errorString().contains(QString::fromUtf8(c.expected)))
+            << setup.errorString().toStdString();
+    }
+}
+
+TEST(SimSetup, OutsideTextInMessagesIsBounded)
+{
+    const QString longName = QString(5000, QLatin1Char('Q'));
+    const SimSetup setup = SimSetup::parse(longName + QStringLiteral("\x1b[31m"));
+    ASSERT_FALSE(setup.isValid());
+    EXPECT_LT(setup.errorString().size(), 200);
+    EXPECT_FALSE(setup.errorString().contains(QChar(0x1b)));
+}
+
+TEST(SimSetup, TooManyPrintersIsAnError)
+{
+    QStringList printers;
+    for (int i = 0; i <= SimSetup::kMaxPrinters; ++i)
+        printers << QStringLiteral("QX30");
+    const SimSetup setup = SimSetup::parse(printers.join(QLatin1Char(',')));
+    EXPECT_FALSE(setup.isValid());
+    EXPECT_TRUE(setup.errorString().contains(QStringLiteral("at most 64")));
+}
