@@ -262,3 +262,15 @@ TEST_F(PackageDirectory, VerifyPackageFailures)
     EXPECT_FALSE(none.passes());
     EXPECT_TRUE(none.toJson().value(QStringLiteral("versionText")).isNull());
 }
+
+// The demo package that ships for the simulated bus is complete and its images pass the check.
+TEST(FirmwarePackageDemo, EveryModelPasses)
+{
+    Resources::setDemoFirmwareDirectory(QStringLiteral(KVX_SOURCE_DIR "/firmware/demo"));
+    for (const char *model : {"QX10", "QX20", "QX-TM1"}) {
+        const KVXPackageReport report = verifyPackage(QString::fromLatin1(model), 0);
+        EXPECT_TRUE(report.passes()) << model;
+        EXPECT_EQ(report.cwd300Version.size(), 20) << model;
+    }
+    Resources::setDemoFirmwareDirectory(QString());
+}
