@@ -3,6 +3,7 @@
 #include "diagnostics/LogLine.h"
 #include "diagnostics/MOBREL_Log.h"
 #include "platform/app/Resources.h"
+#include "printers/DeviceInfoKeys.h"
 #include "printers/SRecord.h"
 
 #include <QFile>
@@ -103,7 +104,7 @@ QVariantMap Package::entries() const
     QVariantMap entries;
     if (!exists)
         return entries;
-    entries.insert(QLatin1String(kFileNamesKey), fileNames);
+    entries.insert(cFirmwareFilenames, fileNames);
     for (const PackageFile &file : files) {
         if (!file.bytes.isEmpty())
             entries.insert(file.name, file.bytes);
@@ -197,7 +198,7 @@ uint16_t checksumForData(const QByteArray &data)
 
 QStringList fileNames(const QVariantMap &info)
 {
-    return info.value(QLatin1String(kFileNamesKey)).toStringList();
+    return info.value(cFirmwareFilenames).toStringList();
 }
 
 QByteArray firmwareBlobForKey(const QVariantMap &info, const QString &name)

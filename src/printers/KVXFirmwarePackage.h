@@ -6,7 +6,7 @@
 // logged, and the update takes from it what it sends: the image and the tables zero-extended to a
 // multiple of 4 bytes, the two table-version payloads, the version text and a 16-bit checksum.
 //
-// The loaded files live in the printer's device information (file list under "firmwareFilenames",
+// The loaded files live in the printer's device information (file list under cFirmwareFilenames,
 // each file's bytes under its own name), so the derived values here are functions of those entries.
 
 #include <QByteArray>
@@ -18,9 +18,6 @@
 #include <cstdint>
 
 namespace KVXFirmwarePackage {
-
-// The device-information key of the package's ordered file list.
-inline constexpr const char *kFileNamesKey = "firmwareFilenames";
 
 // Positions in the file list.
 inline constexpr int kFirmwareImage = 0;

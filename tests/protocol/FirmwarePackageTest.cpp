@@ -1,6 +1,7 @@
 #include "LogCapture.h"
 
 #include "platform/app/Resources.h"
+#include "printers/DeviceInfoKeys.h"
 #include "printers/KVXFirmwarePackage.h"
 #include "printers/KVXPackageReport.h"
 
@@ -120,7 +121,7 @@ TEST_F(PackageDirectory, ModelWithoutPackage)
 TEST(FirmwarePackageAccessors, VersionsAndBlobs)
 {
     QVariantMap qx10;
-    qx10.insert(QLatin1String(P::kFileNamesKey),
+    qx10.insert(cFirmwareFilenames,
                 QStringList{"QX10_0130.fw", "QX10_300_0130.cwd", "QX10_600_0130.cwd"});
     qx10.insert(QStringLiteral("QX10_0130.fw"), QByteArray("S101FE\n"));
     qx10.insert(QStringLiteral("QX10_300_0130.cwd"), QByteArray(1001, '\x07'));
@@ -141,7 +142,7 @@ TEST(FirmwarePackageAccessors, VersionsAndBlobs)
     EXPECT_TRUE(log.lines().isEmpty());
 
     QVariantMap tm1;
-    tm1.insert(QLatin1String(P::kFileNamesKey),
+    tm1.insert(cFirmwareFilenames,
                QStringList{"QX-TM1_0110.fw", "QX-TM1_300_0100.cwd", "QX-TM1_600_0100.cwd"});
     EXPECT_EQ(P::cwd300Version(tm1), QByteArray("QX-TM1_300_0100.CWD\0", 20));
     EXPECT_EQ(P::newFirmwareVersion(tm1), QStringLiteral("QX-TM1_0110"));
@@ -159,7 +160,7 @@ TEST(FirmwarePackageAccessors, BadImageGivesNoBlob)
 {
     for (const QByteArray &image : {QByteArray("S101FF\n"), QByteArray()}) {
         QVariantMap info;
-        info.insert(QLatin1String(P::kFileNamesKey), QStringList{"QX20_0130.fw", "QX20_300_0130.cwd", "QX20_600_0130.cwd"});
+        info.insert(cFirmwareFilenames, QStringList{"QX20_0130.fw", "QX20_300_0130.cwd", "QX20_600_0130.cwd"});
         if (!image.isEmpty())
             info.insert(QStringLiteral("QX20_0130.fw"), image);
         LogCapture log;
