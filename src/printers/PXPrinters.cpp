@@ -223,6 +223,9 @@ void PXPrinters::addPrinter(std::shared_ptr<PXUSBPrinterKVX> printer)
         return;
     // The probe starts before the printer is in the list.
     printer->probe();
+    // A printer that comes back from a restart of a firmware update carries the update's progress in
+    // its restored device information; the resume step picks it up once the probe's answers are stored.
+    printer->scheduleProbeAtInit();
     PXUSBPrinterKVX *raw = printer.get();
     m_controller->appendPrinter(std::move(printer));
     emit printersChanged();

@@ -5,6 +5,7 @@
 // and the USB ID sets it drives; the family's protocol work lives in files beside it and overrides the
 // hooks of PXUSBPrinter (getDeviceCustomInfo, printerReply, image).
 
+#include "platform/app/AlertPresenter.h"
 #include "printers/KVXStatus.h"
 #include "printers/PXUSBPrinter.h"
 
@@ -107,6 +108,31 @@ public:
     void showPowerCycleAlert();
     void showPrinterBusyAlert();
 
+    // ---- firmware and color-table update (PXUSBPrinterKVXUpdate.cpp) ----
+    // The user's command: the warning sheet; its second button starts stage 1.
+    void updateFirmware(QObject *sender = nullptr);
+    // End handler of the update's sheets: only the warning sheet (no context) with its second button
+    // starts anything.
+    void alertDidEnd(const Alert &alert, int returnCode, const void *contextInfo);
+    // Stage 1: checks the version and the whole package here, then waits for "Idle" and sends the
+    // update-mode command on a thread of its own.
+    void updateFirmwareAndColorTables();
+    // The resume step: runs the next stage when the device information holds update progress.
+    void probeAtInit();
+    // Starts probeAtInit on its own thread once this new object's probe has queued its queries.
+    void scheduleProbeAtInit();
+    void uploadFirmware();         // stage 2
+    void finishFirmwareUpdate();   // stage 3
+    bool updateColorTables();
+    // Polls the status every half second until its text is the code's; false when the bound ends
+    // or the printer left the bus first.
+    bool waitForPrinterStatusCode(const QString &code);
+    void setFirmwareUpdateStatus(int32_t value);
+    // A stage thread of this object is still running.
+    bool isUpdateRunning() const;
+    // Stage and resume threads of any printer object still running (tests and shutdown).
+    static int updateThreadCount();
+
 signals:
     void updateInProgressChanged();
     void colorTableVersionChanged();
@@ -123,6 +149,19 @@ private:
     bool openForMaintenance();
     bool switchUSBSerial(bool on);
 
+    void runStage1();
+    bool checkWholePackage();
+    void showUpdateSheet(const Alert &alert);
+    void showFileCorruptionSheet();
+    void queueColorTableQueries();
+    void clearUpdateProgress();
+    void endUpdateWithFailure(const QString &reason);
+    bool hasLeftBus() const;
+    void sendUpdateCommand(int32_t code, const QByteArray &payload = QByteArray());
+    bool waitForQueuedExchanges();
+    bool openForUpdate();
+
+    std::atomic<int> m_updateThreads{0};
     std::atomic<bool> m_updateInProgress{false};
 
     friend class PXUSBPrinter;

@@ -1,0 +1,157 @@
+#include "UpdateFixture.h"
+
+#include "emulator/SimSetup.h"
+#include "platform/app/MainQueue.h"
+#include "platform/app/Resources.h"
+#include "printers/DeviceInfoKeys.h"
+#include "printers/KVXFirmwareUpdate.h"
+#include "printers/KVXModels.h"
+#include "support/Wait.h"
+
+#include <QMutexLocker>
+
+#include <atomic>
+
+void ObservedPrinter::setKey(const QString &key)
+{
+    QMutexLocker lock(&m_mutex);
+    m_key = key;
+}
+
+QList<ObservedFrame> ObservedPrinter::frames() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_frames;
+}
+
+QStringList ObservedPrinter::commandTexts() const
+{
+    QStringList texts;
+    for (const ObservedFrame &frame : frames())
+        texts << frame.commandText;
+    return texts;
+}
+
+IOReturn ObservedPrinter::bulkOut(uint8_t endpoint, const QByteArray &data)
+{
+    ObservedFrame frame;
+    frame.commandText = QString::fromLatin1(data.mid(2, 22)).trimmed();
+    frame.length = data.size();
+    QString key;
+    {
+        QMutexLocker lock(&m_mutex);
+        key = m_key;
+    }
+    if (const std::shared_ptr<DeviceInfo> info = PXUSBPrinter::deviceInfoForKey(key))
+        frame.progress = info->value(kDeviceFirmwareStatusKey);
+    {
+        QMutexLocker lock(&m_mutex);
+        m_frames << frame;
+    }
+    return m_inner->bulkOut(endpoint, data);
+}
+
+void ObservedPrinter::setHost(SimDeviceHost *host)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_host = host;
+    }
+    m_inner->setHost(host ? this : nullptr);
+}
+
+void ObservedPrinter::deviceRequestsRestart(SimDevice *, std::chrono::milliseconds downTime)
+{
+    SimDeviceHost *host;
+    {
+        QMutexLocker lock(&m_mutex);
+        host = m_host;
+    }
+    if (host)
+        host->deviceRequestsRestart(this, downTime);
+}
+
+void UpdateTest::SetUp()
+{
+    QString error;
+    ASSERT_TRUE(KVXModels::setDrivenModels({QStringLiteral("QX10"), QStringLiteral("QX30")}, &error));
+    Resources::setFirmwareDirectory(QStringLiteral(KVX_SOURCE_DIR "/firmware/demo"));
+    KVXFirmwareUpdate::Bounds bounds;
+    bounds.statusWait = std::chrono::seconds(5);
+    bounds.restart = std::chrono::seconds(5);
+    bounds.pollInterval = std::chrono::milliseconds(100);
+    bounds.exchange = std::chrono::seconds(10);
+    KVXFirmwareUpdate::setBounds(bounds);
+    presenter = std::make_shared<RecordingAlertPresenter>();
+    AlertPresenter::setCurrent(presenter);
+    bus = std::make_unique<SimulatedBus>();
+    PXPrinters::setSharedNotificationPort(bus.get());
+    registry = std::make_unique<PXPrinters>(*bus);
+}
+
+void UpdateTest::TearDown()
+{
+    EXPECT_TRUE(waitForUpdateThreads());
+    registry.reset();
+    EXPECT_TRUE(waitUntil([] { return PXUSBPrinter::liveObjectCount() == 0; }));
+    PXPrinters::destroySharedNotificationPort();
+    bus.reset();
+    Resources::setFirmwareDirectory(QString());
+    KVXFirmwareUpdate::setBounds(KVXFirmwareUpdate::Bounds());
+}
+
+std::shared_ptr<ObservedPrinter> UpdateTest::attachPrinter(const QString &setupText)
+{
+    static std::atomic<uint32_t> next{0x50000000};
+    const SimSetup setup = SimSetup::parse(setupText);
+    EXPECT_TRUE(setup.isValid()) << setup.errorString().toStdString();
+    EmulatedPrinterSetup printerSetup = setup.printers().front();
+    location = next.fetch_add(0x00010000);
+    printerSetup.locationId = location;
+    auto observed = std::make_shared<ObservedPrinter>(std::make_shared<EmulatedPrinter>(printerSetup));
+    const SimDeviceDescription description = observed->description();
+    observed->setKey(QStringLiteral("%1%2%3")
+                         .arg(description.vendorId, 4, 16, QLatin1Char('0'))
+                         .arg(description.productId, 4, 16, QLatin1Char('0'))
+                         .arg(location, 8, 16, QLatin1Char('0'))
+                         .toUpper());
+    EXPECT_EQ(bus->attach(observed, location), location);
+    EXPECT_TRUE(waitUntil([this] {
+        const auto listed = printer();
+        return listed && !listed->isProbing() && !listed->firmwareVersion().isNull() && !listed->isUpdateRunning();
+    }));
+    return observed;
+}
+
+std::shared_ptr<PXUSBPrinterKVX> UpdateTest::printerAt(uint32_t at) const
+{
+    for (const auto &listed : registry->printers())
+        if (listed->locationID() == at)
+            return listed;
+    return nullptr;
+}
+
+QList<RecordingAlertPresenter::Shown> UpdateTest::sheets() const
+{
+    QList<RecordingAlertPresenter::Shown> list;
+    for (const auto &shown : presenter->shown())
+        if (shown.kind == RecordingAlertPresenter::Shown::Sheet)
+            list << shown;
+    return list;
+}
+
+bool UpdateTest::waitForSheets(int count)
+{
+    return waitUntil([this, count] { return sheets().size() >= count; }, std::chrono::seconds(20));
+}
+
+QString UpdateTest::key() const
+{
+    const auto listed = printer();
+    return listed ? listed->keyUSBdevice() : QString();
+}
+
+bool UpdateTest::waitForUpdateThreads()
+{
+    return waitUntil([] { return PXUSBPrinterKVX::updateThreadCount() == 0; }, std::chrono::seconds(20));
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+// The firmware update on the simulated bus: an emulated printer behind a thin wrapper that notes the
+// recorded update progress at the moment each frame reaches the printer, the printer registry, the
+// demo package and a recording alert presenter.
+
+#include "emulator/EmulatedPrinter.h"
+#include "platform/app/AlertPresenter.h"
+#include "platform/usb/sim/SimulatedBus.h"
+#include "printers/PXPrinters.h"
+#include "printers/PXUSBPrinterKVX.h"
+
+#include <QMutex>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+struct ObservedFrame {
+    QString commandText;
+    qsizetype length = 0;   // the whole transfer
+    QVariant progress;      // "deviceFirmwareStatus" in the registry when the frame arrived
+};
+
+// Forwards to an emulated printer; notes each bulk OUT frame with the registry's progress for the key.
+class ObservedPrinter : public SimDevice, private SimDeviceHost {
+public:
+    explicit ObservedPrinter(std::shared_ptr<EmulatedPrinter> inner) : m_inner(std::move(inner)) {}
+
+    void setKey(const QString &key);
+    QList<ObservedFrame> frames() const;
+    QStringList commandTexts() const;
+    EmulatedPrinter &emulated() { return *m_inner; }
+
+    SimDeviceDescription description() const override { return m_inner->description(); }
+    IOReturn controlRequest(const SimSetupPacket &setup, QByteArray *data) override
+    {
+        return m_inner->controlRequest(setup, data);
+    }
+    IOReturn bulkOut(uint8_t endpoint, const QByteArray &data) override;
+    IOReturn bulkIn(uint8_t endpoint, uint32_t maxLength, std::chrono::milliseconds timeout, QByteArray *data) override
+    {
+        return m_inner->bulkIn(endpoint, maxLength, timeout, data);
+    }
+    void setHost(SimDeviceHost *host) override;
+    void detached() override { m_inner->detached(); }
+    void attached() override { m_inner->attached(); }
+
+private:
+    void deviceRequestsRestart(SimDevice *device, std::chrono::milliseconds downTime) override;
+
+    const std::shared_ptr<EmulatedPrinter> m_inner;
+    mutable QMutex m_mutex;
+    SimDeviceHost *m_host = nullptr;
+    QString m_key;
+    QList<ObservedFrame> m_frames;
+};
+
+class UpdateTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Attaches an emulated printer made from a one-printer setup (e.g. "QX10:restart_ms=50") at a
+    // fresh location and waits until the registry lists it with its probe's answers stored.
+    std::shared_ptr<ObservedPrinter> attachPrinter(const QString &setupText);
+    // The listed printer at the location, or null.
+    std::shared_ptr<PXUSBPrinterKVX> printerAt(uint32_t location) const;
+    std::shared_ptr<PXUSBPrinterKVX> printer() const { return printerAt(location); }
+    // The sheets shown so far.
+    // The sheets shown so far (protocol error notices left out).
+    QList<RecordingAlertPresenter::Shown> sheets() const;
+    bool waitForSheets(int count);
+    QString key() const;
+    // Waits until no update thread of any listed printer runs.
+    bool waitForUpdateThreads();
+
+    std::unique_ptr<SimulatedBus> bus;
+    std::unique_ptr<PXPrinters> registry;
+    std::shared_ptr<RecordingAlertPresenter> presenter;
+    uint32_t location = 0;
+};

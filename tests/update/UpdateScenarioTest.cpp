@@ -1,0 +1,387 @@
+// The firmware and color-table update on the simulated bus, through both restarts.
+
+#include "UpdateFixture.h"
+
+#include "diagnostics/LogLine.h"
+#include "platform/app/Resources.h"
+#include "printers/DeviceInfoKeys.h"
+#include "printers/KVXFirmwarePackage.h"
+#include "printers/KVXFirmwareUpdate.h"
+#include "support/Wait.h"
+
+#include <QDir>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString kRewrite = QStringLiteral("FW_UPDFLASH_REWRITE");
+const QString kProgram = QStringLiteral("FW_UPDFLASH_PROGRAM");
+const QString kStatus = QStringLiteral("STATUS");
+
+int indexOf(const QStringList &texts, const QString &text) { return texts.indexOf(text); }
+
+// Collects the log lines written while it lives.
+class Lines {
+public:
+    Lines()
+    {
+        auto lines = m_lines;
+        setLogLineSink([lines](const QString &line) {
+            QMutexLocker lock(&lines->mutex);
+            lines->lines << line;
+        });
+    }
+    ~Lines() { setLogLineSink({}); }
+    bool contains(const QString &text) const
+    {
+        QMutexLocker lock(&m_lines->mutex);
+        for (const QString &line : m_lines->lines)
+            if (line.contains(text))
+                return true;
+        return false;
+    }
+
+private:
+    struct Store {
+        QMutex mutex;
+        QStringList lines;
+    };
+    std::shared_ptr<Store> m_lines = std::make_shared<Store>();
+};
+
+// A copy of the demo package in which one file is changed or missing.
+class BrokenPackage {
+public:
+    BrokenPackage()
+    {
+        const QDir demo(QStringLiteral(KVX_SOURCE_DIR "/firmware/demo"));
+        for (const QString &name : demo.entryList({QStringLiteral("*.fw"), QStringLiteral("*.cwd")}, QDir::Files))
+            QFile::copy(demo.filePath(name), m_dir.filePath(name));
+    }
+    QString path() const { return m_dir.path(); }
+    void remove(const QString &name) { QFile::remove(m_dir.filePath(name)); }
+    void breakImage(const QString &name)
+    {
+        QFile file(m_dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        // A checksum digit of the first data record changes: the S-record check must refuse the image.
+        const qsizetype at = bytes.indexOf("\nS3") + 1;
+        const qsizetype end = bytes.indexOf('\r', at);
+        bytes[end - 1] = bytes[end - 1] == '0' ? '1' : '0';
+        file.resize(0);
+        file.seek(0);
+        file.write(bytes);
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+}  // namespace
+
+class UpdateScenario : public UpdateTest {
+protected:
+    void confirm()
+    {
+        presenter->setAnswer({kAlertSecondButtonReturn, false});
+        printer()->updateFirmware();
+    }
+    // Waits until the printer took the frame and left the bus for its restart, then unplugs it so it
+    // stays away until plugIn().
+    void holdDuringRestartAfter(const std::shared_ptr<ObservedPrinter> &device, const QString &command)
+    {
+        ASSERT_TRUE(waitUntil([&] { return device->commandTexts().contains(command); }, std::chrono::seconds(20)));
+        ASSERT_TRUE(waitUntil([&] { return !bus->isAttached(location); }));
+        bus->detach(location);
+    }
+    void plugIn(const std::shared_ptr<ObservedPrinter> &device) { ASSERT_EQ(bus->attach(device, location), location); }
+    std::shared_ptr<DeviceInfo> saved() const { return PXUSBPrinter::deviceInfoForKey(savedKey); }
+
+    QString savedKey;
+};
+
+TEST_F(UpdateScenario, WholeUpdateThroughBothRestarts)
+{
+    auto device = attachPrinter(QStringLiteral("QX10:fw=QX10_0100:status=00000:restart_ms=50"));
+    savedKey = key();
+    device->emulated().clearRecords();
+    const int start = device->frames().size();
+    confirm();
+
+    ASSERT_TRUE(waitForSheets(2));
+    ASSERT_TRUE(waitForUpdateThreads());
+    const auto shown = sheets();
+    EXPECT_EQ(shown[0].alert.messageText, KVXFirmwareUpdate::kWarningMessage);
+    EXPECT_EQ(shown[0].alert.informativeText, KVXFirmwareUpdate::kWarningInformative);
+    EXPECT_EQ(shown[0].alert.buttons, QStringList({QStringLiteral("Cancel"), QStringLiteral("Update Firmware to QX10_0130")}));
+    EXPECT_EQ(shown[1].alert.messageText, QStringLiteral("Firmware update was successful!"));
+    EXPECT_EQ(shown[1].alert.informativeText, QStringLiteral("Firmware version updated from QX10_0100 to QX10_0130"));
+    EXPECT_EQ(shown[1].alert.buttons, QStringList({QStringLiteral("Finish")}));
+
+    const QList<ObservedFrame> frames = device->frames().mid(start);
+    const QStringList texts = device->commandTexts().mid(start);
+    const int rewrite = indexOf(texts, kRewrite);
+    const int program = indexOf(texts, kProgram);
+    ASSERT_GE(rewrite, 0);
+    ASSERT_GT(program, rewrite);
+    EXPECT_EQ(frames[rewrite].progress.toInt(), KVXFirmwareStatusWaitingForUpdate);
+    EXPECT_EQ(frames[program].progress.toInt(), KVXFirmwareStatusRebootingAfterUpdate);
+    QFile image(QStringLiteral(KVX_SOURCE_DIR "/firmware/demo/QX10_0130.fw"));
+    ASSERT_TRUE(image.open(QIODevice::ReadOnly));
+    EXPECT_EQ(frames[program].length, 32 + KVXFirmwarePackage::paddedData(image.readAll()).size());
+    // The frames before the update-mode command are status polls only.
+    EXPECT_EQ(texts.mid(0, rewrite).filter(kStatus).size(), rewrite);
+
+    QStringList tableFrames;
+    for (const QString &text : texts.mid(program + 1))
+        if (text.startsWith(QStringLiteral("TBL_CL")) || text.startsWith(QStringLiteral("TBL_WT")))
+            tableFrames << text;
+    EXPECT_EQ(tableFrames, QStringList({QStringLiteral("TBL_CL"), QStringLiteral("TBL_WTVersion"),
+                                        QStringLiteral("TBL_WTCTRLD_UPDATE_CW"), QStringLiteral("TBL_WTVersion"),
+                                        QStringLiteral("TBL_WTCTRLD_UPDATE_CW")}));
+
+    const EmulatedPrinterState state = device->emulated().state();
+    EXPECT_EQ(state.firmwareVersion, QStringLiteral("QX10_0130"));
+    EXPECT_EQ(state.colorTables.size(), 2u);
+    EXPECT_TRUE(device->emulated().violations().empty());
+
+    const auto after = printer();
+    ASSERT_TRUE(after);
+    EXPECT_FALSE(after->updateInProgress());
+    EXPECT_FALSE(after->inFirmwareUpdate());
+    EXPECT_EQ(after->statusString(), QString(""));
+    EXPECT_FALSE(saved()->contains(kDeviceFirmwareStatusKey));
+    EXPECT_FALSE(saved()->contains(MOBREL_PXPrinterFirmwareVersionPrevious));
+}
+
+TEST_F(UpdateScenario, CancelStartsNothing)
+{
+    auto device = attachPrinter(QStringLiteral("QX10:fw=QX10_0100:status=00000"));
+    device->emulated().clearRecords();
+    const int before = device->frames().size();
+    printer()->updateFirmware();  // the recording presenter answers "Cancel"
+    ASSERT_TRUE(waitForSheets(1));
+    ASSERT_TRUE(waitForUpdateThreads());
+    EXPECT_EQ(sheets().size(), 1);
+    EXPECT_EQ(device->frames().size(), before);
+    EXPECT_FALSE(printer()->updateInProgress());
+}
+
+TEST_F(UpdateScenario, ModelWithoutPackageShowsFileCorruptionAndSendsNothing)
+{
+    Lines lines;
+    auto device = attachPrinter(QStringLiteral("QX30:status=00000"));
+    const int before = device->frames().size();
+    confirm();
+    ASSERT_TRUE(waitForSheets(2));
+    EXPECT_EQ(sheets()[0].alert.buttons.value(1), QStringLiteral("Update Firmware to (null)"));
+    EXPECT_EQ(sheets()[1].alert.messageText, KVXFirmwareUpdate::kCorruptionMessage);
+    EXPECT_EQ(sheets()[1].alert.informativeText, QStringLiteral("Contact customer support."));
+    EXPECT_EQ(sheets()[1].alert.buttons, QStringList({QStringLiteral("OK")}));
+    EXPECT_TRUE(lines.contains(QStringLiteral("failed to verify firmware archive")));
+    ASSERT_TRUE(waitForUpdateThreads());
+    EXPECT_EQ(device->frames().size(), before);
+    EXPECT_FALSE(printer()->updateInProgress());
+}
+
+TEST_F(UpdateScenario, IncompletePackagesSendNothing)
+{
+    struct Case {
+        const char *name;
+        std::function<void(BrokenPackage &)> damage;
+    };
+    const Case cases[] = {
+        {"missing 600 table", [](BrokenPackage &p) { p.remove(QStringLiteral("QX10_600_0130.cwd")); }},
+        {"missing image", [](BrokenPackage &p) { p.remove(QStringLiteral("QX10_0130.fw")); }},
+        {"bad S-record", [](BrokenPackage &p) { p.breakImage(QStringLiteral("QX10_0130.fw")); }},
+    };
+    auto device = attachPrinter(QStringLiteral("QX10:fw=QX10_0100:status=00000"));
+    presenter->setAnswer({kAlertSecondButtonReturn, false});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BrokenPackage package;
+        c.damage(package);
+        Resources::setFirmwareDirectory(package.path());
+        presenter->clear();
+        const int before = device->frames().size();
+        printer()->updateFirmware();
+        ASSERT_TRUE(waitForSheets(2));
+        ASSERT_TRUE(waitForUpdateThreads());
+        EXPECT_EQ(sheets()[1].alert.messageText, KVXFirmwareUpdate::kCorruptionMessage);
+        EXPECT_EQ(device->frames().size(), before);
+    }
+}
+
+TEST_F(UpdateScenario, BusyPrinterIsPolledUntilIdle)
+{
+    auto device = attachPrinter(QStringLiteral("QX10:fw=QX10_0100:status=00001:restart_ms=50"));
+    device->emulated().clearRecords();
+    const int start = device->frames().size();
+    confirm();
+    // Three polls while it prints, then it becomes idle.
+    ASSERT_TRUE(waitUntil([&] { return device->commandTexts().mid(start).count(kStatus) >= 3; }));
+    EXPECT_EQ(printer()->printerStatus(), QStringLiteral("Printing"));
+    EXPECT_TRUE(printer()->updateInProgress());
+    EXPECT_FALSE(device->commandTexts().contains(kRewrite));
+    device->emulated().setStatus(QStringLiteral("00000"));
+    ASSERT_TRUE(waitUntil([&] { return device->commandTexts().contains(kRewrite); }));
+    const QStringList texts = device->commandTexts().mid(start);
+    const int rewrite = indexOf(texts, kRewrite);
+    EXPECT_GE(rewrite, 4);
+    EXPECT_EQ(texts.mid(0, rewrite).count(kStatus), rewrite);  // nothing but polls before it
+    ASSERT_TRUE(waitForSheets(2));
+}
+
+TEST_F(UpdateScenario, NoKnownFirmwareVersionReEnumeratesAndStops)
+{
+    auto device = attachPrinter(QStringLiteral("QX10:fw=QX10_0100:status=00000:restart_ms=50"));
+    printer()->deviceInfoDict()->remove(MOBREL_PXPrinterFirmwareVersion);
+    const int restarts = device->emulated().state().restartRequests;
+    const int before = device->frames().size();
+    bool lost = false;
+    QObject::connect(registry.get(), &PXPrinters::printerRemoved, [&lost] { lost = true; });
+    confirm();
+    ASSERT_TRUE(waitUntil([&] { return lost; }));
+    ASSERT_TRUE(waitUntil([&] { return printer() != nullptr; }));
+    ASSERT_TRUE(waitForUpdateThreads());
+    EXPECT_EQ(device->emulated().state().restartRequests, restarts);  // a bus re-enumeration, no command
+    EXPECT_EQ(device->frames().mid(before).size() > 0 ? device->commandTexts().mid(before).contains(kRewrite) : false, false);
+    EXPECT_EQ(sheets().size(), 1);
+}
+
+TEST_F(UpdateScenario, BadImageInStageTwoSendsNothingAndKeepsProgressOne)
+{
+    auto device = attachPrinter(QStringLiteral("QX10:fw=QX10_0100:status=00000:restart_ms=50"));
+    savedKey = key();
+    confirm();
+    holdDuringRestartAfter(device, kRewrite);
+    BrokenPackage package;
+    package.breakImage(QStringLiteral("QX10_0130.fw"));
+    Resources::setFirmwareDirectory(package.path());
+    Lines lines;
+    plugIn(device);
+    ASSERT_TRUE(waitUntil([&] { return lines.contains(QStringLiteral("device is in firmware update mode")); }));
+    ASSERT_TRUE(waitForSheets(2));
+    ASSERT_TRUE(waitForUpdateThreads());
+    EXPECT_FALSE(device->commandTexts().contains(kProgram));
+    EXPECT_EQ(saved()->value(kDeviceFirmwareStatusKey).toInt(), KVXFirmwareStatusWaitingForUpdate);
+    EXPECT_EQ(sheets()[1].alert.messageText, KVXFirmwareUpdate::kCorruptionMessage);
+    EXPECT_TRUE(device->emulated().state().updateMode);
+    // Replugged with a good package, the recorded progress resumes the update.
+    Resources::setFirmwareDirectory(QStringLiteral(KVX_SOURCE_DIR "/firmware/demo"));
+    bus->detach(location);
+    ASSERT_TRUE(waitUntil([&] { return printer() == nullptr; }));
+    plugIn(device);
+    ASSERT_TRUE(waitForSheets(3));
+    EXPECT_EQ(sheets()[2].alert.messageText, KVXFirmwareUpdate::kSuccessMessage);
+    ASSERT_TRUE(waitForUpdateThreads());
+}
+
+TEST_F(UpdateScenario, UnchangedVersionAfterStageTwoLogsAndShowsNoSheet)
+{
+    Lines lines;
+    auto device = attachPrinter(QStringLiteral("QX10:fw=QX10_0130:status=00000:restart_ms=50"));
+    confirm();
+    ASSERT_TRUE(waitUntil([&] { return lines.contains(QStringLiteral("firmware version unchanged at QX10_0130")); },
+                          std::chrono::seconds(20)));
+    ASSERT_TRUE(waitForUpdateThreads());
+    EXPECT_EQ(sheets().size(), 1);
+    EXPECT_TRUE(device->commandTexts().filter(QStringLiteral("TBL_")).filter(QStringLiteral("TBL_RD")).size()
+                == device->commandTexts().filter(QStringLiteral("TBL_")).size());
+}
+
+TEST_F(UpdateScenario, TableUpdateFailureShowsFailureSheetAndClearsFlags)
+{
+    auto device = attachPrinter(QStringLiteral("QX10:fw=QX10_0100:status=00000:restart_ms=50"));
+    savedKey = key();
+    confirm();
+    holdDuringRestartAfter(device, kProgram);
+    BrokenPackage package;
+    package.remove(QStringLiteral("QX10_300_0130.cwd"));
+    Resources::setFirmwareDirectory(package.path());
+    plugIn(device);
+    ASSERT_TRUE(waitForSheets(2));
+    ASSERT_TRUE(waitForUpdateThreads());
+    EXPECT_EQ(sheets()[1].alert.messageText, KVXFirmwareUpdate::kFailureMessage);
+    EXPECT_EQ(sheets()[1].alert.informativeText, QStringLiteral("Previous firmware version: QX10_0100 current version: QX10_0130"));
+    EXPECT_EQ(sheets()[1].alert.buttons, QStringList({QStringLiteral("Ok")}));
+    EXPECT_TRUE(device->commandTexts().filter(QStringLiteral("TBL_CL")).isEmpty());
+    const auto after = printer();
+    EXPECT_FALSE(after->updateInProgress());
+    EXPECT_FALSE(after->inFirmwareUpdate());
+    EXPECT_FALSE(saved()->contains(kDeviceFirmwareStatusKey));
+    EXPECT_FALSE(saved()->contains(MOBREL_PXPrinterFirmwareVersionPrevious));
+}
+
+TEST_F(UpdateScenario, WaitForIdleEndsAtItsBound)
+{
+    KVXFirmwareUpdate::Bounds bounds = KVXFirmwareUpdate::bounds();
+    bounds.statusWait = std::chrono::milliseconds(400);
+    KVXFirmwareUpdate::setBounds(bounds);
+    auto device = attachPrinter(QStringLiteral("QX10:fw=QX10_0100:status=00001"));
+    savedKey = key();
+    confirm();
+    ASSERT_TRUE(waitForSheets(2));
+    ASSERT_TRUE(waitForUpdateThreads());
+    EXPECT_EQ(sheets()[1].alert.messageText, KVXFirmwareUpdate::kFailureMessage);
+    EXPECT_FALSE(device->commandTexts().contains(kRewrite));
+    EXPECT_FALSE(printer()->updateInProgress());
+    EXPECT_FALSE(printer()->inFirmwareUpdate());
+    EXPECT_FALSE(saved() && saved()->contains(kDeviceFirmwareStatusKey));
+}
+
+TEST_F(UpdateScenario, UnplugWhileStageOneWaits)
+{
+    auto device = attachPrinter(QStringLiteral("QX10:fw=QX10_0100:status=00001"));
+    savedKey = key();
+    const int start = device->frames().size();
+    confirm();
+    ASSERT_TRUE(waitUntil([&] { return device->commandTexts().mid(start).count(kStatus) >= 2; }));
+    bus->detach(location);
+    ASSERT_TRUE(waitForSheets(2));
+    ASSERT_TRUE(waitForUpdateThreads());
+    EXPECT_EQ(sheets()[1].alert.messageText, KVXFirmwareUpdate::kFailureMessage);
+    EXPECT_FALSE(device->commandTexts().contains(kRewrite));
+    EXPECT_FALSE(saved() && saved()->contains(kDeviceFirmwareStatusKey));
+}
+
+TEST_F(UpdateScenario, PrinterThatDoesNotComeBackEndsAtTheRestartBound)
+{
+    KVXFirmwareUpdate::Bounds bounds = KVXFirmwareUpdate::bounds();
+    bounds.restart = std::chrono::milliseconds(300);
+    KVXFirmwareUpdate::setBounds(bounds);
+    for (const QString &command : {kRewrite, kProgram}) {
+        SCOPED_TRACE(command.toStdString());
+        presenter->clear();
+        auto device = attachPrinter(QStringLiteral("QX10:fw=QX10_0100:status=00000:restart_ms=50"));
+        savedKey = key();
+        confirm();
+        holdDuringRestartAfter(device, command);
+        ASSERT_TRUE(waitForSheets(2));
+        EXPECT_EQ(sheets()[1].alert.messageText, KVXFirmwareUpdate::kFailureMessage);
+        EXPECT_FALSE(saved()->contains(kDeviceFirmwareStatusKey));
+        ASSERT_TRUE(waitForUpdateThreads());
+    }
+}
+
+TEST_F(UpdateScenario, UnplugWhileStageThreeWaits)
+{
+    auto device = attachPrinter(QStringLiteral("QX10:fw=QX10_0100:status=00000:restart_ms=50"));
+    savedKey = key();
+    confirm();
+    holdDuringRestartAfter(device, kProgram);
+    device->emulated().setStatus(QStringLiteral("00001"));
+    const int start = device->frames().size();
+    plugIn(device);
+    ASSERT_TRUE(waitUntil([&] { return device->commandTexts().mid(start).count(kStatus) >= 3; }));
+    bus->detach(location);
+    ASSERT_TRUE(waitForSheets(2));
+    ASSERT_TRUE(waitForUpdateThreads());
+    EXPECT_EQ(sheets()[1].alert.messageText, KVXFirmwareUpdate::kFailureMessage);
+    EXPECT_TRUE(device->commandTexts().filter(QStringLiteral("TBL_CL")).isEmpty());
+    EXPECT_FALSE(saved()->contains(kDeviceFirmwareStatusKey));
+}
