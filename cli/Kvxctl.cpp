@@ -40,14 +40,13 @@ const QHash<QString, Command> &commands()
         {QStringLiteral("reset-counter"), &runResetCounterCommand},
         {QStringLiteral("usb-serial"), &runUsbSerialCommand},
         {QStringLiteral("verify-package"), &runVerifyPackageCommand},
+        {QStringLiteral("update-firmware"), &runUpdateFirmwareCommand},
     };
     return table;
 }
 
 // Commands of the command line that this build does not offer yet.
-const QStringList kLaterCommands = {
-    QStringLiteral("update-firmware"),
-};
+const QStringList kLaterCommands = {};
 
 // The run's choices that live in process-wide services, restored when the run ends (kvxctl may run
 // more than once in one process, as in the tests).

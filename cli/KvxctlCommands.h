@@ -11,3 +11,4 @@ int runVersionCommand(const KvxctlContext &context);
 int runResetCounterCommand(const KvxctlContext &context);
 int runUsbSerialCommand(const KvxctlContext &context);
 int runVerifyPackageCommand(const KvxctlContext &context);
+int runUpdateFirmwareCommand(const KvxctlContext &context);
