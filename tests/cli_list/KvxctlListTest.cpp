@@ -152,7 +152,7 @@ TEST(KvxctlListTest, UsageErrorsAndFailures)
         {{QStringLiteral("list"), QStringLiteral("extra")}, 2, "list takes no arguments"},
         {{QStringLiteral("list")}, 1, "real USB is not available yet"},
         {{QStringLiteral("--simulate=QX99"), QStringLiteral("list")}, 1, "bad printer setup"},
-        {{QStringLiteral("--simulate"), QStringLiteral("update-firmware")}, 1, "not available in this build yet"},
+        {{QStringLiteral("--simulate"), QStringLiteral("update-firmware")}, 1, "needs --yes when not run at a terminal"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
