@@ -322,8 +322,17 @@ TEST_F(PrinterObjectTest, TheLastReferenceDroppedElsewhereDestroysOnTheMainThrea
 
 TEST_F(PrinterObjectTest, ConcurrentUseFromTheQueueTheProbeAndTheMainThread)
 {
-    auto printer = registeredPrinter();
+    uint32_t location = 0;
+    auto printer = registeredPrinter(&location);
     flushMainQueue();
+    // The probe asks its seven questions when it finds the interface open: each gets a short answer
+    // (length header, then body), so no exchange waits for its time-out.
+    const auto device = std::dynamic_pointer_cast<ScriptedDevice>(bus->deviceAt(location));
+    ASSERT_TRUE(device);
+    for (int i = 0; i < 7; ++i) {
+        device->queueBulkIn("00000002");
+        device->queueBulkIn("0\r");
+    }
     printer->deviceInfoDict()->setValue(MOBREL_PXPrinterStatus, QStringLiteral("Idle"));
     std::atomic<int> done{0};
     for (int i = 0; i < 20; ++i) {

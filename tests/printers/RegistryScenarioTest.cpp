@@ -211,6 +211,10 @@ TEST_F(RegistryScenarioTest, TheDictionaryGoesToTheNextObjectWithTheSameKey)
     startRegistry();
     ASSERT_EQ(registry->printers().size(), 1);
     auto before = registry->printers().first();
+    // The carry itself is the point here: let the arrival's probe finish first.
+    ASSERT_TRUE(waitUntil([&] {
+        return !before->isProbing() && before->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0));
+    }));
     const QString key = before->keyUSBdevice();
     before->deviceInfoDict()->setValue(MOBREL_PXPrinterFirmwareVersionPrevious, QStringLiteral("QX30_0100"));
     before->deviceInfoDict()->setValue(kDeviceFirmwareStatusKey, 2);
