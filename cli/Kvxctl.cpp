@@ -1,15 +1,108 @@
 #include "Kvxctl.h"
 
-#include "kvx/Version.h"
+#include "ConsoleAlertPresenter.h"
+#include "KvxctlCommands.h"
+#include "platform/app/Resources.h"
+#include "printers/KVXModels.h"
+
+#include <QHash>
 
 #include <cstdio>
+#include <unistd.h>
+
+KvxctlIO KvxctlIO::standard()
+{
+    KvxctlIO io;
+    io.out = [](const QString &text) {
+        const QByteArray bytes = text.toUtf8();
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+        std::fflush(stdout);
+    };
+    io.err = [](const QString &text) {
+        const QByteArray bytes = text.toUtf8();
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+        std::fflush(stderr);
+    };
+    return io;
+}
+
+namespace {
+
+using Command = int (*)(const KvxctlContext &);
+
+const QHash<QString, Command> &commands()
+{
+    static const QHash<QString, Command> table = {
+        {QStringLiteral("list"), &runListCommand},
+        {QStringLiteral("watch"), &runWatchCommand},
+        {QStringLiteral("decode-device-id"), &runDecodeDeviceIdCommand},
+        {QStringLiteral("version"), &runVersionCommand},
+    };
+    return table;
+}
+
+// Commands of the command line that this build does not offer yet.
+const QStringList kLaterCommands = {
+    QStringLiteral("update-firmware"), QStringLiteral("reset-counter"), QStringLiteral("usb-serial"),
+    QStringLiteral("verify-package"),
+};
+
+// The run's choices that live in process-wide services, restored when the run ends (kvxctl may run
+// more than once in one process, as in the tests).
+class RunSettings {
+public:
+    RunSettings() : m_drivenModels(KVXModels::current().drivenModels) {}
+    ~RunSettings()
+    {
+        Resources::setFirmwareDirectory(QString());
+        KVXModels::setDrivenModels(m_drivenModels, nullptr);
+    }
+
+private:
+    const QStringList m_drivenModels;
+};
+
+}  // namespace
 
 int runKvxctl(const QStringList &arguments)
 {
-    if (arguments.size() == 1 && arguments.first() == QLatin1String("version")) {
-        std::printf("kvxctl %s\n", KVX_VERSION_STRING);
-        return 0;
+    return runKvxctl(arguments, KvxctlIO::standard());
+}
+
+int runKvxctl(const QStringList &arguments, const KvxctlIO &io)
+{
+    QString error;
+    const std::optional<KvxctlOptions> options = parseKvxctlOptions(arguments, &error);
+    if (!options) {
+        io.err(QStringLiteral("kvxctl: ") + error + QLatin1Char('\n') + kvxctlUsage());
+        return KvxctlExitUsage;
     }
-    std::fprintf(stderr, "usage: kvxctl [options] COMMAND [args]   (kvxctl version)\n");
-    return 2;
+    if (options->help) {
+        io.out(kvxctlUsage());
+        return KvxctlExitOk;
+    }
+    if (options->command.isEmpty()) {
+        io.err(kvxctlUsage());
+        return KvxctlExitUsage;
+    }
+    const KvxctlContext context{*options, io};
+    const Command command = commands().value(options->command);
+    if (!command) {
+        if (kLaterCommands.contains(options->command)) {
+            context.error(options->command + QStringLiteral(" is not available in this build yet"));
+            return KvxctlExitFailed;
+        }
+        io.err(QStringLiteral("kvxctl: unknown command \"") + options->command + QStringLiteral("\"\n") + kvxctlUsage());
+        return KvxctlExitUsage;
+    }
+
+    RunSettings settings;
+    if (!options->models.isEmpty() && !KVXModels::setDrivenModels(options->models, &error)) {
+        context.error(QStringLiteral("--models: ") + error);
+        return KvxctlExitUsage;
+    }
+    if (!options->firmwareDirectory.isEmpty())
+        Resources::setFirmwareDirectory(options->firmwareDirectory);
+    AlertPresenter::setCurrent(std::make_shared<ConsoleAlertPresenter>(io, options->yes, isatty(STDIN_FILENO) != 0));
+    return command(context);
 }

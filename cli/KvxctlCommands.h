@@ -1,0 +1,10 @@
+#pragma once
+
+// The kvxctl commands; each returns the exit status (KvxctlExit).
+
+#include "KvxctlContext.h"
+
+int runListCommand(const KvxctlContext &context);
+int runWatchCommand(const KvxctlContext &context);
+int runDecodeDeviceIdCommand(const KvxctlContext &context);
+int runVersionCommand(const KvxctlContext &context);

@@ -1,0 +1,115 @@
+#include "KvxctlOptions.h"
+
+#include <cmath>
+
+namespace {
+
+// Options that take a value: "--name VALUE" or "--name=VALUE".
+const QStringList kValueOptions = {
+    QStringLiteral("--sim-trace"), QStringLiteral("--models"), QStringLiteral("--firmware-dir"),
+    QStringLiteral("--printer"), QStringLiteral("--timeout"),
+};
+
+}  // namespace
+
+QString kvxctlUsage()
+{
+    return QStringLiteral(
+        "usage: kvxctl [options] COMMAND [args]\n"
+        "options:\n"
+        "  --simulate[=SETUP]   simulated bus with emulated printers instead of USB\n"
+        "                       (default SETUP: \"QX30,QX30:status=01200\")\n"
+        "  --sim-trace FILE     with --simulate: append one JSON line per frame an emulated printer receives\n"
+        "  --models LIST        models driven in this run, e.g. QX10,QX30\n"
+        "  --firmware-dir DIR   where package files are looked up first\n"
+        "  --printer SEL        list index (default 0), keyUSBdevice, or USB serial number\n"
+        "  --json               machine-readable output on stdout\n"
+        "  --timeout SECONDS    bound on waiting (default 30; update-firmware 900)\n"
+        "  --yes                confirm the firmware update\n"
+        "commands:\n"
+        "  list                 wait until attached printers are probed, print them\n"
+        "  watch                print arrivals, removals and value changes until interrupted\n"
+        "  update-firmware      update the firmware and color tables of a printer\n"
+        "  reset-counter A|B|M  reset a media counter\n"
+        "  usb-serial on|off    switch the printer's unique USB serial number\n"
+        "  verify-package MODEL check a model's firmware package without a printer\n"
+        "  decode-device-id TEXT  decode an IEEE 1284 device ID\n"
+        "  version              print the version\n"
+        "exit status: 0 ok, 1 operation failed, 2 usage error, 3 no such printer\n");
+}
+
+std::optional<KvxctlOptions> parseKvxctlOptions(const QStringList &arguments, QString *error)
+{
+    KvxctlOptions options;
+    QStringList positional;
+    const auto fail = [error](const QString &message) {
+        if (error)
+            *error = message;
+        return std::nullopt;
+    };
+
+    bool optionsEnded = false;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (optionsEnded || !argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-")) {
+            positional.append(argument);
+            continue;
+        }
+        if (argument == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        QString name = argument;
+        std::optional<QString> value;
+        const qsizetype equals = argument.indexOf(QLatin1Char('='));
+        if (argument.startsWith(QLatin1String("--")) && equals > 2) {
+            name = argument.left(equals);
+            value = argument.mid(equals + 1);
+        }
+
+        if (kValueOptions.contains(name) && !value) {
+            if (i + 1 >= arguments.size())
+                return fail(name + QStringLiteral(" needs a value"));
+            value = arguments.at(++i);
+        }
+
+        if (name == QLatin1String("--simulate")) {
+            options.simulate = true;
+            if (value)
+                options.simSetup = *value;
+        } else if (name == QLatin1String("--sim-trace")) {
+            options.simTracePath = *value;
+        } else if (name == QLatin1String("--models")) {
+            options.models = value->split(QLatin1Char(','), Qt::SkipEmptyParts);
+            if (options.models.isEmpty())
+                return fail(QStringLiteral("--models needs at least one model"));
+        } else if (name == QLatin1String("--firmware-dir")) {
+            options.firmwareDirectory = *value;
+        } else if (name == QLatin1String("--printer")) {
+            options.printer = *value;
+        } else if (name == QLatin1String("--timeout")) {
+            bool ok = false;
+            const double seconds = value->toDouble(&ok);
+            if (!ok || !std::isfinite(seconds) || seconds <= 0)
+                return fail(QStringLiteral("--timeout needs a positive number of seconds, not \"") + *value
+                            + QLatin1Char('"'));
+            options.timeoutSeconds = seconds;
+        } else if (name == QLatin1String("--json") && !value) {
+            options.json = true;
+        } else if (name == QLatin1String("--yes") && !value) {
+            options.yes = true;
+        } else if ((name == QLatin1String("--help") || name == QLatin1String("-h")) && !value) {
+            options.help = true;
+        } else {
+            return fail(QStringLiteral("unknown option ") + argument);
+        }
+    }
+
+    if (!options.simTracePath.isEmpty() && !options.simulate)
+        return fail(QStringLiteral("--sim-trace needs --simulate"));
+    if (!positional.isEmpty()) {
+        options.command = positional.takeFirst();
+        options.arguments = positional;
+    }
+    return options;
+}

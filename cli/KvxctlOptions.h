@@ -1,0 +1,34 @@
+#pragma once
+
+// kvxctl's command line: the global options (accepted anywhere on the line, before or after the
+// command) and the command with its arguments. "--" ends the options.
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+struct KvxctlOptions {
+    bool simulate = false;
+    QString simSetup;              // --simulate=SETUP (empty: the default setup)
+    QString simTracePath;          // --sim-trace FILE
+    QStringList models;            // --models QX10,QX30
+    QString firmwareDirectory;     // --firmware-dir DIR
+    QString printer;               // --printer SEL (index, keyUSBdevice or USB serial number)
+    bool json = false;             // --json
+    std::optional<double> timeoutSeconds;  // --timeout SECONDS
+    bool yes = false;              // --yes
+    bool help = false;             // --help, -h
+
+    QString command;
+    QStringList arguments;
+
+    // The --timeout bound, or the command's default when none was given.
+    double timeout(double defaultSeconds) const { return timeoutSeconds.value_or(defaultSeconds); }
+};
+
+// Parses the arguments (without the program name). On a usage error returns nullopt with *error set.
+std::optional<KvxctlOptions> parseKvxctlOptions(const QStringList &arguments, QString *error);
+
+// The usage text (several lines, ending in a line end).
+QString kvxctlUsage();

@@ -1,0 +1,28 @@
+#pragma once
+
+// How kvxctl shows printers: one JSON object per printer with the documented keys (JSON null where a
+// value is absent), and aligned text tables for people.
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class PXUSBPrinter;
+
+// The keys of a printer's JSON object, in the order they are printed; each is a property name.
+const QStringList &printerJsonKeys();
+
+// The property's value as JSON: null when the printer has no such property or no value.
+QJsonValue printerJsonValue(const PXUSBPrinter &printer, const QString &key);
+QJsonObject printerJson(const PXUSBPrinter &printer);
+
+// One value for a text column: "-" when absent. Outside text is shown on one line.
+QString printerTextValue(const PXUSBPrinter &printer, const QString &key);
+
+// Aligned columns: a header row, then one row per entry; two spaces between columns, no trailing blanks.
+QString formatTable(const QStringList &headers, const QList<QStringList> &rows);
+
+// A JSON document on one line (no line end).
+QString compactJson(const QJsonObject &object);

@@ -1,0 +1,74 @@
+#include "KvxctlCommands.h"
+#include "KvxctlOutput.h"
+#include "KvxctlSession.h"
+
+#include "printers/PXPrinters.h"
+#include "printers/PXUSBPrinterKVX.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+constexpr double kDefaultTimeoutSeconds = 30;
+
+// The columns of the text listing: header and the property shown.
+const QList<QPair<QString, QString>> &listColumns()
+{
+    static const QList<QPair<QString, QString>> columns = {
+        {QStringLiteral("KEY"), QStringLiteral("keyUSBdevice")},
+        {QStringLiteral("MANUFACTURER"), QStringLiteral("manufacturer")},
+        {QStringLiteral("MODEL"), QStringLiteral("model")},
+        {QStringLiteral("USB SERIAL"), QStringLiteral("serialNumberUSB")},
+        {QStringLiteral("STATUS"), QStringLiteral("status")},
+        {QStringLiteral("PRINTER STATUS"), QStringLiteral("printerStatus")},
+        {QStringLiteral("FIRMWARE"), QStringLiteral("firmwareVersion")},
+    };
+    return columns;
+}
+
+}  // namespace
+
+int runListCommand(const KvxctlContext &context)
+{
+    if (!context.options.arguments.isEmpty()) {
+        context.error(QStringLiteral("list takes no arguments"));
+        return KvxctlExitUsage;
+    }
+    QString error;
+    std::unique_ptr<KvxctlSession> session = KvxctlSession::open(context.options, &error);
+    if (!session) {
+        context.error(error);
+        return KvxctlExitFailed;
+    }
+    const double seconds = context.options.timeout(kDefaultTimeoutSeconds);
+    const bool probed = session->waitUntilProbed(QDeadlineTimer(qint64(seconds * 1000)));
+    const auto printers = session->registry().printers();
+
+    if (context.options.json) {
+        QJsonArray array;
+        for (const auto &printer : printers)
+            array.append(printerJson(*printer));
+        context.out(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented)));
+    } else if (printers.isEmpty()) {
+        context.out(QStringLiteral("No printers found.\n"));
+    } else {
+        QStringList headers{QStringLiteral("#")};
+        for (const auto &column : listColumns())
+            headers.append(column.first);
+        QList<QStringList> rows;
+        for (int index = 0; index < printers.size(); ++index) {
+            QStringList row{QString::number(index)};
+            for (const auto &column : listColumns())
+                row.append(printerTextValue(*printers.at(index), column.second));
+            rows.append(row);
+        }
+        context.out(formatTable(headers, rows));
+    }
+    if (!probed) {
+        context.error(QStringLiteral("timed out after %1 s waiting for the printers to answer; "
+                                     "the list shows what was known by then").arg(seconds));
+        return KvxctlExitFailed;
+    }
+    return KvxctlExitOk;
+}

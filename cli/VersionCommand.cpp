@@ -1,0 +1,13 @@
+#include "KvxctlCommands.h"
+
+#include "kvx/Version.h"
+
+int runVersionCommand(const KvxctlContext &context)
+{
+    if (!context.options.arguments.isEmpty()) {
+        context.error(QStringLiteral("version takes no arguments"));
+        return KvxctlExitUsage;
+    }
+    context.out(QStringLiteral("kvxctl ") + QStringLiteral(KVX_VERSION_STRING) + QLatin1Char('\n'));
+    return KvxctlExitOk;
+}

@@ -1,0 +1,137 @@
+#include "KvxctlCommands.h"
+#include "KvxctlOutput.h"
+#include "KvxctlSession.h"
+#include "TerminationSignals.h"
+
+#include "printers/PXPrinters.h"
+#include "printers/PXUSBPrinterKVX.h"
+
+#include <QEventLoop>
+#include <QHash>
+#include <QJsonObject>
+#include <QTimer>
+
+#include <csignal>
+
+namespace {
+
+// Prints what happens to the printer list: arrivals, removals and changes of the values a printer
+// shows (the keys of the JSON form), each change once.
+class Watcher : public QObject {
+public:
+    Watcher(const KvxctlContext &context, PXPrinters &registry)
+        : m_context(context)
+    {
+        connect(&registry, &PXPrinters::printerAdded, this, [this](PXUSBPrinterKVX *printer) { added(printer); });
+        connect(&registry, &PXPrinters::printerRemoved, this, [this](PXUSBPrinterKVX *printer) { removed(printer); });
+        for (const auto &printer : registry.printers())
+            added(printer.get());
+    }
+
+private:
+    void added(PXUSBPrinterKVX *printer)
+    {
+        QHash<QString, QJsonValue> &values = m_values[printer];
+        for (const QString &key : printerJsonKeys())
+            values.insert(key, printerJsonValue(*printer, key));
+        connect(printer, &PXUSBPrinter::propertyChanged, this,
+                [this, printer](const QString &name) { changed(printer, name); });
+        if (m_context.options.json) {
+            QJsonObject line;
+            line.insert(QStringLiteral("event"), QStringLiteral("added"));
+            line.insert(QStringLiteral("printer"), printerJson(*printer));
+            m_context.out(compactJson(line) + QLatin1Char('\n'));
+        } else {
+            m_context.out(QStringLiteral("added    ") + printer->keyUSBdevice() + QStringLiteral("  ")
+                          + printerTextValue(*printer, QStringLiteral("manufacturer")) + QLatin1Char(' ')
+                          + printerTextValue(*printer, QStringLiteral("model")) + QStringLiteral("  serial: ")
+                          + printerTextValue(*printer, QStringLiteral("serialNumberUSB")) + QStringLiteral("  status: ")
+                          + printerTextValue(*printer, QStringLiteral("status")) + QLatin1Char('\n'));
+        }
+    }
+
+    void removed(PXUSBPrinterKVX *printer)
+    {
+        disconnect(printer, nullptr, this, nullptr);
+        m_values.remove(printer);
+        if (m_context.options.json) {
+            QJsonObject line;
+            line.insert(QStringLiteral("event"), QStringLiteral("removed"));
+            line.insert(QStringLiteral("keyUSBdevice"), printer->keyUSBdevice());
+            m_context.out(compactJson(line) + QLatin1Char('\n'));
+        } else {
+            m_context.out(QStringLiteral("removed  ") + printer->keyUSBdevice() + QStringLiteral("  ")
+                          + printerTextValue(*printer, QStringLiteral("manufacturer")) + QLatin1Char(' ')
+                          + printerTextValue(*printer, QStringLiteral("model")) + QLatin1Char('\n'));
+        }
+    }
+
+    void changed(PXUSBPrinterKVX *printer, const QString &name)
+    {
+        // Several properties share one change signal (the identity): look at every shown value.
+        Q_UNUSED(name);
+        auto found = m_values.find(printer);
+        if (found == m_values.end())
+            return;
+        for (const QString &key : printerJsonKeys()) {
+            const QJsonValue value = printerJsonValue(*printer, key);
+            if (found->value(key) == value)
+                continue;
+            found->insert(key, value);
+            if (m_context.options.json) {
+                QJsonObject line;
+                line.insert(QStringLiteral("event"), QStringLiteral("changed"));
+                line.insert(QStringLiteral("keyUSBdevice"), printer->keyUSBdevice());
+                line.insert(QStringLiteral("property"), key);
+                line.insert(QStringLiteral("value"), value);
+                m_context.out(compactJson(line) + QLatin1Char('\n'));
+            } else {
+                m_context.out(QStringLiteral("changed  ") + printer->keyUSBdevice() + QStringLiteral("  ") + key
+                              + QStringLiteral(": ") + printerTextValue(*printer, key) + QLatin1Char('\n'));
+            }
+        }
+    }
+
+    const KvxctlContext &m_context;
+    QHash<PXUSBPrinterKVX *, QHash<QString, QJsonValue>> m_values;
+};
+
+}  // namespace
+
+int runWatchCommand(const KvxctlContext &context)
+{
+    if (!context.options.arguments.isEmpty()) {
+        context.error(QStringLiteral("watch takes no arguments"));
+        return KvxctlExitUsage;
+    }
+    // Signals are caught from the start, so a person who stops the watch early still gets a clean end.
+    QEventLoop loop;
+    bool interrupted = false;
+    TerminationSignals termination([&loop, &interrupted](int) {
+        interrupted = true;
+        loop.quit();
+    });
+    if (!termination.isActive())
+        context.error(QStringLiteral("cannot watch for SIGINT and SIGTERM; stop with --timeout"));
+
+    QString error;
+    std::unique_ptr<KvxctlSession> session = KvxctlSession::open(context.options, &error);
+    if (!session) {
+        context.error(error);
+        return KvxctlExitFailed;
+    }
+    {
+        Watcher watcher(context, session->registry());
+        // Watching runs until interrupted; --timeout, when given, bounds it.
+        QTimer bound;
+        if (context.options.timeoutSeconds) {
+            bound.setSingleShot(true);
+            QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+            bound.start(int(std::min(*context.options.timeoutSeconds * 1000, 2e9)));
+        }
+        // A signal that came while the registry started has already asked to stop.
+        if (!interrupted)
+            loop.exec();
+    }
+    return KvxctlExitOk;
+}

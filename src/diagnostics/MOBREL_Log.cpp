@@ -1,0 +1,435 @@
+#include "diagnostics/MOBREL_Log.h"
+
+#include "diagnostics/LogLine.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QStringList>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
+namespace {
+
+constexpr qsizetype kInMemoryLogLimit = 1000000;   // characters kept before trimming
+constexpr qsizetype kInMemoryLogTrim = 10000;      // characters dropped from the front per trim
+constexpr uint64_t kRollSize = 1048576;            // 1 MiB
+constexpr qint64 kOldLogLimit = 10485760;          // 10 MiB
+constexpr mode_t kLogFileMode = 0664;
+
+// The whole class-wide state, behind one lock. Nothing is called out (stderr sink, signal) while it
+// is held, so a receiver may log again.
+struct LogState {
+    QMutex mutex;
+    QString applicationName = MOBREL_HostInfo::processName();
+    QString logFilePath;
+    int logFile = -1;
+    std::optional<QString> logString = QString();   // exists until a log file takes over
+    bool shouldNotifyForUpdates = false;
+    bool shouldLogToStdErr = true;
+    bool shouldLogAppName = false;
+    int savedStderr = -1;                          // the original stderr while it points at the file
+};
+
+LogState &logState()
+{
+    static LogState state;
+    return state;
+}
+
+struct LevelNames {
+    const char *label;
+    bool withApplicationName;
+    const char *letter;
+};
+
+LevelNames levelNames(int64_t level)
+{
+    switch (level) {
+    case 0: return {"INFO", false, "I"};
+    case 2: return {"DEBUG2", true, "D2"};
+    case 3: return {"ERROR", false, "E"};
+    case 4: return {"WARN", false, "W"};
+    default: return {"DEBUG", true, "D"};
+    }
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+QString standardizedPath(const QString &path)
+{
+    if (path.isEmpty())
+        return path;
+    QString expanded = path;
+    if (expanded == QLatin1String("~") || expanded.startsWith(QLatin1String("~/")))
+        expanded = QDir::homePath() + expanded.mid(1);
+    return QDir::cleanPath(expanded);
+}
+
+QString errnoText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The last `count` bytes of a file (all of it when shorter); nullopt when it cannot be read.
+std::optional<QByteArray> readTail(const QString &path, qint64 size, qint64 count)
+{
+    if (count <= 0)
+        return QByteArray();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    if (count < size && !file.seek(size - count))
+        return std::nullopt;
+    const QByteArray bytes = file.read(qMin(count, size));
+    if (bytes.size() != qMin(count, size))
+        return std::nullopt;
+    return bytes;
+}
+
+// The old-log content after a roll: the target's content followed by the file's, keeping at most the
+// last 10 MiB and starting behind a line end. Only the bytes that can survive the cut are read, so a
+// runaway file never has to fit in memory.
+std::optional<QByteArray> combinedOldLog(const QString &target, const QString &path, qint64 fileSize)
+{
+    const QFileInfo targetInfo(target);
+    const qint64 targetSize = targetInfo.exists() ? targetInfo.size() : 0;
+    const qint64 total = targetSize + fileSize;
+    if (total <= kOldLogLimit) {
+        auto old = readTail(target, targetSize, targetSize);
+        auto current = readTail(path, fileSize, fileSize);
+        if (!old || !current)
+            return std::nullopt;
+        return *old + *current;
+    }
+    // The cut looks for the first line end at or after index total - limit - 1.
+    const qint64 keep = kOldLogLimit + 1;
+    const qint64 fromFile = qMin(fileSize, keep);
+    auto old = readTail(target, targetSize, keep - fromFile);
+    auto current = readTail(path, fileSize, fromFile);
+    if (!old || !current)
+        return std::nullopt;
+    QByteArray tail = *old + *current;
+    const qsizetype newline = tail.indexOf('\n');
+    if (newline < 0)
+        return QByteArray();
+    tail.remove(0, newline + 1);
+    return tail;
+}
+
+// Rolling with the log lock held, so no stored line reaches the file between reading and emptying it.
+// Its lines are returned and written once the lock is released.
+QStringList rollLocked(const QString &path, const QString &toPath, uint64_t atSize)
+{
+    QStringList messages;
+    struct stat info {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0
+        || static_cast<uint64_t>(info.st_size) < atSize)
+        return messages;
+    messages << QStringLiteral("Rolling log file.");
+
+    QString target = toPath;
+    if (target.isEmpty()) {
+        const QString suffix = QFileInfo(path).suffix();
+        const QString stem = suffix.isEmpty() ? path : path.chopped(suffix.size() + 1);
+        target = stem + QStringLiteral("_old.") + (suffix.isEmpty() ? QStringLiteral("log") : suffix);
+    }
+
+    const std::optional<QByteArray> content = combinedOldLog(target, path, info.st_size);
+    bool written = false;
+    if (content) {
+        QFile out(target);
+        written = out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(*content) == content->size()
+                  && out.flush();
+        out.close();
+        written = written && out.error() == QFileDevice::NoError;
+    }
+    if (!written) {
+        // The current file keeps its lines; the next roll tries again.
+        messages << QStringLiteral("Error writing old log file to ") + target;
+        return messages;
+    }
+    messages << QStringLiteral("Rolled previous log file into ") + target;
+    ::chmod(QFile::encodeName(target).constData(), kLogFileMode);
+
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd >= 0) {
+        messages << QStringLiteral("Starting new log file at ") + path;
+        ::close(fd);
+    }
+    return messages;
+}
+
+}  // namespace
+
+MOBREL_LogNotifier *MOBREL_LogNotifier::instance()
+{
+    static MOBREL_LogNotifier *const notifier = [] {
+        auto *created = new MOBREL_LogNotifier;
+        // Belong to the main thread even when a worker logs first and ends later.
+        if (QCoreApplication *app = QCoreApplication::instance())
+            created->moveToThread(app->thread());
+        return created;
+    }();
+    return notifier;
+}
+
+void MOBREL_Log::logLevel(int64_t level, const QString &message)
+{
+    LogState &state = logState();
+    QString applicationName;
+    bool toStdErr = false;
+    {
+        QMutexLocker lock(&state.mutex);
+        if (!state.shouldLogToStdErr && state.logFile < 0)
+            return;
+        applicationName = state.applicationName;
+        toStdErr = state.shouldLogToStdErr;
+    }
+
+    const LevelNames names = levelNames(level);
+    if (toStdErr) {
+        QString label = QLatin1String(names.label);
+        if (names.withApplicationName)
+            label += QStringLiteral(": ") + applicationName;
+        logRawLine(label + QStringLiteral(": ") + message + QLatin1Char('\n'));
+    }
+
+    const QString date = logDateString();
+    QString stored;
+    QString path;
+    bool notify = false;
+    {
+        QMutexLocker lock(&state.mutex);
+        if (!state.logString && state.logFile < 0)
+            return;
+        stored = QLatin1String(names.letter) + QLatin1Char(' ') + date;
+        if (state.shouldLogAppName)
+            stored += QLatin1Char(' ') + state.applicationName + QLatin1Char(':');
+        stored += QLatin1Char(' ') + message + QLatin1Char('\n');
+
+        if (state.logString) {
+            QString &log = *state.logString;
+            if (log.size() > kInMemoryLogLimit) {
+                qsizetype drop = kInMemoryLogTrim;
+                // Never leave half of a surrogate pair at the front.
+                if (log.at(drop).isLowSurrogate())
+                    ++drop;
+                log.remove(0, drop);
+            }
+            log += stored;
+        } else {
+            writeAll(state.logFile, stored.toUtf8());
+        }
+        notify = state.shouldNotifyForUpdates;
+        path = state.logFilePath;
+    }
+    if (notify)
+        emit MOBREL_LogNotifier::instance()->logFileDidUpdate(path, stored);
+}
+
+void MOBREL_Log::debug(const QString &message)
+{
+    const QStringList pieces = message.split(QLatin1Char('\n'), Qt::KeepEmptyParts);
+    for (const QString &piece : pieces)
+        logLevel(1, piece);
+}
+
+void MOBREL_Log::err(const QString &message)
+{
+    logLevel(3, message);
+}
+
+void MOBREL_Log::logData(const QByteArray &data)
+{
+    static const char hexDigits[] = "0123456789abcdef";
+    for (qsizetype offset = 0; offset < data.size(); offset += 16) {
+        const qsizetype count = qMin<qsizetype>(16, data.size() - offset);
+        QString line = QStringLiteral("%1  ").arg(static_cast<qulonglong>(offset), 8, 16, QLatin1Char('0'));
+        for (qsizetype i = 0; i < 16; ++i) {
+            if (i < count) {
+                const auto byte = static_cast<unsigned char>(data.at(offset + i));
+                line += QLatin1Char(hexDigits[byte >> 4]);
+                line += QLatin1Char(hexDigits[byte & 0x0F]);
+                line += QLatin1Char(' ');
+            } else {
+                line += QStringLiteral("   ");
+            }
+            if (i == 7)
+                line += QLatin1Char(' ');
+        }
+        line += QStringLiteral(" |");
+        for (qsizetype i = 0; i < count; ++i) {
+            const auto byte = static_cast<unsigned char>(data.at(offset + i));
+            if (byte == '%')
+                line += QStringLiteral("%%");
+            else if (byte >= 0x20 && byte <= 0x7E)
+                line += QLatin1Char(static_cast<char>(byte));
+            else
+                line += QLatin1Char('.');
+        }
+        line += QLatin1Char('|');
+        debug(line);
+    }
+}
+
+QString MOBREL_Log::logDateString()
+{
+    return logDateString(QDateTime::currentDateTime());
+}
+
+QString MOBREL_Log::logDateString(const QDateTime &when)
+{
+    // Calendar year (yyyy): the week-based year would print the next year in the last days of December.
+    const int offset = when.offsetFromUtc();
+    const int minutes = (offset < 0 ? -offset : offset) / 60;
+    return QLatin1Char('[') + QLocale::c().toString(when, QStringLiteral("yyyy/MM/dd HH:mm:ss.zzz"))
+           + QLatin1Char(' ') + QLatin1Char(offset < 0 ? '-' : '+')
+           + QStringLiteral("%1%2]").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+void MOBREL_Log::setApplicationName(const QString &name)
+{
+    LogState &state = logState();
+    QMutexLocker lock(&state.mutex);
+    state.applicationName = name;
+}
+
+void MOBREL_Log::setShouldLogToStdErr(bool enabled)
+{
+    LogState &state = logState();
+    QMutexLocker lock(&state.mutex);
+    state.shouldLogToStdErr = enabled;
+}
+
+void MOBREL_Log::setShouldLogAppName(bool enabled)
+{
+    LogState &state = logState();
+    QMutexLocker lock(&state.mutex);
+    state.shouldLogAppName = enabled;
+}
+
+void MOBREL_Log::setShouldNotifyForLogUpdates(bool enabled)
+{
+    LogState &state = logState();
+    QMutexLocker lock(&state.mutex);
+    state.shouldNotifyForUpdates = enabled;
+}
+
+bool MOBREL_Log::setLogFile(const QString &path)
+{
+    LogState &state = logState();
+    const QString standardized = standardizedPath(path);
+    {
+        QMutexLocker lock(&state.mutex);
+        state.logFilePath = standardized;
+    }
+    if (standardized.isEmpty())
+        return false;
+
+    const QString directory = QFileInfo(standardized).path();
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(directory).toStdString()), error);
+    if (error) {
+        debug(QStringLiteral("error with createDirectoryAtPath for [") + directory + QStringLiteral("]:\nERROR = ")
+              + QString::fromLocal8Bit(error.message().c_str()));
+    }
+
+    rollLogFileIfNecessary(standardized);
+
+    int openError = 0;
+    {
+        QMutexLocker lock(&state.mutex);
+        if (state.logFile >= 0)
+            return false;
+        const int fd = ::open(QFile::encodeName(standardized).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
+                              kLogFileMode);
+        if (fd >= 0) {
+            ::fchmod(fd, kLogFileMode);
+            if (state.logString && !state.logString->isEmpty())
+                writeAll(fd, state.logString->toUtf8());
+            state.logString.reset();
+            state.logFile = fd;
+            if (!state.shouldLogToStdErr) {
+                // The direct diagnostic lines of the rest of the program then land in the file too.
+                if (state.savedStderr < 0)
+                    state.savedStderr = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+                ::dup2(fd, STDERR_FILENO);
+            }
+            return true;
+        }
+        openError = errno;
+    }
+    debug(QStringLiteral("Failed to open log file at ") + standardized + QStringLiteral("; error ")
+          + QString::number(openError) + QStringLiteral(" \"") + errnoText(openError) + QLatin1Char('"'));
+    return false;
+}
+
+void MOBREL_Log::rollLogFileIfNecessary(const QString &path)
+{
+    rollLogFile(path, QString(), kRollSize);
+}
+
+void MOBREL_Log::rollLogFile(const QString &path, const QString &toPath, uint64_t atSize)
+{
+    QStringList messages;
+    {
+        LogState &state = logState();
+        QMutexLocker lock(&state.mutex);
+        messages = rollLocked(path, toPath, atSize);
+    }
+    for (const QString &message : messages)
+        logLine(LogLevel::Info, message);
+}
+
+QString MOBREL_Log::inMemoryLog()
+{
+    LogState &state = logState();
+    QMutexLocker lock(&state.mutex);
+    return state.logString.value_or(QString());
+}
+
+void MOBREL_Log::resetState()
+{
+    LogState &state = logState();
+    QMutexLocker lock(&state.mutex);
+    if (state.savedStderr >= 0) {
+        ::dup2(state.savedStderr, STDERR_FILENO);
+        ::close(state.savedStderr);
+        state.savedStderr = -1;
+    }
+    if (state.logFile >= 0)
+        ::close(state.logFile);
+    state.logFile = -1;
+    state.logFilePath = QString();
+    state.logString = QString();
+    state.applicationName = MOBREL_HostInfo::processName();
+    state.shouldNotifyForUpdates = false;
+    state.shouldLogToStdErr = true;
+    state.shouldLogAppName = false;
+}

@@ -1,0 +1,87 @@
+#include "platform/usb/UsbBackend.h"
+
+#include "emulator/EmulatedPrinter.h"
+#include "emulator/FrameTrace.h"
+#include "emulator/SimSetup.h"
+#include "platform/app/Resources.h"
+#include "platform/usb/sim/SimulatedBus.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+UsbBackend::~UsbBackend()
+{
+    // The bus goes first: its devices leave (pending reads end), then the emulated printers go.
+    m_bus.reset();
+    m_emulatedPrinters.clear();
+    Resources::setDemoFirmwareDirectory(QString());
+}
+
+QString UsbBackend::demoFirmwareDirectory()
+{
+    QStringList candidates;
+    if (QCoreApplication::instance()) {
+        candidates << QCoreApplication::applicationDirPath()
+                          + QStringLiteral("/../share/kvx-printer-utility/demo-firmware");
+    }
+#ifdef KVX_DEMO_FIRMWARE_SOURCE_DIR
+    candidates << QStringLiteral(KVX_DEMO_FIRMWARE_SOURCE_DIR);
+#endif
+    for (const QString &candidate : std::as_const(candidates)) {
+        if (QFileInfo(candidate).isDir())
+            return QDir(candidate).canonicalPath();
+    }
+    return QString();
+}
+
+namespace {
+
+std::unique_ptr<UsbBackend> fail(QString *error, const QString &message)
+{
+    if (error)
+        *error = message;
+    return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<UsbBackend> createUsbBackend(const UsbBackendOptions &options, QString *error)
+{
+    if (!options.simulate) {
+        return fail(error, QStringLiteral("real USB is not available yet in this build; "
+                                          "use --simulate to run with emulated printers"));
+    }
+
+    const SimSetup setup = options.simSetup.isEmpty() ? SimSetup::defaultSetup() : SimSetup::parse(options.simSetup);
+    if (!setup.isValid())
+        return fail(error, QStringLiteral("bad printer setup: ") + setup.errorString());
+
+    std::unique_ptr<UsbBackend> backend(new UsbBackend);
+    if (!options.simTracePath.isEmpty()) {
+        QString traceError;
+        backend->m_traceFile = FrameTraceFile::open(options.simTracePath, &traceError);
+        if (!backend->m_traceFile)
+            return fail(error, QStringLiteral("cannot open the trace file ") + options.simTracePath
+                                   + QStringLiteral(": ") + traceError);
+    }
+
+    auto bus = std::make_unique<SimulatedBus>();
+    backend->m_simulatedBus = bus.get();
+    backend->m_emulatedPrinters = EmulatedPrinter::createAll(setup);
+    for (const auto &printer : backend->m_emulatedPrinters) {
+        if (backend->m_traceFile)
+            printer->setTraceFile(backend->m_traceFile);
+        const uint32_t location = bus->attach(printer, printer->setup().locationId);
+        if (location == 0)
+            return fail(error, QStringLiteral("bad printer setup: two printers at location ")
+                                   + QString::number(printer->setup().locationId, 16));
+        if (printer->setup().busy)
+            bus->holdByOtherClient(location, true);
+    }
+    backend->m_bus = std::move(bus);
+
+    // The demo package is offered only with the simulated bus.
+    Resources::setDemoFirmwareDirectory(UsbBackend::demoFirmwareDirectory());
+    return backend;
+}

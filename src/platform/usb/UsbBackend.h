@@ -1,0 +1,53 @@
+#pragma once
+
+// The one place that chooses the USB backend for a run: the simulated bus with emulated printers
+// (--simulate[=SETUP], demo mode and tests) or real USB.
+//
+// Lifetime: create the backend on the main thread before the printer registry and destroy it after the
+// registry and every printer object are gone (PXUSBPrinter::liveObjectCount() == 0): printers hold
+// user-clients and notifications of the bus.
+
+#include "platform/usb/UsbBus.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class SimulatedBus;
+class EmulatedPrinter;
+class FrameTraceFile;
+
+struct UsbBackendOptions {
+    bool simulate = false;
+    QString simSetup;       // the printer setup (SimSetup); empty = the default setup
+    QString simTracePath;   // with simulate: append one JSON line per received frame to this file
+};
+
+class UsbBackend {
+public:
+    ~UsbBackend();
+
+    UsbBus &bus() const { return *m_bus; }
+    bool isSimulated() const { return m_simulatedBus != nullptr; }
+    // The simulated bus and its emulated printers, in setup order (null and empty with real USB).
+    SimulatedBus *simulatedBus() const { return m_simulatedBus; }
+    const std::vector<std::shared_ptr<EmulatedPrinter>> &emulatedPrinters() const { return m_emulatedPrinters; }
+
+    // The demo firmware package, found beside the installed program or in the source tree; a null
+    // QString when there is none.
+    static QString demoFirmwareDirectory();
+
+private:
+    friend std::unique_ptr<UsbBackend> createUsbBackend(const UsbBackendOptions &, QString *);
+    UsbBackend() = default;
+
+    std::unique_ptr<UsbBus> m_bus;
+    SimulatedBus *m_simulatedBus = nullptr;
+    std::vector<std::shared_ptr<EmulatedPrinter>> m_emulatedPrinters;
+    std::shared_ptr<FrameTraceFile> m_traceFile;
+};
+
+// Builds the backend the options ask for; null with *error set when it cannot be had (a bad printer
+// setup, a trace file that cannot be opened, no real USB backend in this build).
+std::unique_ptr<UsbBackend> createUsbBackend(const UsbBackendOptions &options, QString *error);

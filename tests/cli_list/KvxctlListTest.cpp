@@ -1,0 +1,213 @@
+// kvxctl run in process: list, decode-device-id, the options and the exit codes.
+
+#include "Kvxctl.h"
+#include "KvxctlOptions.h"
+#include "KvxctlOutput.h"
+
+#include "printers/PXUSBPrinter.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct KvxctlRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+KvxctlRun kvxctl(const QStringList &arguments)
+{
+    auto out = std::make_shared<QString>();
+    auto err = std::make_shared<QString>();
+    auto mutex = std::make_shared<QMutex>();
+    KvxctlIO io;
+    io.out = [out, mutex](const QString &text) { QMutexLocker lock(mutex.get()); *out += text; };
+    io.err = [err, mutex](const QString &text) { QMutexLocker lock(mutex.get()); *err += text; };
+    KvxctlRun run;
+    run.exitCode = runKvxctl(arguments, io);
+    QMutexLocker lock(mutex.get());
+    run.out = *out;
+    run.err = *err;
+    return run;
+}
+
+}  // namespace
+
+TEST(KvxctlListTest, ListShowsBothDemoPrintersInAlignedColumns)
+{
+    const KvxctlRun run = kvxctl({QStringLiteral("--simulate"), QStringLiteral("list")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << run.out.toStdString();
+    EXPECT_TRUE(lines.at(0).startsWith(QLatin1String("#  KEY")));
+    const qsizetype statusColumn = lines.at(0).indexOf(QLatin1String("STATUS"));
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_TRUE(lines.at(i).startsWith(QString::number(i - 1) + QStringLiteral("  4B580030"))) << lines.at(i).toStdString();
+        EXPECT_TRUE(lines.at(i).contains(QLatin1String("KVX")));
+        EXPECT_TRUE(lines.at(i).contains(QLatin1String("QX30")));
+        // Columns line up: the status column starts at the same place in every row.
+        EXPECT_NE(lines.at(i).at(statusColumn - 1), QLatin1Char('x'));
+        EXPECT_EQ(lines.at(i).at(statusColumn - 2), QLatin1Char(' '));
+    }
+    EXPECT_EQ(PXUSBPrinter::liveObjectCount(), 0);
+}
+
+TEST(KvxctlListTest, ListJsonHasEveryDocumentedKey)
+{
+    const KvxctlRun run = kvxctl({QStringLiteral("--simulate"), QStringLiteral("list"), QStringLiteral("--json")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(run.out.toUtf8(), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << run.out.toStdString();
+    ASSERT_TRUE(document.isArray());
+    const QJsonArray printers = document.array();
+    ASSERT_EQ(printers.size(), 2);
+    for (const QJsonValue &value : printers) {
+        const QJsonObject printer = value.toObject();
+        EXPECT_EQ(printer.keys().size(), printerJsonKeys().size());
+        for (const QString &key : printerJsonKeys())
+            EXPECT_TRUE(printer.contains(key)) << key.toStdString();
+        EXPECT_EQ(printer.value(QStringLiteral("manufacturer")).toString(), QStringLiteral("KVX"));
+        EXPECT_EQ(printer.value(QStringLiteral("model")).toString(), QStringLiteral("QX30"));
+        EXPECT_EQ(printer.value(QStringLiteral("idVendor")).toString(), QStringLiteral("19288"));
+        EXPECT_EQ(printer.value(QStringLiteral("idProduct")).toString(), QStringLiteral("48"));
+        EXPECT_TRUE(printer.value(QStringLiteral("isOwned")).isBool());
+        EXPECT_FALSE(printer.value(QStringLiteral("updateInProgress")).toBool(true));
+        // The emulated printers report no USB serial number by default: absent, not empty.
+        EXPECT_TRUE(printer.value(QStringLiteral("serialNumberUSB")).isNull());
+    }
+    EXPECT_NE(printers.at(0).toObject().value(QStringLiteral("keyUSBdevice")),
+              printers.at(1).toObject().value(QStringLiteral("keyUSBdevice")));
+}
+
+TEST(KvxctlListTest, ListWithoutPrintersOfTheFamily)
+{
+    KvxctlRun run = kvxctl({QStringLiteral("--simulate=OTHER"), QStringLiteral("list")});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, QStringLiteral("No printers found.\n"));
+    run = kvxctl({QStringLiteral("--simulate=OTHER"), QStringLiteral("--json"), QStringLiteral("list")});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(QJsonDocument::fromJson(run.out.toUtf8()).array().size(), 0);
+}
+
+TEST(KvxctlListTest, DriveAnotherModelForOneRun)
+{
+    const KvxctlRun run = kvxctl({QStringLiteral("--simulate=QX10,QX30"), QStringLiteral("--models"), QStringLiteral("QX10"),
+                            QStringLiteral("list"), QStringLiteral("--json")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonArray printers = QJsonDocument::fromJson(run.out.toUtf8()).array();
+    ASSERT_EQ(printers.size(), 1);
+    EXPECT_EQ(printers.at(0).toObject().value(QStringLiteral("model")).toString(), QStringLiteral("QX10"));
+    // The run's choice ends with the run.
+    const KvxctlRun next = kvxctl({QStringLiteral("--simulate=QX10,QX30"), QStringLiteral("list"), QStringLiteral("--json")});
+    EXPECT_EQ(QJsonDocument::fromJson(next.out.toUtf8()).array().at(0).toObject().value(QStringLiteral("model")).toString(),
+              QStringLiteral("QX30"));
+}
+
+TEST(KvxctlListTest, DecodeDeviceId)
+{
+    const QString id = QStringLiteral("MFG:Acme;MDL:Photo 1;CMD:X;SERN:1234;");
+    KvxctlRun run = kvxctl({QStringLiteral("decode-device-id"), id, QStringLiteral("--json")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject decoded = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    EXPECT_EQ(decoded.value(QStringLiteral("manufacturer")).toString(), QStringLiteral("Acme"));
+    EXPECT_EQ(decoded.value(QStringLiteral("model")).toString(), QStringLiteral("Photo 1"));
+    EXPECT_EQ(decoded.value(QStringLiteral("description")).toString(), QStringLiteral("Acme Photo 1"));
+    EXPECT_EQ(decoded.value(QStringLiteral("uri")).toString(),
+              QStringLiteral("KVX%20Printer%20Utility://Acme/Photo%201?serial=1234"));
+
+    run = kvxctl({QStringLiteral("decode-device-id"), QStringLiteral("MDL:%s%n;")});
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, QStringLiteral("manufacturer: Unknown\n"
+                                      "model:        %s%n\n"
+                                      "description:  Unknown %s%n\n"
+                                      "uri:          KVX%20Printer%20Utility://Unknown/%25s%25n?location=(null)\n"));
+}
+
+TEST(KvxctlListTest, UsageErrorsAndFailures)
+{
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        const char *message;
+    };
+    const Case cases[] = {
+        {{}, 2, "usage: kvxctl"},
+        {{QStringLiteral("frobnicate")}, 2, "unknown command \"frobnicate\""},
+        {{QStringLiteral("--bogus"), QStringLiteral("list")}, 2, "unknown option --bogus"},
+        {{QStringLiteral("--timeout"), QStringLiteral("soon"), QStringLiteral("list")}, 2, "--timeout needs a positive number"},
+        {{QStringLiteral("list"), QStringLiteral("--timeout")}, 2, "--timeout needs a value"},
+        {{QStringLiteral("--sim-trace"), QStringLiteral("/tmp/x"), QStringLiteral("list")}, 2, "--sim-trace needs --simulate"},
+        {{QStringLiteral("--models"), QStringLiteral("QX99"), QStringLiteral("--simulate"), QStringLiteral("list")}, 2,
+         "unknown model \"QX99\""},
+        {{QStringLiteral("decode-device-id")}, 2, "decode-device-id needs one device ID"},
+        {{QStringLiteral("list"), QStringLiteral("extra")}, 2, "list takes no arguments"},
+        {{QStringLiteral("list")}, 1, "real USB is not available yet"},
+        {{QStringLiteral("--simulate=QX99"), QStringLiteral("list")}, 1, "bad printer setup"},
+        {{QStringLiteral("--simulate"), QStringLiteral("usb-serial"), QStringLiteral("on")}, 1, "not available in this build yet"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const KvxctlRun run = kvxctl(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.message))) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    }
+    const KvxctlRun help = kvxctl({QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.startsWith(QLatin1String("usage: kvxctl")));
+    const KvxctlRun version = kvxctl({QStringLiteral("version")});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(version.out.startsWith(QLatin1String("kvxctl ")));
+}
+
+TEST(KvxctlListTest, OptionsMayStandAnywhere)
+{
+    QString error;
+    const auto options = parseKvxctlOptions({QStringLiteral("--json"), QStringLiteral("decode-device-id"),
+                                             QStringLiteral("--printer=1"), QStringLiteral("--"), QStringLiteral("--odd;")},
+                                            &error);
+    ASSERT_TRUE(options.has_value()) << error.toStdString();
+    EXPECT_TRUE(options->json);
+    EXPECT_EQ(options->printer, QStringLiteral("1"));
+    EXPECT_EQ(options->command, QStringLiteral("decode-device-id"));
+    EXPECT_EQ(options->arguments, QStringList{QStringLiteral("--odd;")});
+    EXPECT_EQ(options->timeout(30), 30);
+
+    const auto simulated = parseKvxctlOptions({QStringLiteral("--simulate=QX10:fw=1,QX30"), QStringLiteral("--timeout"),
+                                               QStringLiteral("2.5"), QStringLiteral("list")},
+                                              &error);
+    ASSERT_TRUE(simulated.has_value());
+    EXPECT_TRUE(simulated->simulate);
+    EXPECT_EQ(simulated->simSetup, QStringLiteral("QX10:fw=1,QX30"));
+    EXPECT_EQ(simulated->timeout(30), 2.5);
+}
+
+TEST(KvxctlListTest, SimTraceFileIsCreated)
+{
+    QTemporaryDir directory;
+    const QString path = directory.filePath(QStringLiteral("trace.jsonl"));
+    const KvxctlRun run = kvxctl({QStringLiteral("--simulate"), QStringLiteral("--sim-trace"), path, QStringLiteral("list")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(QFile::exists(path));
+    const KvxctlRun bad = kvxctl({QStringLiteral("--simulate"), QStringLiteral("--sim-trace"),
+                            directory.filePath(QStringLiteral("missing/dir/trace.jsonl")), QStringLiteral("list")});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_TRUE(bad.err.contains(QLatin1String("cannot open the trace file")));
+}
+
+TEST(KvxctlListTest, TablesAlignAndTrimTheLastColumn)
+{
+    EXPECT_EQ(formatTable({QStringLiteral("A"), QStringLiteral("LONGER"), QStringLiteral("Z")},
+                          {{QStringLiteral("wide cell"), QStringLiteral("x"), QStringLiteral("end")}}),
+              QStringLiteral("A          LONGER  Z\n"
+                             "wide cell  x       end\n"));
+}

@@ -1,0 +1,239 @@
+#include "LogFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 kOneMiB = 1048576;
+constexpr qint64 kTenMiB = 10485760;
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(content), content.size());
+}
+
+// Numbered lines "<prefix> 0000042 ...\n" filling exactly `size` bytes (the last line may be shorter).
+QByteArray lines(const char *prefix, qint64 size)
+{
+    QByteArray out;
+    out.reserve(size);
+    for (int i = 0; out.size() < size; ++i)
+        out += QByteArray(prefix) + ' ' + QByteArray::number(i).rightJustified(7, '0') + " ........................\n";
+    out.truncate(size);
+    return out;
+}
+
+mode_t permissions(const QString &path)
+{
+    struct stat info {};
+    ::stat(QFile::encodeName(path).constData(), &info);
+    return info.st_mode & 0777;
+}
+
+}  // namespace
+
+class LogFile : public LogFixture {
+protected:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(LogFile, RollsOnlyFromTheGivenSize)
+{
+    const QString log = path(QStringLiteral("app.log"));
+    writeFile(log, lines("x", kOneMiB - 1));
+    MOBREL_Log::rollLogFileIfNecessary(log);
+    EXPECT_EQ(QFileInfo(log).size(), kOneMiB - 1);
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("app_old.log"))));
+    EXPECT_TRUE(stderrLines().isEmpty());
+
+    const QByteArray content = lines("x", kOneMiB);
+    writeFile(log, content);
+    MOBREL_Log::rollLogFileIfNecessary(log);
+    const QString old = path(QStringLiteral("app_old.log"));
+    EXPECT_EQ(readFile(old), content);
+    EXPECT_EQ(QFileInfo(log).size(), 0);
+    EXPECT_EQ(permissions(old), mode_t(0664));
+    EXPECT_EQ(stderrLines(), (QStringList{
+                                 QStringLiteral("INFO: KVX Printer Utility: Rolling log file.\n"),
+                                 QStringLiteral("INFO: KVX Printer Utility: Rolled previous log file into ") + old + '\n',
+                                 QStringLiteral("INFO: KVX Printer Utility: Starting new log file at ") + log + '\n',
+                             }));
+}
+
+TEST_F(LogFile, OldLogNames)
+{
+    const struct {
+        const char *file;
+        const char *old;
+    } cases[] = {
+        {"name.ext", "name_old.ext"},
+        {"name", "name_old.log"},
+        {"my.dir/name", "my.dir/name_old.log"},
+        {"archive.tar.gz", "archive.tar_old.gz"},
+    };
+    QDir(m_dir.path()).mkpath(QStringLiteral("my.dir"));
+    for (const auto &c : cases) {
+        writeFile(path(QLatin1String(c.file)), "line\n");
+        MOBREL_Log::rollLogFile(path(QLatin1String(c.file)), QString(), 1);
+        EXPECT_EQ(readFile(path(QLatin1String(c.old))), QByteArray("line\n")) << c.file;
+    }
+}
+
+TEST_F(LogFile, OldLogGrowsByAppendingAndIsCutAtALineStart)
+{
+    const QString log = path(QStringLiteral("app.log"));
+    const QString old = path(QStringLiteral("history.txt"));
+    const QByteArray previous = lines("old", kTenMiB - 1000);
+    const QByteArray current = lines("new", 5000);
+    writeFile(old, previous);
+    writeFile(log, current);
+
+    MOBREL_Log::rollLogFile(log, old, 1);
+
+    const QByteArray result = readFile(old);
+    EXPECT_LE(result.size(), kTenMiB);
+    EXPECT_GT(result.size(), kTenMiB - 100);
+    EXPECT_TRUE(result.endsWith(current));
+    // It begins with a whole line that was in the old file, right behind a line end there.
+    const QByteArray firstLine = result.left(result.indexOf('\n') + 1);
+    ASSERT_TRUE(firstLine.startsWith("old "));
+    const qsizetype at = previous.indexOf(firstLine);
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(previous.at(at - 1), '\n');
+    EXPECT_EQ(result, (previous + current).mid(at));
+    EXPECT_EQ(QFileInfo(log).size(), 0);
+}
+
+TEST_F(LogFile, CutExactlyAtTheLimit)
+{
+    // 10 MiB + 1 bytes whose byte at index 0 is a line end: the cut removes only that byte.
+    const QString log = path(QStringLiteral("a.log"));
+    QByteArray content = "\n" + QByteArray(kTenMiB - 1, 'y') + "\n";
+    writeFile(log, content);
+    MOBREL_Log::rollLogFile(log, QString(), 1);
+    EXPECT_EQ(readFile(path(QStringLiteral("a_old.log"))), content.mid(1));
+
+    // One line longer than 10 MiB has no line end to cut at: nothing of it is kept.
+    writeFile(log, QByteArray(kTenMiB + 10, 'z'));
+    writeFile(path(QStringLiteral("a_old.log")), QByteArray());
+    MOBREL_Log::rollLogFile(log, QString(), 1);
+    EXPECT_EQ(QFileInfo(path(QStringLiteral("a_old.log"))).size(), 0);
+}
+
+TEST_F(LogFile, MissingFileIsNotRolled)
+{
+    MOBREL_Log::rollLogFile(path(QStringLiteral("none.log")), QString(), 0);
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("none_old.log"))));
+    EXPECT_TRUE(stderrLines().isEmpty());
+}
+
+// When the old-log file cannot be written, the current file keeps its lines.
+TEST_F(LogFile, FailedOldLogWriteKeepsTheCurrentFile)
+{
+    const QString log = path(QStringLiteral("keep.log"));
+    const QString blocked = path(QStringLiteral("blocked"));
+    QDir(m_dir.path()).mkpath(QStringLiteral("blocked"));   // a directory cannot be written as a file
+    writeFile(log, "precious\n");
+
+    MOBREL_Log::rollLogFile(log, blocked, 1);
+
+    EXPECT_EQ(readFile(log), QByteArray("precious\n"));
+    EXPECT_EQ(stderrLines(), (QStringList{
+                                 QStringLiteral("INFO: KVX Printer Utility: Rolling log file.\n"),
+                                 QStringLiteral("INFO: KVX Printer Utility: Error writing old log file to ") + blocked + '\n',
+                             }));
+}
+
+TEST_F(LogFile, SetLogFileMovesTheInMemoryLogIntoTheFile)
+{
+    MOBREL_Log::debug(QStringLiteral("before"));
+    const QString log = path(QStringLiteral("deep/er/app.log"));
+    ASSERT_TRUE(MOBREL_Log::setLogFile(log));
+    EXPECT_EQ(permissions(log), mode_t(0664));
+    EXPECT_TRUE(MOBREL_Log::inMemoryLog().isEmpty());
+
+    MOBREL_Log::err(QStringLiteral("after"));
+    const QList<QByteArray> stored = readFile(log).split('\n');
+    ASSERT_EQ(stored.size(), 3);
+    EXPECT_EQ(storedLineShape().match(QString::fromUtf8(stored.at(0))).captured(2), QStringLiteral(" before"));
+    EXPECT_EQ(storedLineShape().match(QString::fromUtf8(stored.at(1))).captured(1), QStringLiteral("E"));
+    EXPECT_EQ(storedLineShape().match(QString::fromUtf8(stored.at(1))).captured(2), QStringLiteral(" after"));
+    EXPECT_TRUE(stored.at(2).isEmpty());
+}
+
+TEST_F(LogFile, SecondLogFileKeepsWritingToTheFirst)
+{
+    const QString first = path(QStringLiteral("first.log"));
+    const QString second = path(QStringLiteral("second.log"));
+    ASSERT_TRUE(MOBREL_Log::setLogFile(first));
+    EXPECT_FALSE(MOBREL_Log::setLogFile(second));
+
+    QStringList paths;
+    QObject::connect(MOBREL_LogNotifier::instance(), &MOBREL_LogNotifier::logFileDidUpdate, qApp,
+                     [&](const QString &notified) { paths << notified; });
+    MOBREL_Log::setShouldNotifyForLogUpdates(true);
+    MOBREL_Log::debug(QStringLiteral("where"));
+    QObject::disconnect(MOBREL_LogNotifier::instance(), nullptr, qApp, nullptr);
+
+    EXPECT_TRUE(readFile(first).endsWith(" where\n"));
+    EXPECT_FALSE(QFileInfo::exists(second));
+    EXPECT_EQ(paths, QStringList{second});
+}
+
+TEST_F(LogFile, SetLogFileRollsAnOversizedFileFirst)
+{
+    const QString log = path(QStringLiteral("big.log"));
+    writeFile(log, lines("x", kOneMiB));
+    ASSERT_TRUE(MOBREL_Log::setLogFile(log));
+    EXPECT_EQ(QFileInfo(path(QStringLiteral("big_old.log"))).size(), kOneMiB);
+    EXPECT_EQ(QFileInfo(log).size(), 0);
+}
+
+TEST_F(LogFile, UnopenableFileLeavesTheInMemoryLogInUse)
+{
+    const QString blocker = path(QStringLiteral("plain"));
+    writeFile(blocker, "not a directory\n");
+    const QString log = blocker + QStringLiteral("/app.log");
+
+    EXPECT_FALSE(MOBREL_Log::setLogFile(log));
+
+    const QStringList stored = storedLines();
+    ASSERT_EQ(stored.size(), 3);
+    EXPECT_EQ(storedLineShape().match(stored.at(0)).captured(2),
+              QStringLiteral(" error with createDirectoryAtPath for [") + blocker + QStringLiteral("]:"));
+    EXPECT_TRUE(storedLineShape().match(stored.at(1)).captured(2).startsWith(QStringLiteral(" ERROR = ")));
+    EXPECT_EQ(storedLineShape().match(stored.at(2)).captured(2),
+              QStringLiteral(" Failed to open log file at ") + log + QStringLiteral("; error 20 \"Not a directory\""));
+}
+
+// With stderr logging off, the program's direct stderr lines land in the log file too.
+TEST_F(LogFile, QuietLogTakesOverStderr)
+{
+    MOBREL_Log::setShouldLogToStdErr(false);
+    const QString log = path(QStringLiteral("quiet.log"));
+    ASSERT_TRUE(MOBREL_Log::setLogFile(log));
+    MOBREL_Log::debug(QStringLiteral("stored"));
+    const char direct[] = "INFO: KVX Printer Utility: direct\n";
+    ASSERT_EQ(::write(STDERR_FILENO, direct, sizeof direct - 1), ssize_t(sizeof direct - 1));
+    MOBREL_Log::resetState();   // gives stderr back
+
+    const QByteArray content = readFile(log);
+    EXPECT_TRUE(content.contains(" stored\n"));
+    EXPECT_TRUE(content.endsWith(direct));
+    EXPECT_TRUE(stderrLines().isEmpty());
+}

@@ -1,0 +1,82 @@
+// The family's USB identity and the driven models: defaults, models.conf and --models.
+
+#include "printers/KVXModels.h"
+#include "printers/PXUSBPrinterKVX.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+TEST(KVXModelsTest, CompiledInDefaults)
+{
+    const KVXModels::Configuration configuration = KVXModels::defaultConfiguration();
+    EXPECT_EQ(configuration.vendorID, 0x4B58);
+    EXPECT_EQ(configuration.productIDForModel(QStringLiteral("QX10")), 0x0010);
+    EXPECT_EQ(configuration.productIDForModel(QStringLiteral("QX20")), 0x0020);
+    EXPECT_EQ(configuration.productIDForModel(QStringLiteral("qx-tm1")), 0x0031);
+    EXPECT_EQ(configuration.productIDForModel(QStringLiteral("QX30")), 0x0030);
+    EXPECT_EQ(configuration.productIDForModel(QStringLiteral("QX99")), 0);
+    EXPECT_EQ(configuration.modelForProductID(0x0031), QStringLiteral("QX-TM1"));
+    EXPECT_TRUE(configuration.modelForProductID(0x0099).isNull());
+    EXPECT_EQ(configuration.drivenModels, QStringList{QStringLiteral("QX30")});
+    EXPECT_EQ(configuration.drivenProductIDs(), QSet<uint16_t>{0x0030});
+}
+
+TEST(KVXModelsTest, ConfigurationTextOverridesWhatItUnderstands)
+{
+    QStringList warnings;
+    const KVXModels::Configuration configuration = KVXModels::applyConfigurationText(
+        KVXModels::defaultConfiguration(),
+        QStringLiteral("# a comment\n"
+                       "vendor = 0x1234\n"
+                       "\n"
+                       "product.QX10 = 0x0110\n"
+                       "product.qx20 = 80\n"
+                       "models = QX10, qx20\n"
+                       "product.QX99 = 0x0001\n"
+                       "vendor = 0x10000\n"
+                       "models = QX10, nothing\n"
+                       "colour = blue\n"
+                       "no equals sign\n"),
+        &warnings);
+    EXPECT_EQ(configuration.vendorID, 0x1234);
+    EXPECT_EQ(configuration.productIDForModel(QStringLiteral("QX10")), 0x0110);
+    EXPECT_EQ(configuration.productIDForModel(QStringLiteral("QX20")), 80);
+    EXPECT_EQ(configuration.drivenModels, (QStringList{QStringLiteral("QX10"), QStringLiteral("QX20")}));
+    EXPECT_EQ(configuration.drivenProductIDs(), (QSet<uint16_t>{0x0110, 80}));
+    ASSERT_EQ(warnings.size(), 5);
+    EXPECT_TRUE(warnings.at(0).startsWith(QLatin1String("line 7: unknown model")));
+    EXPECT_TRUE(warnings.at(1).startsWith(QLatin1String("line 8: not a USB id")));
+    EXPECT_TRUE(warnings.at(2).contains(QLatin1String("unknown model \"nothing\"")));
+    EXPECT_TRUE(warnings.at(3).contains(QLatin1String("unknown key: colour")));
+    EXPECT_TRUE(warnings.at(4).contains(QLatin1String("expected key = value")));
+}
+
+TEST(KVXModelsTest, ModelsConfAndTheCommandLine)
+{
+    const QString directory = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                              + QStringLiteral("/kvx-printer-utility");
+    ASSERT_TRUE(QDir().mkpath(directory));
+    QFile file(directory + QStringLiteral("/models.conf"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("models = QX10,QX-TM1\n");
+    file.close();
+
+    EXPECT_EQ(KVXModels::reload(), file.fileName());
+    EXPECT_EQ(PXUSBPrinterKVX::supportedProductIDs(), (QSet<uint16_t>{0x0010, 0x0031}));
+    EXPECT_EQ(PXUSBPrinterKVX::supportedVendorIDs(), QSet<uint16_t>{0x4B58});
+
+    QString error;
+    EXPECT_FALSE(KVXModels::setDrivenModels({QStringLiteral("QX30"), QStringLiteral("QX40")}, &error));
+    EXPECT_EQ(error, QStringLiteral("unknown model \"QX40\""));
+    EXPECT_FALSE(KVXModels::setDrivenModels({}, &error));
+    EXPECT_EQ(PXUSBPrinterKVX::supportedProductIDs(), (QSet<uint16_t>{0x0010, 0x0031}));
+    EXPECT_TRUE(KVXModels::setDrivenModels({QStringLiteral("qx30")}, &error));
+    EXPECT_EQ(PXUSBPrinterKVX::supportedProductIDs(), QSet<uint16_t>{0x0030});
+
+    ASSERT_TRUE(file.remove());
+    EXPECT_TRUE(KVXModels::reload().isNull());
+    EXPECT_EQ(KVXModels::current().drivenModels, QStringList{QStringLiteral("QX30")});
+}

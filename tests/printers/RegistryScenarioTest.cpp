@@ -1,0 +1,321 @@
+// The printer registry on the simulated bus with emulated printers: arrival and removal, the checks
+// of the arrival walk, the device ID, the list and its selection.
+
+#include "PrinterTestSupport.h"
+
+#include "emulator/EmulatedPrinter.h"
+#include "emulator/SimSetup.h"
+#include "printers/DeviceInfoKeys.h"
+#include "printers/KVXModels.h"
+#include "printers/PXPrinterListModel.h"
+#include "printers/PXPrinters.h"
+#include "printers/PXUSBPrinterKVX.h"
+#include "support/Wait.h"
+
+
+namespace {
+
+// Reports printer-class interfaces of another subclass as if they matched, so the registry's own
+// subclass check can be seen at work.
+class OtherSubclassBus : public UsbBus {
+public:
+    OtherSubclassBus(UsbBus &inner, uint8_t subclass) : m_inner(inner), m_subclass(subclass) {}
+
+    IOReturn addMatchingNotification(UsbNotificationKind kind, uint8_t interfaceClass, uint8_t,
+                                     IteratorCallback callback, std::shared_ptr<UsbIterator> *iterator) override
+    {
+        return m_inner.addMatchingNotification(kind, interfaceClass, m_subclass, std::move(callback), iterator);
+    }
+    IOReturn addInterestNotification(io_service_t service, InterestCallback callback,
+                                     std::unique_ptr<UsbNotification> *notification) override
+    {
+        return m_inner.addInterestNotification(service, std::move(callback), notification);
+    }
+    IOReturn createPlugInInterface(io_service_t service, UsbUserClientType type, std::unique_ptr<UsbPlugIn> *plugIn) override
+    {
+        return m_inner.createPlugInInterface(service, type, plugIn);
+    }
+    QString className(io_service_t service) const override { return m_inner.className(service); }
+
+private:
+    UsbBus &m_inner;
+    uint8_t m_subclass;
+};
+
+class RegistryScenarioTest : public PrinterBusTest {
+protected:
+    // Attaches an emulated printer made from a one-printer setup, at a fresh location.
+    std::shared_ptr<EmulatedPrinter> attachEmulated(const QString &setupText, uint32_t *locationOut = nullptr)
+    {
+        const SimSetup setup = SimSetup::parse(setupText);
+        EXPECT_TRUE(setup.isValid()) << setup.errorString().toStdString();
+        EmulatedPrinterSetup printerSetup = setup.printers().front();
+        printerSetup.locationId = freshLocation();
+        auto printer = std::make_shared<EmulatedPrinter>(printerSetup);
+        EXPECT_EQ(bus->attach(printer, printerSetup.locationId), printerSetup.locationId);
+        if (printerSetup.busy)
+            bus->holdByOtherClient(printerSetup.locationId, true);
+        if (locationOut)
+            *locationOut = printerSetup.locationId;
+        return printer;
+    }
+
+    QStringList keys() const
+    {
+        QStringList list;
+        for (const auto &printer : registry->printers())
+            list << printer->keyUSBdevice();
+        return list;
+    }
+
+    static QString keyFor(uint16_t product, uint32_t location)
+    {
+        return QStringLiteral("4B58%1%2").arg(product, 4, 16, QLatin1Char('0')).arg(location, 8, 16, QLatin1Char('0')).toUpper();
+    }
+};
+
+}  // namespace
+
+TEST_F(RegistryScenarioTest, PrintersAttachedBeforeStartAreListedInOrder)
+{
+    uint32_t first = 0, second = 0;
+    attachEmulated(QStringLiteral("QX30:serial=A"), &first);
+    attachEmulated(QStringLiteral("QX30:status=01200"), &second);
+    startRegistry();
+
+    ASSERT_EQ(registry->printers().size(), 2);
+    EXPECT_EQ(keys(), (QStringList{keyFor(0x30, first), keyFor(0x30, second)}));
+    const auto printer = registry->printers().first();
+    EXPECT_EQ(printer->manufacturer(), QStringLiteral("KVX"));
+    EXPECT_EQ(printer->model(), QStringLiteral("QX30"));
+    EXPECT_TRUE(printer->raw1284DeviceID().startsWith(QLatin1String("MFG:KVX;MDL:QX30;")));
+    // Completed with a serial-number field: the pseudo serial number and the location.
+    EXPECT_TRUE(printer->deviceID().contains(QLatin1String("*SERN:4B580030")));
+    EXPECT_TRUE(printer->deviceID().endsWith(QStringLiteral(";*LOC:%1;").arg(first, 8, 16, QLatin1Char('0'))))
+        << printer->deviceID().toStdString();
+    EXPECT_TRUE(logs.contains(QStringLiteral("INFO: KVX Printer Utility: running probe on KVX QX30 (null)\n")));
+
+    // The first row is selected, and the table shows the identity.
+    EXPECT_EQ(registry->selectedPrinter(), printer);
+    const PXPrinterListModel *model = registry->controller();
+    EXPECT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->columnCount(), PXPrinterListModel::ColumnCount);
+    EXPECT_EQ(model->data(model->index(0, PXPrinterListModel::ManufacturerColumn)).toString(), QStringLiteral("KVX"));
+    EXPECT_EQ(model->data(model->index(1, PXPrinterListModel::ModelColumn)).toString(), QStringLiteral("QX30"));
+    EXPECT_FALSE(registry->updateInProgress());
+}
+
+TEST_F(RegistryScenarioTest, ADeviceOfAnotherVendorGetsNoObject)
+{
+    uint32_t other = 0;
+    attachEmulated(QStringLiteral("OTHER"), &other);
+    const io_service_t service = interfaceServiceAt(other);
+    startRegistry();
+    EXPECT_TRUE(registry->printers().isEmpty());
+    EXPECT_FALSE(logs.contains(QStringLiteral("subClass=")));
+    EXPECT_FALSE(logs.contains(QStringLiteral("ERROR")));
+
+    ASSERT_TRUE(bus->detach(other));
+    const QString expected = QStringLiteral("INFO: KVX Printer Utility: failed to match a printer object for device ")
+                             + QString::number(service, 16) + QLatin1Char('\n');
+    ASSERT_TRUE(waitUntil([&] { return logs.contains(expected); }));
+    EXPECT_TRUE(logs.contains(QStringLiteral("INFO: KVX Printer Utility: a printer object was removed ... checking for matching device\n")));
+}
+
+TEST_F(RegistryScenarioTest, APrinterClassInterfaceOfAnotherSubclassIsReported)
+{
+    attachEmulated(QStringLiteral("QX30:subclass=2"));
+    OtherSubclassBus widened(*bus, 2);
+    registry = std::make_unique<PXPrinters>(widened);
+    EXPECT_TRUE(registry->printers().isEmpty());
+    EXPECT_TRUE(logs.contains(QStringLiteral(
+        "DEBUG2: KVX Printer Utility: Found a device that is a printer by class, but not by subclass; subClass=2\n")));
+    registry.reset();
+    PXPrinters::setSharedNotificationPort(bus.get());
+}
+
+TEST_F(RegistryScenarioTest, AFailingDeviceIdRequestGivesAMadeUpDeviceId)
+{
+    attachEmulated(QStringLiteral("QX30:deviceid=none"));
+    startRegistry();
+    ASSERT_EQ(registry->printers().size(), 1);
+    const auto printer = registry->printers().first();
+    EXPECT_EQ(printer->raw1284DeviceID(), QStringLiteral("(null)"));
+    EXPECT_TRUE(printer->deviceID().startsWith(QLatin1String("(null);*MFG:KVX;*MDL:QX30;*SERN:"))) << printer->deviceID().toStdString();
+    EXPECT_EQ(printer->manufacturer(), QStringLiteral("KVX"));
+    EXPECT_EQ(printer->model(), QStringLiteral("QX30"));
+}
+
+TEST_F(RegistryScenarioTest, ARestoredManufacturerIsKept)
+{
+    uint32_t location = 0;
+    attachEmulated(QStringLiteral("QX30"), &location);
+    auto saved = std::make_shared<DeviceInfo>();
+    saved->setValue(MOBREL_PXPrinterManufacturer, QStringLiteral("A"));
+    PXUSBPrinter::setDeviceInfo(saved, keyFor(0x30, location));
+    startRegistry();
+    ASSERT_EQ(registry->printers().size(), 1);
+    EXPECT_EQ(registry->printers().first()->manufacturer(), QStringLiteral("A"));
+    EXPECT_EQ(registry->printers().first()->model(), QStringLiteral("QX30"));
+}
+
+TEST_F(RegistryScenarioTest, UnpluggingTheFirstPrinterShiftsTheList)
+{
+    uint32_t first = 0, second = 0, third = 0;
+    attachEmulated(QStringLiteral("QX30"), &first);
+    attachEmulated(QStringLiteral("QX30"), &second);
+    startRegistry();
+    attachEmulated(QStringLiteral("QX30"), &third);  // arrives while running
+    ASSERT_TRUE(waitUntil([&] { return registry->printers().size() == 3; }));
+    int changes = 0;
+    QObject context;
+    QObject::connect(registry.get(), &PXPrinters::printersChanged, &context, [&] { ++changes; });
+
+    ASSERT_TRUE(bus->detach(first));
+    ASSERT_TRUE(waitUntil([&] { return registry->printers().size() == 2; }));
+    EXPECT_EQ(keys(), (QStringList{keyFor(0x30, second), keyFor(0x30, third)}));
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(logs.contains(QStringLiteral("INFO: KVX Printer Utility: removing KVX QX30 (null)\n")));
+    // The selection moved to the printer that took the first row.
+    EXPECT_EQ(registry->selectedPrinter(), registry->printers().first());
+}
+
+TEST_F(RegistryScenarioTest, BusyAndFreeRegistrations)
+{
+    attachEmulated(QStringLiteral("QX30"));
+    attachEmulated(QStringLiteral("QX30:busy=1"));
+    startRegistry();
+    ASSERT_EQ(registry->printers().size(), 2);
+    const auto free = registry->printers().at(0);
+    const auto busy = registry->printers().at(1);
+    EXPECT_EQ(free->state(), PXUSBStateProbed);
+    EXPECT_EQ(busy->state(), PXUSBStateClosed);
+    EXPECT_EQ(busy->isOwnedValue(), 0);
+
+    ASSERT_TRUE(waitUntil([&] { return busy->status() == QLatin1String("Busy"); }));
+    ASSERT_TRUE(waitUntil([&] { return free->state() == PXUSBStateClosed; }));
+    EXPECT_TRUE(free->status().isNull());
+}
+
+TEST_F(RegistryScenarioTest, TheDictionaryGoesToTheNextObjectWithTheSameKey)
+{
+    uint32_t location = 0;
+    attachEmulated(QStringLiteral("QX30"), &location);
+    startRegistry();
+    ASSERT_EQ(registry->printers().size(), 1);
+    auto before = registry->printers().first();
+    const QString key = before->keyUSBdevice();
+    before->deviceInfoDict()->setValue(MOBREL_PXPrinterFirmwareVersionPrevious, QStringLiteral("QX30_0100"));
+    before->deviceInfoDict()->setValue(kDeviceFirmwareStatusKey, 2);
+    const io_service_t beforeService = before->deviceObject();
+    before.reset();
+
+    ASSERT_TRUE(bus->restart(location, std::chrono::milliseconds(100)));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto list = registry->printers();
+        return list.size() == 1 && list.first()->deviceObject() != beforeService && PXUSBPrinter::liveObjectCount() == 1;
+    }));
+    const auto after = registry->printers().first();
+    EXPECT_EQ(after->keyUSBdevice(), key);
+    EXPECT_EQ(after->deviceInfoDict()->string(MOBREL_PXPrinterFirmwareVersionPrevious), QStringLiteral("QX30_0100"));
+    EXPECT_EQ(after->deviceInfoDict()->value(kDeviceFirmwareStatusKey).toInt(), 2);
+    EXPECT_EQ(after->deviceInfoDict()->string(MOBREL_PXPrinterManufacturer), QStringLiteral("KVX"));
+}
+
+TEST_F(RegistryScenarioTest, AnIteratorInvalidatedMidWalkIsWalkedAgain)
+{
+    attachEmulated(QStringLiteral("QX30"));
+    attachEmulated(QStringLiteral("QX30"));
+    bus->invalidateNextWalk(UsbNotificationKind::Matched, 1);
+    startRegistry();
+    // The first printer is seen again after the reset: the list does no de-duplication.
+    EXPECT_EQ(registry->printers().size(), 3);
+}
+
+TEST_F(RegistryScenarioTest, SettingThePrintersChangesNothing)
+{
+    attachEmulated(QStringLiteral("QX30"));
+    startRegistry();
+    const auto list = registry->printers();
+    registry->setPrinters({});
+    EXPECT_EQ(registry->printers(), list);
+    EXPECT_TRUE(logs.lines().contains(QStringLiteral("DEBUG2: KVX Printer Utility: inside -[PXPrinters setPrinters:]")));
+}
+
+TEST_F(RegistryScenarioTest, OnlyTheDrivenModelsGetObjects)
+{
+    attachEmulated(QStringLiteral("QX10"));
+    attachEmulated(QStringLiteral("QX30"));
+    startRegistry();
+    EXPECT_EQ(registry->printers().size(), 1);
+    registry.reset();
+    ASSERT_TRUE(waitUntil([] { return PXUSBPrinter::liveObjectCount() == 0; }));
+
+    const QStringList driven = KVXModels::current().drivenModels;
+    ASSERT_TRUE(KVXModels::setDrivenModels({QStringLiteral("QX10"), QStringLiteral("QX30")}, nullptr));
+    PXPrinters::setSharedNotificationPort(bus.get());
+    startRegistry();
+    EXPECT_EQ(registry->printers().size(), 2);
+    EXPECT_EQ(registry->printers().first()->model(), QStringLiteral("QX10"));
+    KVXModels::setDrivenModels(driven, nullptr);
+}
+
+TEST_F(RegistryScenarioTest, FailuresOfTheArrivalWalkSkipTheService)
+{
+    attachEmulated(QStringLiteral("QX30"));
+    attachEmulated(QStringLiteral("QX30"));
+    bus->failNext(SimOperation::CreatePlugIn, kIOReturnNoResources);
+    startRegistry();
+    EXPECT_EQ(registry->printers().size(), 1);
+    EXPECT_TRUE(logs.contains(QStringLiteral("ERROR: IOCreatePlugInInterfaceForService() returned [-536870210]\n")));
+    EXPECT_TRUE(logs.contains(QStringLiteral("ERROR: QueryInterface() returned [-536870210]\n")));
+
+    attachEmulated(QStringLiteral("QX30"));
+    bus->failNext(SimOperation::DeviceVendor, kIOReturnNotResponding);
+    ASSERT_TRUE(waitUntil([&] { return logs.contains(QStringLiteral("ERROR: KVX Printer Utility: GetDeviceVendor() returned [")); }));
+    flushMainQueue();
+    EXPECT_EQ(registry->printers().size(), 1);
+}
+
+TEST_F(RegistryScenarioTest, ShutdownEmptiesTheListAndStopsWatching)
+{
+    uint32_t location = 0;
+    attachEmulated(QStringLiteral("QX30"), &location);
+    startRegistry();
+    int removed = 0;
+    QObject context;
+    QObject::connect(registry.get(), &PXPrinters::printerRemoved, &context, [&] { ++removed; });
+    registry->shutdown();
+    EXPECT_TRUE(registry->printers().isEmpty());
+    EXPECT_EQ(removed, 1);
+    EXPECT_EQ(PXPrinters::sharedNotificationPort(), nullptr);
+    attachEmulated(QStringLiteral("QX30"));
+    flushMainQueue();
+    EXPECT_TRUE(registry->printers().isEmpty());
+    PXPrinters::setSharedNotificationPort(bus.get());
+}
+
+TEST_F(RegistryScenarioTest, TheTableRefreshesARowWhenItsPrinterChanges)
+{
+    attachEmulated(QStringLiteral("QX30"));
+    startRegistry();
+    ASSERT_EQ(registry->printers().size(), 1);
+    flushMainQueue();
+    QList<QModelIndex> changed;
+    QObject context;
+    QObject::connect(registry->controller(), &QAbstractItemModel::dataChanged, &context,
+                     [&](const QModelIndex &topLeft) { changed << topLeft; });
+    registry->printers().first()->setStatus(QStringLiteral("Open"));
+    ASSERT_EQ(changed.size(), 1);
+    const QModelIndex index = changed.first();
+    EXPECT_EQ(index.row(), 0);
+    EXPECT_EQ(index.column(), int(PXPrinterListModel::StatusColumn));
+    EXPECT_EQ(registry->controller()->data(index).toString(), QStringLiteral("Open"));
+
+    // The window's table view hook: a selected row 0 is selected again when a printer arrives.
+    int selectCalls = 0;
+    registry->setTableView({[] { return 0; }, [&](int row) { EXPECT_EQ(row, 0); ++selectCalls; }});
+    attachEmulated(QStringLiteral("QX30"));
+    ASSERT_TRUE(waitUntil([&] { return registry->printers().size() == 2; }));
+    EXPECT_EQ(selectCalls, 1);
+}
