@@ -159,7 +159,9 @@ TEST_F(MainWindowTest, PrinterHeldByAnotherApplicationIsTakenOverWhenFree)
     EXPECT_TRUE(waitUntil([&] { return details.ownershipSwitch()->checkState() == Qt::PartiallyChecked; }));
     EXPECT_FALSE(details.ownershipSwitch()->toolTip().isEmpty());
 
-    // The other application lets go: the waiting open goes through.
+    // The other application lets go: the waiting open of a printer the application knows (its
+    // information is in its dictionary) goes through.
+    printer->storeDeviceInfoValue(QStringLiteral("printerStatus"), QStringLiteral("Idle"), "printerStatus");
     ASSERT_EQ(bus().holdByOtherClient(bus().attachedLocations().front(), false), kIOReturnSuccess);
     ASSERT_TRUE(waitUntil([&] { return printer->isOwnedValue() == 1; }));
     EXPECT_TRUE(waitUntil([&] { return details.ownershipSwitch()->checkState() == Qt::Checked; }));
