@@ -71,6 +71,14 @@ std::unique_ptr<AppSession> AppSession::open(const AppOptions &options, QString 
     session->m_delegate = std::make_unique<AppDelegate>(session->m_registry.get());
     session->m_window = std::make_unique<MainWindow>(session->m_registry.get());
     session->m_window->setSimulated(session->m_backend->isSimulated());
+    UsbBackend *usb = session->m_backend.get();
+    session->m_window->setUsbProblemsSource([usb] {
+        QStringList problems;
+        const QString unavailable = usb->unavailableReason();
+        if (!unavailable.isEmpty())
+            problems << unavailable;
+        return problems + usb->accessProblems();
+    });
     session->m_alertPresenter->setMainWindow(session->m_window.get());
     session->m_delegate->setWindow(session->m_window.get());
     session->m_delegate->setTableView(session->m_window->tableView());

@@ -19,6 +19,7 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -158,7 +159,7 @@ QWidget *MainWindow::buildEmptyState()
     title->setFont(titleFont);
     title->setAlignment(Qt::AlignCenter);
     const QStringList models = KVXModels::current().drivenModels;
-    auto *text = new QLabel(tr("Connect a KVX photo printer to this computer with a USB cable and switch it on.\n"
+    auto *text = new QLabel(tr("Connect a KVX photo printer to this computer with a USB cable and switch it on. "
                                "It appears here by itself within a few seconds.\n\n"
                                "If it does not, check the cable and make sure no other program holds the printer. "
                                "This installation drives these models: %1.")
@@ -167,15 +168,56 @@ QWidget *MainWindow::buildEmptyState()
     text->setTextFormat(Qt::PlainText);
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
-    text->setMaximumWidth(560);
 
+    m_usbProblems = new QLabel(page);
+    m_usbProblems->setObjectName(QStringLiteral("usbProblems"));
+    m_usbProblems->setTextFormat(Qt::PlainText);
+    m_usbProblems->setAlignment(Qt::AlignCenter);
+    m_usbProblems->setWordWrap(true);
+    m_usbProblems->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont problemFont = m_usbProblems->font();
+    problemFont.setBold(true);
+    m_usbProblems->setFont(problemFont);
+    m_usbProblems->setVisible(false);
+
+    // A column of readable width in the middle of the page; the labels wrap inside it.
+    auto *column = new QWidget(page);
+    column->setMaximumWidth(620);
+    auto *columnLayout = new QVBoxLayout(column);
+    columnLayout->addWidget(title);
+    columnLayout->addSpacing(12);
+    columnLayout->addWidget(text);
+    columnLayout->addSpacing(12);
+    columnLayout->addWidget(m_usbProblems);
+
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(column, 6);
+    row->addStretch(1);
     auto *layout = new QVBoxLayout(page);
     layout->addStretch(1);
-    layout->addWidget(title);
-    layout->addSpacing(12);
-    layout->addWidget(text, 0, Qt::AlignHCenter);
+    layout->addLayout(row);
     layout->addStretch(2);
+
+    // Problems with USB (no bus, a printer this user may not open) can come and go while nothing is
+    // listed: look again now and then while the page shows.
+    m_usbProblemsTimer = new QTimer(this);
+    m_usbProblemsTimer->setInterval(2000);
+    connect(m_usbProblemsTimer, &QTimer::timeout, this, &MainWindow::updateUsbProblems);
     return page;
+}
+
+void MainWindow::setUsbProblemsSource(std::function<QStringList()> source)
+{
+    m_usbProblemsSource = std::move(source);
+    printerCountChanged();
+}
+
+void MainWindow::updateUsbProblems()
+{
+    const QStringList problems = m_usbProblemsSource ? m_usbProblemsSource() : QStringList();
+    m_usbProblems->setText(problems.join(QLatin1Char('\n')));
+    m_usbProblems->setVisible(!problems.isEmpty());
 }
 
 bool MainWindow::showsEmptyState() const
@@ -199,6 +241,11 @@ void MainWindow::printerCountChanged()
 {
     const int count = m_registry->controller()->rowCount();
     m_pages->setCurrentWidget(count == 0 ? m_emptyPage : m_printerPage);
+    updateUsbProblems();
+    if (count == 0 && m_usbProblemsSource)
+        m_usbProblemsTimer->start();
+    else
+        m_usbProblemsTimer->stop();
     m_countLabel->setText(count == 0 ? tr("No printer attached") : count == 1 ? tr("1 printer attached")
                                                                              : tr("%1 printers attached").arg(count));
     selectedPrinterChanged();

@@ -8,12 +8,15 @@
 
 #include <QMainWindow>
 
+#include <functional>
+
 class PXPrinters;
 class PrinterActions;
 class PrinterDetailView;
 class QLabel;
 class QStackedWidget;
 class QTableView;
+class QTimer;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -28,6 +31,9 @@ public:
     bool showsEmptyState() const;
     // Marks the window as showing emulated printers (the simulated bus).
     void setSimulated(bool simulated);
+    // Where the "no printer" page learns of USB problems (no bus, a printer this user may not open):
+    // one sentence each, shown on the page.
+    void setUsbProblemsSource(std::function<QStringList()> source);
 
     // The About box: the version and the base library's start-up banner. Window-modal; returns at once.
     void showAbout();
@@ -38,6 +44,7 @@ private:
     QWidget *buildEmptyState();
     void selectedPrinterChanged();
     void printerCountChanged();
+    void updateUsbProblems();
 
     PXPrinters *m_registry;
     PrinterActions *m_actions = nullptr;
@@ -48,4 +55,7 @@ private:
     PrinterDetailView *m_detailView = nullptr;
     QLabel *m_countLabel = nullptr;
     QLabel *m_simulatedLabel = nullptr;
+    QLabel *m_usbProblems = nullptr;
+    QTimer *m_usbProblemsTimer = nullptr;
+    std::function<QStringList()> m_usbProblemsSource;
 };

@@ -2,6 +2,9 @@
 
 #include "AboutDialog.h"
 
+#include <QDir>
+#include <QLabel>
+
 #include "emulator/SimSetup.h"
 
 #include <QCheckBox>
@@ -202,4 +205,29 @@ TEST_F(MainWindowTest, AboutShowsTheVersionAndTheStartupBanner)
     EXPECT_TRUE(about->bannerText().contains(QStringLiteral(" starting up\n")));
     about->accept();
     QCoreApplication::setApplicationVersion(original);
+}
+
+TEST_F(MainWindowTest, EmptyStateSaysWhatToDoAndWhatIsWrongWithUsb)
+{
+    open(QStringLiteral("QX30"), 1);
+    MainWindow &window = session->window();
+    auto *problems = window.findChild<QLabel *>(QStringLiteral("usbProblems"));
+    ASSERT_NE(problems, nullptr);
+    QStringList reported;
+    window.setUsbProblemsSource([&] { return reported; });
+
+    ASSERT_TRUE(bus().detach(bus().attachedLocations().front()));
+    ASSERT_TRUE(waitUntil([&] { return window.showsEmptyState(); }));
+    EXPECT_FALSE(problems->isVisibleTo(&window));
+
+    // A problem that shows up while nothing is listed is shown without any other change.
+    reported = {QStringLiteral("No USB bus is available on this computer.")};
+    ASSERT_TRUE(waitUntil([&] { return problems->isVisibleTo(&window); }, std::chrono::seconds(10)));
+    EXPECT_EQ(problems->text(), reported.first());
+    EXPECT_EQ(problems->textFormat(), Qt::PlainText);
+
+    const QImage page = window.grab().toImage();
+    const QString artifacts = QStringLiteral(KVX_BINARY_DIR "/artifacts");
+    QDir().mkpath(artifacts);
+    page.save(artifacts + QStringLiteral("/main-window-empty.png"));
 }
