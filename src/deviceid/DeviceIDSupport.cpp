@@ -2,11 +2,7 @@
 
 #include "platform/usb/UsbBus.h"
 
-#if __has_include("diagnostics/IOKitNames.h")
 #include "diagnostics/IOKitNames.h"
-#else
-const char *strForIOReturn(IOReturn result);
-#endif
 
 #include <algorithm>
 
