@@ -37,14 +37,16 @@ const QHash<QString, Command> &commands()
         {QStringLiteral("watch"), &runWatchCommand},
         {QStringLiteral("decode-device-id"), &runDecodeDeviceIdCommand},
         {QStringLiteral("version"), &runVersionCommand},
+        {QStringLiteral("reset-counter"), &runResetCounterCommand},
+        {QStringLiteral("usb-serial"), &runUsbSerialCommand},
+        {QStringLiteral("verify-package"), &runVerifyPackageCommand},
     };
     return table;
 }
 
 // Commands of the command line that this build does not offer yet.
 const QStringList kLaterCommands = {
-    QStringLiteral("update-firmware"), QStringLiteral("reset-counter"), QStringLiteral("usb-serial"),
-    QStringLiteral("verify-package"),
+    QStringLiteral("update-firmware"),
 };
 
 // The run's choices that live in process-wide services, restored when the run ends (kvxctl may run

@@ -8,3 +8,6 @@ int runListCommand(const KvxctlContext &context);
 int runWatchCommand(const KvxctlContext &context);
 int runDecodeDeviceIdCommand(const KvxctlContext &context);
 int runVersionCommand(const KvxctlContext &context);
+int runResetCounterCommand(const KvxctlContext &context);
+int runUsbSerialCommand(const KvxctlContext &context);
+int runVerifyPackageCommand(const KvxctlContext &context);

@@ -24,6 +24,11 @@ const QList<QPair<QString, QString>> &listColumns()
         {QStringLiteral("STATUS"), QStringLiteral("status")},
         {QStringLiteral("PRINTER STATUS"), QStringLiteral("printerStatus")},
         {QStringLiteral("FIRMWARE"), QStringLiteral("firmwareVersion")},
+        {QStringLiteral("SERIAL NUMBER"), QStringLiteral("printerSerialNumber")},
+        {QStringLiteral("COLOR TABLE"), QStringLiteral("colorTableVersion")},
+        {QStringLiteral("CHECKSUM"), QStringLiteral("colorTableChecksum")},
+        {QStringLiteral("LIFETIME"), QStringLiteral("lifetimeCounter")},
+        {QStringLiteral("USB SN"), QStringLiteral("usbISerial")},
     };
     return columns;
 }

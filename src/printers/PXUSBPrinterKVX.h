@@ -5,11 +5,22 @@
 // and the USB ID sets it drives; the family's protocol work lives in files beside it and overrides the
 // hooks of PXUSBPrinter (getDeviceCustomInfo, printerReply, image).
 
+#include "printers/KVXStatus.h"
 #include "printers/PXUSBPrinter.h"
+
+#include <QVariantMap>
+
+#include <cstdint>
 
 class PXUSBPrinterKVX : public PXUSBPrinter {
     Q_OBJECT
     Q_PROPERTY(bool updateInProgress READ updateInProgress WRITE setUpdateInProgress NOTIFY updateInProgressChanged)
+    // What the printer's answers to the information queries left in its device information.
+    Q_PROPERTY(QString colorTableVersion READ colorTableVersion NOTIFY colorTableVersionChanged)
+    Q_PROPERTY(QString colorTableChecksum READ colorTableChecksum NOTIFY colorTableChecksumChanged)
+    Q_PROPERTY(QString lifetimeCounter READ lifetimeCounter NOTIFY lifetimeCounterChanged)
+    // Whether the printer reports a unique USB serial number; setting it switches the printer over.
+    Q_PROPERTY(bool usbISerial READ usbISerial WRITE setUsbISerial NOTIFY usbISerialChanged)
 
 public:
     // initWithInterfaceInterface: reads the identity and USB strings, then restores what the registry
@@ -26,14 +37,91 @@ public:
     bool updateInProgress() const;
     void setUpdateInProgress(bool value);
 
+    // ---- command frames and replies (PXUSBPrinterKVXProtocol.cpp) ----
+    static QString stringForCommandCode(int32_t code);
+    // Builds, logs and writes one frame with one bulk write. Failures are presented through
+    // errorWithString and the log; the caller cannot see them and goes on.
+    void sendPrinterCommand(int32_t code, const QByteArray &payload = QByteArray());
+    // One reply from the bulk IN pipe: the body text up to its carriage return and a NUL; null when
+    // a read failed or the length header was above 4096.
+    QByteArray printerReply() override;
+    // Presents a protocol error as a notice that blocks nothing (the command queue goes on at once).
+    void errorWithString(const QString &message, int code);
+
+    // ---- status and information (PXUSBPrinterKVXQueries.cpp) ----
+    static QString stringForQXStatusString(const QString &codeText);
+    // The queries: each queues its exchange on the command queue and returns; the value is stored
+    // and announced on the main thread when the reply has come.
+    void updatePrinterStatus();
+    void getPrinterFirmwareVersion();
+    void updatePrinterSerialNumber();
+    void getPrinterColorTableVersion();
+    void getPrinterColorTableChecksum();
+    void getPrinterLifetimeCounter();
+    void getUSB_ISerial();
+    QString colorTableVersion() const;
+    QString colorTableChecksum() const;
+    QString lifetimeCounter() const;
+    bool usbISerial() const;
+    // The model's picture, by USB product ID: "Q30A_LSide", "KVX_TM_Series", "KVX_QX_Series" or none.
+    QString image() const override;
+    // The probe: the seven queries in order and a close after them, then the package check.
+    void getDeviceCustomInfo() override;
+    // Change handler kept for observers; it only logs.
+    void observeValueForKeyPath(const QString &keyPath, QObject *object, const QVariantMap &change, void *context);
+
+    // ---- firmware package (PXUSBPrinterKVXFirmware.cpp) ----
+    // Reads the model's package into the device information; false when the model has none.
+    bool verifyFirmwareArchive();
+    // All three package files were read: an update must not start without them.
+    bool firmwarePackageComplete() const;
+    QByteArray firmwareBlobForKey(const QString &name) const;
+    QByteArray firmwareBlob() const;
+    QString newFirmwareVersion() const;
+    QByteArray cwd300Version() const;
+    QByteArray cwd600Version() const;
+    QByteArray cwd300Blob() const;
+    QByteArray cwd600Blob() const;
+    static QString verifyBlob(const QByteArray &data);
+    static bool verifySRecData(const QByteArray &data);
+    static QByteArray paddedData(const QByteArray &data);
+    static uint16_t checksumForData(const QByteArray &data);
+
+    // ---- maintenance (PXUSBPrinterKVXMaintenance.cpp) ----
+    // Clears counter A, B or M; any other letter sends nothing. Opens the interface for the write
+    // (the busy alert when it cannot) and closes it after. True when the write was queued.
+    bool resetCounter(char letter);
+    void resetCounterA();
+    void resetCounterB();
+    void resetCounterM();
+    // Queues the write of the USB serial setting.
+    void setUSB_ISerial(bool on);
+    // The usbISerial setter: switches when the value differs from the stored flag.
+    void setUsbISerial(bool on);
+    // Writes the setting, reads the flag back, closes the interface, then considers the power-cycle
+    // alert and deletes the model's print queues. The busy alert when the printer cannot be opened;
+    // false then, and nothing is sent.
+    bool enableUSBSerial(QObject *sender = nullptr);
+    bool disableUSBSerial(QObject *sender = nullptr);
+    void deleteExistingPrinterQueues();
+    void showPowerCycleAlert();
+    void showPrinterBusyAlert();
+
 signals:
     void updateInProgressChanged();
+    void colorTableVersionChanged();
+    void colorTableChecksumChanged();
+    void lifetimeCounterChanged();
+    void usbISerialChanged();
 
 protected:
     explicit PXUSBPrinterKVX(std::shared_ptr<UsbInterface> interfaceInterface);
 
 private:
     void restoreSavedDeviceInfo();
+    void runQuery(KVXQuery query);
+    bool openForMaintenance();
+    bool switchUSBSerial(bool on);
 
     std::atomic<bool> m_updateInProgress{false};
 

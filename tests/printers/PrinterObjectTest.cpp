@@ -85,7 +85,8 @@ TEST_F(PrinterObjectTest, AnObjectWithoutIdentityDescribesItselfAsNull)
 
 TEST_F(PrinterObjectTest, ClassWideRegistryHoldsTheDictionaryItself)
 {
-    const QString key = QStringLiteral("FFFF0001DEADBEEF");
+    // A key no printer of this process has used.
+    const QString key = QStringLiteral("FFFF0001%1").arg(freshLocation(), 8, 16, QLatin1Char('0')).toUpper();
     EXPECT_EQ(PXUSBPrinter::deviceInfoForKey(key), nullptr);
     PXUSBPrinter::setDeviceInfo(nullptr, key);
     EXPECT_EQ(PXUSBPrinter::deviceInfoForKey(key), nullptr);

@@ -188,13 +188,15 @@ TEST_F(RegistryScenarioTest, BusyAndFreeRegistrations)
     ASSERT_EQ(registry->printers().size(), 2);
     const auto free = registry->printers().at(0);
     const auto busy = registry->printers().at(1);
-    EXPECT_EQ(free->state(), PXUSBStateProbed);
-    EXPECT_EQ(busy->state(), PXUSBStateClosed);
-    EXPECT_EQ(busy->isOwnedValue(), 0);
-
-    ASSERT_TRUE(waitUntil([&] { return busy->status() == QLatin1String("Busy"); }));
-    ASSERT_TRUE(waitUntil([&] { return free->state() == PXUSBStateClosed; }));
-    EXPECT_TRUE(free->status().isNull());
+    // The registration's own test open and close are covered by the printer object's tests; here the
+    // probe follows at once. The busy printer's probe cannot open it: it waits for the interface and
+    // asks it nothing. The free one is opened for the queries and closed after them.
+    ASSERT_TRUE(waitUntil([&] { return busy->status() == QLatin1String("Waiting for USB"); }));
+    EXPECT_EQ(busy->isOwnedValue(), -1);
+    ASSERT_TRUE(waitUntil([&] { return free->state() == PXUSBStateClosed && !free->printerStatus().isNull(); }));
+    ASSERT_TRUE(waitUntil([&] { return free->status() == QLatin1String("Available"); }));
+    EXPECT_EQ(free->isOwnedValue(), 0);
+    EXPECT_TRUE(busy->printerStatus().isNull());
 }
 
 TEST_F(RegistryScenarioTest, TheDictionaryGoesToTheNextObjectWithTheSameKey)
@@ -300,6 +302,11 @@ TEST_F(RegistryScenarioTest, TheTableRefreshesARowWhenItsPrinterChanges)
     attachEmulated(QStringLiteral("QX30"));
     startRegistry();
     ASSERT_EQ(registry->printers().size(), 1);
+    // Let the probe's queries and their stores finish first: they refresh the row too.
+    const auto probed = registry->printers().first();
+    ASSERT_TRUE(waitUntil([&] {
+        return !probed->isProbing() && probed->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0));
+    }));
     flushMainQueue();
     QList<QModelIndex> changed;
     QObject context;

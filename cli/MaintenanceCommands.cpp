@@ -1,0 +1,216 @@
+// kvxctl reset-counter A|B|M and usb-serial on|off: the window's maintenance commands for one
+// printer (--printer), with the alerts the window would show written out.
+
+#include "ConsoleAlertPresenter.h"
+#include "KvxctlCommands.h"
+#include "KvxctlOutput.h"
+#include "KvxctlSession.h"
+
+#include "platform/app/MainQueue.h"
+#include "printers/PXPrinters.h"
+#include "printers/PXUSBPrinterKVX.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMutex>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr double kDefaultTimeoutSeconds = 30;
+
+// Shows alerts as the console does and remembers their texts for the command's result. With --json
+// the texts go into the JSON result only, so stdout stays one JSON document.
+class RecordingConsolePresenter : public AlertPresenter {
+public:
+    RecordingConsolePresenter(const KvxctlContext &context)
+        : m_console(context.options.json ? silentOut(context.io) : context.io, context.options.yes,
+                    isatty(STDIN_FILENO) != 0)
+    {
+    }
+
+    AlertResult runModal(const Alert &alert) override
+    {
+        record(alert);
+        return m_console.runModal(alert);
+    }
+    void beginSheet(const Alert &alert, EndHandler endHandler) override
+    {
+        record(alert);
+        m_console.beginSheet(alert, std::move(endHandler));
+    }
+    void showNotice(const Alert &alert) override { m_console.showNotice(alert); }
+
+    QStringList shown() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_shown;
+    }
+
+private:
+    static KvxctlIO silentOut(KvxctlIO io)
+    {
+        io.out = [](const QString &) {};
+        return io;
+    }
+    void record(const Alert &alert)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_shown << alert.messageText;
+    }
+
+    ConsoleAlertPresenter m_console;
+    mutable QMutex m_mutex;
+    QStringList m_shown;
+};
+
+// Runs the main thread's queue until everything queued so far (and what that queued in turn) ran.
+bool flushMainQueue(const QDeadlineTimer &deadline)
+{
+    for (int round = 0; round < 2; ++round) {
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        MainQueue::async([done] { done->store(true); });
+        if (!waitForCondition([done] { return done->load(); }, deadline))
+            return false;
+    }
+    return true;
+}
+
+// Waits until the printer's command queue ran what the command queued and the main thread stored
+// and showed what came of it.
+bool waitUntilSettled(PXUSBPrinterKVX &printer, const QDeadlineTimer &deadline)
+{
+    SerialQueue &queue = printer.printerCommandQueue();
+    if (!waitForCondition([&queue] { return queue.waitUntilDrained(std::chrono::milliseconds(0)); }, deadline))
+        return false;
+    return flushMainQueue(deadline);
+}
+
+struct PrinterRun {
+    std::unique_ptr<KvxctlSession> session;
+    std::shared_ptr<PXUSBPrinterKVX> printer;
+    QDeadlineTimer deadline;
+    int failure = KvxctlExitOk;  // set when there is no printer to work on
+};
+
+// Opens the session, waits for the probes and picks the printer the options name.
+PrinterRun openPrinter(const KvxctlContext &context)
+{
+    PrinterRun run;
+    const double seconds = context.options.timeout(kDefaultTimeoutSeconds);
+    run.deadline = QDeadlineTimer(qint64(seconds * 1000));
+    QString error;
+    run.session = KvxctlSession::open(context.options, &error);
+    if (!run.session) {
+        context.error(error);
+        run.failure = KvxctlExitFailed;
+        return run;
+    }
+    if (!run.session->waitUntilProbed(run.deadline)) {
+        context.error(QStringLiteral("timed out waiting for the printers to answer"));
+        run.failure = KvxctlExitFailed;
+        return run;
+    }
+    run.printer = run.session->selectPrinter(context.options.printer);
+    if (!run.printer) {
+        context.error(QStringLiteral("no such printer: ")
+                      + (context.options.printer.isEmpty() ? QStringLiteral("(none attached)") : context.options.printer));
+        run.failure = KvxctlExitNoSuchPrinter;
+    }
+    return run;
+}
+
+QJsonObject resultObject(const PXUSBPrinterKVX &printer, const RecordingConsolePresenter &presenter)
+{
+    QJsonObject object;
+    object.insert(QStringLiteral("printer"), printer.keyUSBdevice());
+    object.insert(QStringLiteral("alerts"), QJsonArray::fromStringList(presenter.shown()));
+    return object;
+}
+
+void printResult(const KvxctlContext &context, const QJsonObject &object, const QString &text)
+{
+    if (context.options.json)
+        context.out(compactJson(object) + QLatin1Char('\n'));
+    else
+        context.out(text);
+}
+
+}  // namespace
+
+int runResetCounterCommand(const KvxctlContext &context)
+{
+    const QString letter = context.options.arguments.size() == 1 ? context.options.arguments.first().toUpper() : QString();
+    if (letter != QLatin1String("A") && letter != QLatin1String("B") && letter != QLatin1String("M")) {
+        context.error(QStringLiteral("reset-counter takes one counter: A, B or M"));
+        return KvxctlExitUsage;
+    }
+    auto presenter = std::make_shared<RecordingConsolePresenter>(context);
+    AlertPresenter::setCurrent(presenter);
+    PrinterRun run = openPrinter(context);
+    if (!run.printer)
+        return run.failure;
+
+    const bool queued = run.printer->resetCounter(letter.at(0).toLatin1());
+    const bool settled = waitUntilSettled(*run.printer, run.deadline);
+    const bool written = queued && settled && run.printer->writeStatus() == kIOReturnSuccess;
+
+    QJsonObject result = resultObject(*run.printer, *presenter);
+    result.insert(QStringLiteral("counter"), letter);
+    result.insert(QStringLiteral("reset"), written);
+    printResult(context, result,
+                written ? QStringLiteral("counter ") + letter + QStringLiteral(" of ") + run.printer->keyUSBdevice()
+                              + QStringLiteral(" reset\n")
+                        : QString());
+    if (!written) {
+        context.error(!queued ? QStringLiteral("the printer is busy; nothing was sent")
+                              : !settled ? QStringLiteral("timed out waiting for the printer")
+                                         : QStringLiteral("the counter reset could not be sent"));
+        return KvxctlExitFailed;
+    }
+    return KvxctlExitOk;
+}
+
+int runUsbSerialCommand(const KvxctlContext &context)
+{
+    const QString choice = context.options.arguments.size() == 1 ? context.options.arguments.first().toLower() : QString();
+    if (choice != QLatin1String("on") && choice != QLatin1String("off")) {
+        context.error(QStringLiteral("usb-serial takes on or off"));
+        return KvxctlExitUsage;
+    }
+    const bool on = choice == QLatin1String("on");
+    auto presenter = std::make_shared<RecordingConsolePresenter>(context);
+    AlertPresenter::setCurrent(presenter);
+    PrinterRun run = openPrinter(context);
+    if (!run.printer)
+        return run.failure;
+
+    PXUSBPrinterKVX &printer = *run.printer;
+    const bool unchanged = printer.usbISerial() == on;
+    bool opened = true;
+    if (!unchanged)
+        opened = on ? printer.enableUSBSerial() : printer.disableUSBSerial();
+    const bool settled = waitUntilSettled(printer, run.deadline);
+    const bool switched = opened && settled && printer.usbISerial() == on;
+
+    QJsonObject result = resultObject(printer, *presenter);
+    result.insert(QStringLiteral("requested"), on);
+    result.insert(QStringLiteral("usbISerial"), printer.usbISerial());
+    result.insert(QStringLiteral("changed"), !unchanged && switched);
+    QString text;
+    if (unchanged)
+        text = QStringLiteral("USB serial number reporting of ") + printer.keyUSBdevice() + QStringLiteral(" is already ")
+               + choice + QLatin1Char('\n');
+    else if (switched)
+        text = QStringLiteral("USB serial number reporting of ") + printer.keyUSBdevice() + QStringLiteral(" switched ")
+               + choice + QLatin1Char('\n');
+    printResult(context, result, text);
+    if (!switched) {
+        context.error(!opened ? QStringLiteral("the printer is busy; nothing was sent")
+                              : !settled ? QStringLiteral("timed out waiting for the printer")
+                                         : QStringLiteral("the printer did not confirm the new setting"));
+        return KvxctlExitFailed;
+    }
+    return KvxctlExitOk;
+}

@@ -1,0 +1,181 @@
+#include "printers/KVXCommands.h"
+
+#include "diagnostics/LogLine.h"
+#include "diagnostics/MOBREL_Log.h"
+#include "printers/KVXProtocolError.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace {
+
+struct CommandText {
+    int32_t code;
+    const char *text;
+};
+
+// Command word (6 characters, some ending in spaces) and parameter word, joined without separator.
+constexpr CommandText kCommandTexts[] = {
+    {KVXCommandStatus, "STATUS"},
+    {KVXCommandFirmwareVersion, "INFO  FVER"},
+    {KVXCommandSerialNumber, "INFO  SERIAL_NUMBER"},
+    {KVXCommandMedia, "INFO  MEDIA"},
+    {KVXCommandFreeBuffer, "INFO  FREE_PBUFFER"},
+    {KVXCommandMediaQuantity, "INFO  MQTY"},
+    {KVXCommandMultiCut, "IMAGE MULTICUT"},
+    {KVXCommandOvercoat, "CNTRL OVERCOAT"},
+    {KVXCommandYellowPlane, "IMAGE YPLANE"},
+    {KVXCommandMagentaPlane, "IMAGE MPLANE"},
+    {KVXCommandCyanPlane, "IMAGE CPLANE"},
+    {KVXCommandCutter, "CNTRL CUTTER"},
+    {KVXCommandStart, "CNTRL START"},
+    {KVXCommandTableClear, "TBL_CL"},
+    {KVXCommandTableWriteUpdate, "TBL_WTCTRLD_UPDATE_CW"},
+    {KVXCommandTableReadVersion, "TBL_RDVersion"},
+    {KVXCommandTableWriteVersion, "TBL_WTVersion"},
+    {KVXCommandReadTableChecksum, "MNT_RDCTRLD_CHKSUM"},
+    {KVXCommandReadLifetimeCounter, "MNT_RDCOUNTER_LIFE"},
+    {KVXCommandReadCounterA, "MNT_RDCOUNTER_A"},
+    {KVXCommandReadCounterB, "MNT_RDCOUNTER_B"},
+    {KVXCommandClearCounter, "MNT_WTCOUNTER_CLR"},
+    {KVXCommandReadCounterP, "MNT_RDCOUNTER_P"},
+    {KVXCommandSetCounterP, "MNT_WTCOUNTERP_SET"},
+    {KVXCommandReadMatteCounter, "MNT_RDCOUNTER_MATTE"},
+    {KVXCommandReadCounterM, "MNT_RDCOUNTER_M"},
+    {KVXCommandFlashRewrite, "FW_UPDFLASH_REWRITE"},
+    {KVXCommandFlashProgram, "FW_UPDFLASH_PROGRAM"},
+    {KVXCommandSetUSBISerial, "MNT_WTUSB_ISERI_SET"},
+    {KVXCommandReadUSBISerial, "MNT_RDUSB_ISERI_SET"},
+};
+
+const char *commandTextFor(int32_t code)
+{
+    for (const CommandText &entry : kCommandTexts) {
+        if (entry.code == code)
+            return entry.text;
+    }
+    return nullptr;
+}
+
+bool hasVariableField(int32_t code)
+{
+    switch (code) {
+    case KVXCommandYellowPlane:
+    case KVXCommandMagentaPlane:
+    case KVXCommandCyanPlane:
+    case KVXCommandTableWriteUpdate:
+    case KVXCommandTableWriteVersion:
+    case KVXCommandFlashProgram:
+        return true;
+    default:
+        return false;
+    }
+}
+
+qsizetype fixedFieldLength(int32_t code)
+{
+    switch (code) {
+    case KVXCommandMultiCut:
+    case KVXCommandOvercoat:
+    case KVXCommandCutter:
+    case KVXCommandSetCounterP:
+        return 8;
+    case KVXCommandClearCounter:
+    case KVXCommandSetUSBISerial:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+}  // namespace
+
+QString stringForCommandCode(int32_t code)
+{
+    const char *text = commandTextFor(code);
+    return text ? QString::fromLatin1(text) : QString();
+}
+
+qsizetype payloadFieldLength(int32_t code, const QByteArray &payload)
+{
+    if (hasVariableField(code))
+        return payload.size();
+    return fixedFieldLength(code);
+}
+
+KVXCommandFrame buildCommandFrame(int32_t code, const QByteArray &payload)
+{
+    using namespace KVXFrame;
+    KVXCommandFrame frame;
+    frame.payloadFieldLength = payloadFieldLength(code, payload);
+    frame.commandText = stringForCommandCode(code);
+
+    try {
+        frame.bytes = QByteArray(kHeaderLength + frame.payloadFieldLength, ' ');
+    } catch (const std::bad_alloc &) {
+        frame.bytes = QByteArray();
+        return frame;
+    }
+    char *bytes = frame.bytes.data();
+    bytes[0] = 0x1B;
+    bytes[1] = 0x50;
+
+    if (const char *text = commandTextFor(code)) {
+        std::memcpy(bytes + kCommandOffset, text, std::strlen(text));
+    } else {
+        frame.internalError = kErrorNoCommandText;
+    }
+
+    const qsizetype fieldLength = frame.payloadFieldLength;
+    if (fieldLength != 0) {
+        const QByteArray digits = QByteArray::number(fieldLength).rightJustified(kLengthFieldLength, '0');
+        if (digits.size() != kLengthFieldLength || fieldLength > kMaxPayloadFieldLength) {
+            // Eight digits cannot describe this field; a truncated count would desynchronise the printer.
+            frame.internalError = kErrorLengthField;
+        } else {
+            std::memcpy(bytes + kLengthOffset, digits.constData(), kLengthFieldLength);
+        }
+        char *field = bytes + kHeaderLength;
+        const qsizetype copied = std::min(fieldLength, payload.size());
+        if (copied > 0)
+            std::memcpy(field, payload.constData(), static_cast<size_t>(copied));
+        if (copied < fieldLength)
+            std::memset(field + copied, 0, static_cast<size_t>(fieldLength - copied));
+        frame.payloadLengthMismatch = payload.size() != fieldLength;
+    }
+    return frame;
+}
+
+void logCommandFrame(const KVXCommandFrame &frame)
+{
+    const QString text = frame.commandText.isNull() ? QStringLiteral("(null)") : frame.commandText;
+    logLine(LogLevel::Info, QStringLiteral("sending printer command ") + text + QStringLiteral(" with payload size ")
+                                + QString::number(frame.payloadFieldLength));
+    const qsizetype shown = std::min(frame.bytes.size(), KVXFrame::kLoggedFrameBytes);
+    // The dump reads the frame in place; it is not copied for the log.
+    MOBREL_Log::logData(QByteArray::fromRawData(frame.bytes.constData(), shown));
+}
+
+void sendCommandFrame(int32_t code, const QByteArray &payload, const KVXCommandSink &sink)
+{
+    KVXCommandFrame frame = buildCommandFrame(code, payload);
+    if (frame.bytes.isNull())
+        return;
+    if (frame.payloadLengthMismatch) {
+        logLine(LogLevel::Warn, QStringLiteral("payload of ") + QString::number(payload.size())
+                                    + QStringLiteral(" bytes for the ") + QString::number(frame.payloadFieldLength)
+                                    + QStringLiteral("-byte field of command ") + QString::number(code)
+                                    + QStringLiteral("; the field is sent zero-filled"));
+    }
+    logCommandFrame(frame);
+    if (frame.internalError) {
+        if (sink.reportError)
+            sink.reportError(internalErrorMessage(*frame.internalError), 0);
+        return;
+    }
+    const bool written = sink.write && sink.write(frame.bytes);
+    frame.bytes = QByteArray();  // the frame lives only for the send
+    if (!written && sink.reportError)
+        sink.reportError(communicationErrorMessage(), 0);
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+// The family's command vocabulary and the frames that carry it on the bulk OUT pipe.
+//
+// A frame is 32 header bytes and a payload field: ESC 'P', the command text left-aligned in a
+// 22-byte space-filled field, then an 8-byte length field (the payload field's length as 8 decimal
+// digits, or 8 spaces when there is no payload field), then the payload field itself. Building a
+// frame is kept apart from writing it so the exact bytes can be checked without a printer.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+enum KVXCommandCode : int32_t {
+    KVXCommandStatus = 0,
+    KVXCommandFirmwareVersion = 1,
+    KVXCommandSerialNumber = 2,
+    KVXCommandMedia = 4,
+    KVXCommandFreeBuffer = 7,
+    KVXCommandMediaQuantity = 8,
+    KVXCommandMultiCut = 11,
+    KVXCommandOvercoat = 12,
+    KVXCommandYellowPlane = 13,
+    KVXCommandMagentaPlane = 14,
+    KVXCommandCyanPlane = 15,
+    KVXCommandCutter = 16,
+    KVXCommandStart = 17,
+    KVXCommandTableClear = 19,
+    KVXCommandTableWriteUpdate = 20,
+    KVXCommandTableReadVersion = 21,
+    KVXCommandTableWriteVersion = 22,
+    KVXCommandReadTableChecksum = 23,
+    KVXCommandReadLifetimeCounter = 24,
+    KVXCommandReadCounterA = 25,
+    KVXCommandReadCounterB = 26,
+    KVXCommandClearCounter = 27,
+    KVXCommandReadCounterP = 28,
+    KVXCommandSetCounterP = 29,
+    KVXCommandReadMatteCounter = 30,
+    KVXCommandReadCounterM = 31,
+    KVXCommandFlashRewrite = 32,
+    KVXCommandFlashProgram = 33,
+    KVXCommandSetUSBISerial = 34,
+    KVXCommandReadUSBISerial = 35,
+};
+
+namespace KVXFrame {
+inline constexpr qsizetype kHeaderLength = 32;
+inline constexpr qsizetype kCommandOffset = 2;
+inline constexpr qsizetype kCommandFieldLength = 22;
+inline constexpr qsizetype kLengthOffset = 24;
+inline constexpr qsizetype kLengthFieldLength = 8;
+// The length field holds 8 decimal digits; a longer payload field cannot be described.
+inline constexpr qsizetype kMaxPayloadFieldLength = 99999999;
+// The log's hex dump shows at most this many bytes of a frame.
+inline constexpr qsizetype kLoggedFrameBytes = 40;
+
+// "Internal error L%d" numbers.
+inline constexpr int kErrorNoCommandText = 414;
+inline constexpr int kErrorLengthField = 422;
+}  // namespace KVXFrame
+
+// The command text of a code ("STATUS", "INFO  FVER", …), or a null QString for a code without one.
+QString stringForCommandCode(int32_t code);
+
+// The length of the payload field a frame of this code carries: the payload's own length for the
+// image, table and flash codes, a fixed 8 or 4 bytes for the fixed-width codes, 0 for the others.
+qsizetype payloadFieldLength(int32_t code, const QByteArray &payload);
+
+struct KVXCommandFrame {
+    QByteArray bytes;               // the whole frame; null when it could not be allocated
+    QString commandText;            // null for a code without command text
+    qsizetype payloadFieldLength = 0;
+    std::optional<int> internalError;  // 414 or 422: the frame must not go to the printer
+    bool payloadLengthMismatch = false;  // a fixed-width field got a payload of another length
+};
+
+// Builds the frame in one allocation. A fixed-width field given a payload of another length takes
+// the payload's first bytes and zeros for the rest, so no byte is read past the payload and none
+// of the field is left unset.
+KVXCommandFrame buildCommandFrame(int32_t code, const QByteArray &payload);
+
+// "sending printer command %@ with payload size %u" and the hex dump of the frame's first 40 bytes.
+void logCommandFrame(const KVXCommandFrame &frame);
+
+// Where a frame goes: the bulk OUT write (true on success) and the error report (errorWithString).
+struct KVXCommandSink {
+    std::function<bool(const QByteArray &frame)> write;
+    std::function<void(const QString &message, int code)> reportError;
+};
+
+// sendPrinterCommand: builds, logs and writes one frame with one write. A frame without command
+// text or with an unwritable length field is reported ("Internal error L414"/"L422") and not
+// written; a failed write is reported as "Communication error". Nothing is returned: callers of a
+// query go on to read the reply either way.
+void sendCommandFrame(int32_t code, const QByteArray &payload, const KVXCommandSink &sink);

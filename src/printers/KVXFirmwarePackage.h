@@ -1,0 +1,87 @@
+#pragma once
+
+// A model's firmware package: a firmware image (Motorola S-records) and two color tables, for the
+// printer's 300 and 600 table slots. The package is picked by model, its files are looked up among
+// the application's resources (the firmware search path) and read whole, a keyed digest of each is
+// logged, and the update takes from it what it sends: the image and the tables zero-extended to a
+// multiple of 4 bytes, the two table-version payloads, the version text and a 16-bit checksum.
+//
+// The loaded files live in the printer's device information (file list under cFirmwareFilenames,
+// each file's bytes under its own name), so the derived values here are functions of those entries.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <cstdint>
+
+namespace KVXFirmwarePackage {
+
+// Positions in the file list.
+inline constexpr int kFirmwareImage = 0;
+inline constexpr int kColorTable300 = 1;
+inline constexpr int kColorTable600 = 2;
+
+// The package of a model name (as in KVXModels: "QX10", "QX20", "QX-TM1", …): firmware image, 300
+// table, 600 table. Empty for a model without a package (QX30 and every unknown model).
+QStringList fileNamesForModel(const QString &model);
+
+struct PackageFile {
+    QString name;
+    QString path;       // null when the resource was not found
+    QByteArray bytes;   // empty when the file is missing or unreadable
+    QString digestHex;  // null when there were no bytes
+};
+
+struct Package {
+    bool exists = false;  // the model has a package (verifyFirmwareArchive's result)
+    QStringList fileNames;
+    QList<PackageFile> files;
+
+    // Every file was found and has content. An update must not start from an incomplete package:
+    // a missing color table would otherwise go out as an empty table.
+    bool isComplete() const;
+    // The device-information entries: the file list, and each file that was read under its name.
+    QVariantMap entries() const;
+    // The names whose files could not be read; their stale entries must go.
+    QStringList missingFileNames() const;
+};
+
+// verifyFirmwareArchive: "switching on %u", then for each file of the model's package its lookup,
+// read, "got data of length %u for file at path %@" and "hash for %@:%@" lines.
+Package loadPackage(uint16_t productID, const QString &model);
+
+// verifyBlob: the HMAC-SHA1 of the bytes under the package digest key; logs "computed hash data:"
+// and the 17-byte digest buffer (16 digest bytes and a zero). Returns the 16 bytes as lower-case
+// hexadecimal text, or a null QString for empty input.
+QString verifyBlob(const QByteArray &data);
+
+// The key of the package digest: "digest-key" in kvx-printer-utility/package.conf of the XDG
+// configuration directories when present, else the fixed default. The digest only reaches the log.
+QByteArray digestKey();
+inline constexpr const char *kDefaultDigestKey = "KVX Printer Utility firmware package";
+
+// paddedData: the bytes zero-extended to a multiple of 4 (logs "padding data of length %u to length
+// %u"); absent, empty or already aligned input comes back unchanged.
+QByteArray paddedData(const QByteArray &data);
+
+// checksumForData: 0xFFFF minus the unsigned byte sum modulo 65536; logs its three lines.
+uint16_t checksumForData(const QByteArray &data);
+
+// Accessors over the device-information entries (a snapshot of them).
+QStringList fileNames(const QVariantMap &info);
+QByteArray firmwareBlobForKey(const QVariantMap &info, const QString &name);
+// The firmware image after its S-record check, extended; null when absent or malformed ("Bad
+// firmware file! Verification failed!").
+QByteArray firmwareBlob(const QVariantMap &info);
+QString newFirmwareVersion(const QVariantMap &info);
+QByteArray cwd300Version(const QVariantMap &info);
+QByteArray cwd600Version(const QVariantMap &info);
+QByteArray cwd300Blob(const QVariantMap &info);
+QByteArray cwd600Blob(const QVariantMap &info);
+// Whether the stored package is complete (three names, each with stored bytes).
+bool isPackageComplete(const QVariantMap &info);
+
+}  // namespace KVXFirmwarePackage

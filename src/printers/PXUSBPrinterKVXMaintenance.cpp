@@ -1,0 +1,133 @@
+// Maintenance: resetting the media counters and switching the printer's USB serial number
+// reporting, with what follows a switch (the print queues of the model go, the user is asked to
+// power-cycle the printer).
+
+#include "printers/PXUSBPrinterKVX.h"
+
+#include "platform/app/AlertPresenter.h"
+#include "platform/app/MainQueue.h"
+#include "platform/app/Preferences.h"
+#include "printers/KVXCommands.h"
+#include "printers/PrintQueueCleanup.h"
+
+namespace {
+
+const char *const kPowerCycleMessage = "Please power-cycle this printer now to complete the process!";
+const char *const kBusyMessage = "The Selected printer is unavailable (busy)!";
+const char *const kSuppressPowerCycleAlertKey = "MOBREL_KVX_USB_SuppressPowerCycleAlert";
+
+QByteArray counterClearPayload(char letter)
+{
+    return QByteArray("C") + letter + QByteArray("\r\0", 2);
+}
+
+QByteArray usbISerialPayload(bool on)
+{
+    return QByteArray("0") + (on ? '1' : '0') + QByteArray("\r\0", 2);
+}
+
+}  // namespace
+
+bool PXUSBPrinterKVX::openForMaintenance()
+{
+    if (state() == PXUSBStateOpen || openInterface() == kIOReturnSuccess)
+        return true;
+    showPrinterBusyAlert();
+    return false;
+}
+
+bool PXUSBPrinterKVX::resetCounter(char letter)
+{
+    if (letter != 'A' && letter != 'B' && letter != 'M')
+        return false;
+    // The write needs an open interface: opened here, closed after the write, as the switch does.
+    if (!openForMaintenance())
+        return false;
+    asyncOnCommandQueue([this, letter] { sendPrinterCommand(KVXCommandClearCounter, counterClearPayload(letter)); });
+    asyncOnCommandQueue([this] { closeInterface(); });
+    return true;
+}
+
+void PXUSBPrinterKVX::resetCounterA() { resetCounter('A'); }
+void PXUSBPrinterKVX::resetCounterB() { resetCounter('B'); }
+void PXUSBPrinterKVX::resetCounterM() { resetCounter('M'); }
+
+void PXUSBPrinterKVX::setUSB_ISerial(bool on)
+{
+    // The flag is read back by the switch right after this write, on the same queue, before the
+    // interface is closed; a second, delayed read would only find the interface closed.
+    asyncOnCommandQueue([this, on] { sendPrinterCommand(KVXCommandSetUSBISerial, usbISerialPayload(on)); });
+}
+
+void PXUSBPrinterKVX::setUsbISerial(bool on)
+{
+    if (on == usbISerial())
+        return;
+    if (on)
+        enableUSBSerial(this);
+    else
+        disableUSBSerial(this);
+}
+
+bool PXUSBPrinterKVX::switchUSBSerial(bool on)
+{
+    if (!openForMaintenance())
+        return false;
+    setUSB_ISerial(on);
+    getUSB_ISerial();
+    asyncOnCommandQueue([this] {
+        closeInterface();
+        // Queued behind the flag's store, so the alert compares the flag just read.
+        auto self = std::static_pointer_cast<PXUSBPrinterKVX>(shared_from_this());
+        MainQueue::async([self] { self->showPowerCycleAlert(); });
+        deleteExistingPrinterQueues();
+    });
+    return true;
+}
+
+bool PXUSBPrinterKVX::enableUSBSerial(QObject *sender)
+{
+    Q_UNUSED(sender);
+    return switchUSBSerial(true);
+}
+
+bool PXUSBPrinterKVX::disableUSBSerial(QObject *sender)
+{
+    Q_UNUSED(sender);
+    return switchUSBSerial(false);
+}
+
+void PXUSBPrinterKVX::deleteExistingPrinterQueues()
+{
+    ::deleteExistingPrinterQueues();
+}
+
+void PXUSBPrinterKVX::showPowerCycleAlert()
+{
+    if (Preferences::boolForKey(QLatin1String(kSuppressPowerCycleAlertKey)))
+        return;
+    const bool reportsSerial = !serialNumberUSB().isEmpty();
+    // Nothing to do when the device already reports its serial number the way the flag asks.
+    if (usbISerial() == reportsSerial)
+        return;
+    Alert alert;
+    alert.messageText = QLatin1String(kPowerCycleMessage);
+    alert.iconName = image();
+    alert.showsSuppressionButton = true;
+    MainQueue::async([alert] {
+        const AlertResult result = AlertPresenter::current().runModal(alert);
+        if (result.suppressed)
+            Preferences::setBool(QLatin1String(kSuppressPowerCycleAlertKey), true);
+    });
+}
+
+void PXUSBPrinterKVX::showPrinterBusyAlert()
+{
+    Alert alert;
+    alert.messageText = QLatin1String(kBusyMessage);
+    alert.iconName = image();
+    if (MainQueue::isMainThread())
+        AlertPresenter::current().runModal(alert);
+    else
+        MainQueue::sync([&alert] { AlertPresenter::current().runModal(alert); });
+}

@@ -1,0 +1,96 @@
+// What the printer tells about itself: the seven information queries, the probe that runs them when
+// a printer arrives, and the properties that read their stored values.
+
+#include "printers/PXUSBPrinterKVX.h"
+
+#include "diagnostics/LogLine.h"
+#include "diagnostics/MOBREL_Log.h"
+#include "platform/app/MainQueue.h"
+#include "printers/DeviceInfoKeys.h"
+#include "printers/KVXModelImages.h"
+#include "printers/KVXModels.h"
+#include "printers/KVXStatus.h"
+
+QString PXUSBPrinterKVX::stringForQXStatusString(const QString &codeText)
+{
+    return ::stringForQXStatusString(codeText);
+}
+
+void PXUSBPrinterKVX::runQuery(KVXQuery query)
+{
+    asyncOnCommandQueue([this, query] {
+        const KVXQueryInfo &info = queryInfo(query);
+        sendPrinterCommand(info.code);
+        const std::optional<QString> value = queryValueForReply(query, printerReply());
+        if (!value)
+            return;
+        // The store and its announcement happen on the main thread, in the order the replies came.
+        auto self = std::static_pointer_cast<PXUSBPrinterKVX>(shared_from_this());
+        MainQueue::async([self, query, value = *value] {
+            const KVXQueryInfo &info = queryInfo(query);
+            self->storeDeviceInfoValue(QString::fromLatin1(info.key), value, info.property);
+            const QString line = queryStoredLogLine(query, value);
+            if (!line.isNull())
+                logLine(LogLevel::Info, line);
+        });
+    });
+}
+
+void PXUSBPrinterKVX::updatePrinterStatus() { runQuery(KVXQuery::PrinterStatus); }
+void PXUSBPrinterKVX::getPrinterFirmwareVersion() { runQuery(KVXQuery::FirmwareVersion); }
+void PXUSBPrinterKVX::updatePrinterSerialNumber() { runQuery(KVXQuery::SerialNumber); }
+void PXUSBPrinterKVX::getPrinterColorTableVersion() { runQuery(KVXQuery::ColorTableVersion); }
+void PXUSBPrinterKVX::getPrinterColorTableChecksum() { runQuery(KVXQuery::ColorTableChecksum); }
+void PXUSBPrinterKVX::getPrinterLifetimeCounter() { runQuery(KVXQuery::LifetimeCounter); }
+void PXUSBPrinterKVX::getUSB_ISerial() { runQuery(KVXQuery::USBISerial); }
+
+QString PXUSBPrinterKVX::colorTableVersion() const
+{
+    return deviceInfoDict()->string(MOBREL_PXPrinterColorTableVersion);
+}
+
+QString PXUSBPrinterKVX::colorTableChecksum() const
+{
+    return deviceInfoDict()->string(MOBREL_PXPrinterColorTableChecksum);
+}
+
+QString PXUSBPrinterKVX::lifetimeCounter() const
+{
+    return deviceInfoDict()->string(MOBREL_PXPrinterLifetimeCounter);
+}
+
+bool PXUSBPrinterKVX::usbISerial() const
+{
+    return usbISerialFromFlagText(deviceInfoDict()->string(MOBREL_KVX_USB_ISerialisSet));
+}
+
+QString PXUSBPrinterKVX::image() const
+{
+    registerModelImages();
+    return imageNameForModel(KVXModels::current().modelForProductID(productID()));
+}
+
+void PXUSBPrinterKVX::getDeviceCustomInfo()
+{
+    if (state() == PXUSBStateOpen || openInterface() == kIOReturnSuccess) {
+        for (KVXQuery query : kProbeQueries)
+            runQuery(query);
+        // Closed after the last reply, also when the interface was open before the probe.
+        asyncOnCommandQueue([this] { closeInterface(); });
+    }
+    verifyFirmwareArchive();
+    const QString version = newFirmwareVersion();
+    MOBREL_Log::debug(QStringLiteral("newFirmwareVersion  ") + (version.isNull() ? QStringLiteral("(null)") : version));
+}
+
+void PXUSBPrinterKVX::observeValueForKeyPath(const QString &keyPath, QObject *object, const QVariantMap &change,
+                                             void *context)
+{
+    Q_UNUSED(object);
+    Q_UNUSED(context);
+    QStringList entries;
+    for (auto it = change.cbegin(); it != change.cend(); ++it)
+        entries << it.key() + QStringLiteral(" = ") + it.value().toString();
+    logLine(LogLevel::Info, QStringLiteral("new value {") + entries.join(QStringLiteral("; "))
+                                + QStringLiteral("} for keypath ") + keyPath);
+}

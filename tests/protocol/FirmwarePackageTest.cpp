@@ -1,0 +1,277 @@
+#include "LogCapture.h"
+
+#include "platform/app/Resources.h"
+#include "printers/DeviceInfoKeys.h"
+#include "printers/KVXFirmwarePackage.h"
+#include "printers/KVXPackageReport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace P = KVXFirmwarePackage;
+
+namespace {
+
+const QByteArray kHeaderRecord = "S00600004844521B\r\n";
+
+// A package directory on the firmware search path for the length of a test.
+class PackageDirectory : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        Resources::setFirmwareDirectory(m_dir.path());
+    }
+    void TearDown() override { Resources::setFirmwareDirectory(QString()); }
+
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return QFileInfo(path).absoluteFilePath();
+    }
+
+    void writeQX10(const QByteArray &image = kHeaderRecord)
+    {
+        write(QStringLiteral("QX10_0130.fw"), image);
+        write(QStringLiteral("QX10_300_0130.cwd"), QByteArray(1001, '\x01'));
+        write(QStringLiteral("QX10_600_0130.cwd"), QByteArray(2048, '\x02'));
+    }
+
+    QTemporaryDir m_dir;
+};
+
+}  // namespace
+
+TEST(FirmwarePackageTable, FilesByModel)
+{
+    EXPECT_EQ(P::fileNamesForModel(QStringLiteral("QX10")),
+              (QStringList{"QX10_0130.fw", "QX10_300_0130.cwd", "QX10_600_0130.cwd"}));
+    EXPECT_EQ(P::fileNamesForModel(QStringLiteral("QX20")),
+              (QStringList{"QX20_0130.fw", "QX20_300_0130.cwd", "QX20_600_0130.cwd"}));
+    EXPECT_EQ(P::fileNamesForModel(QStringLiteral("QX-TM1")),
+              (QStringList{"QX-TM1_0110.fw", "QX-TM1_300_0100.cwd", "QX-TM1_600_0100.cwd"}));
+    EXPECT_TRUE(P::fileNamesForModel(QStringLiteral("QX30")).isEmpty());
+    EXPECT_TRUE(P::fileNamesForModel(QString()).isEmpty());
+    EXPECT_TRUE(P::fileNamesForModel(QStringLiteral("../QX10")).isEmpty());
+}
+
+TEST_F(PackageDirectory, LoadsAndLogsACompletePackage)
+{
+    writeQX10();
+    LogCapture log;
+    const P::Package package = P::loadPackage(0x0010, QStringLiteral("QX10"));
+    ASSERT_TRUE(package.exists);
+    EXPECT_TRUE(package.isComplete());
+    EXPECT_TRUE(package.missingFileNames().isEmpty());
+
+    const QStringList lines = log.lines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.first(), infoLine(QStringLiteral("switching on 16")));
+    const QString imagePath = QDir(m_dir.path()).absoluteFilePath(QStringLiteral("QX10_0130.fw"));
+    EXPECT_TRUE(log.contains(infoLine(QStringLiteral("got data of length 18 for file at path ") + imagePath)));
+    EXPECT_EQ(log.matching(QStringLiteral("INFO: KVX Printer Utility: computed hash data:")).size(), 3);
+    // The digest is logged as hexadecimal: 16 bytes, 32 digits.
+    const QStringList hashes = log.matching(QStringLiteral("hash for QX10_300_0130.cwd:"));
+    ASSERT_EQ(hashes.size(), 1);
+    EXPECT_EQ(hashes[0].section(QLatin1Char(':'), -1).trimmed().size(), 32);
+
+    const QVariantMap info = package.entries();
+    EXPECT_EQ(P::fileNames(info), package.fileNames);
+    EXPECT_EQ(info.value(QStringLiteral("QX10_0130.fw")).toByteArray(), kHeaderRecord);
+    EXPECT_TRUE(P::isPackageComplete(info));
+}
+
+TEST_F(PackageDirectory, MissingFileStillCountsAsAPackage)
+{
+    write(QStringLiteral("QX10_0130.fw"), kHeaderRecord);
+    write(QStringLiteral("QX10_300_0130.cwd"), QByteArray(8, '\x01'));
+    LogCapture log;
+    const P::Package package = P::loadPackage(0x0010, QStringLiteral("QX10"));
+    EXPECT_TRUE(package.exists);
+    EXPECT_FALSE(package.isComplete());
+    EXPECT_EQ(package.missingFileNames(), QStringList{QStringLiteral("QX10_600_0130.cwd")});
+    EXPECT_TRUE(log.contains(infoLine(QStringLiteral("got data of length 0 for file at path (null)"))));
+
+    const QVariantMap info = package.entries();
+    EXPECT_FALSE(info.contains(QStringLiteral("QX10_600_0130.cwd")));
+    EXPECT_FALSE(P::isPackageComplete(info));
+    EXPECT_TRUE(P::cwd600Blob(info).isNull());
+    EXPECT_EQ(P::cwd600Version(info).size(), 20);  // the name is known even without the file
+}
+
+TEST_F(PackageDirectory, ModelWithoutPackage)
+{
+    LogCapture log;
+    const P::Package package = P::loadPackage(0x0030, QStringLiteral("QX30"));
+    EXPECT_FALSE(package.exists);
+    EXPECT_TRUE(package.entries().isEmpty());
+    EXPECT_EQ(log.lines(), QStringList{infoLine(QStringLiteral("switching on 48"))});
+    EXPECT_TRUE(P::newFirmwareVersion(package.entries()).isNull());
+    EXPECT_FALSE(P::loadPackage(0x7777, QString()).exists);
+}
+
+TEST(FirmwarePackageAccessors, VersionsAndBlobs)
+{
+    QVariantMap qx10;
+    qx10.insert(cFirmwareFilenames,
+                QStringList{"QX10_0130.fw", "QX10_300_0130.cwd", "QX10_600_0130.cwd"});
+    qx10.insert(QStringLiteral("QX10_0130.fw"), QByteArray("S101FE\n"));
+    qx10.insert(QStringLiteral("QX10_300_0130.cwd"), QByteArray(1001, '\x07'));
+    qx10.insert(QStringLiteral("QX10_600_0130.cwd"), QByteArray(16, '\x08'));
+
+    EXPECT_EQ(P::newFirmwareVersion(qx10), QStringLiteral("QX10_0130"));
+    EXPECT_EQ(P::cwd300Version(qx10), QByteArray("QX10_300_0130.CWD\0\0\0", 20));
+    EXPECT_EQ(P::cwd600Version(qx10), QByteArray("QX10_600_0130.CWD\0\0\0", 20));
+    EXPECT_EQ(P::firmwareBlob(qx10), QByteArray("S101FE\n\0", 8));
+
+    LogCapture log;
+    const QByteArray table = P::cwd300Blob(qx10);
+    ASSERT_EQ(table.size(), 1004);
+    EXPECT_EQ(table.right(3), QByteArray(3, '\0'));
+    EXPECT_EQ(log.lines(), QStringList{infoLine(QStringLiteral("padding data of length 1001 to length 1004"))});
+    log.clear();
+    EXPECT_EQ(P::cwd600Blob(qx10), QByteArray(16, '\x08'));
+    EXPECT_TRUE(log.lines().isEmpty());
+
+    QVariantMap tm1;
+    tm1.insert(cFirmwareFilenames,
+               QStringList{"QX-TM1_0110.fw", "QX-TM1_300_0100.cwd", "QX-TM1_600_0100.cwd"});
+    EXPECT_EQ(P::cwd300Version(tm1), QByteArray("QX-TM1_300_0100.CWD\0", 20));
+    EXPECT_EQ(P::newFirmwareVersion(tm1), QStringLiteral("QX-TM1_0110"));
+
+    // Without a list: nothing, and empty version payloads.
+    const QVariantMap none;
+    EXPECT_TRUE(P::firmwareBlob(none).isNull());
+    EXPECT_TRUE(P::cwd300Blob(none).isNull());
+    EXPECT_TRUE(P::cwd300Version(none).isEmpty());
+    EXPECT_TRUE(P::newFirmwareVersion(none).isNull());
+    EXPECT_TRUE(P::firmwareBlobForKey(none, QStringLiteral("QX10_0130.fw")).isNull());
+}
+
+TEST(FirmwarePackageAccessors, BadImageGivesNoBlob)
+{
+    for (const QByteArray &image : {QByteArray("S101FF\n"), QByteArray()}) {
+        QVariantMap info;
+        info.insert(cFirmwareFilenames, QStringList{"QX20_0130.fw", "QX20_300_0130.cwd", "QX20_600_0130.cwd"});
+        if (!image.isEmpty())
+            info.insert(QStringLiteral("QX20_0130.fw"), image);
+        LogCapture log;
+        EXPECT_TRUE(P::firmwareBlob(info).isNull());
+        EXPECT_TRUE(log.contains(infoLine(QStringLiteral("Bad firmware file! Verification failed!"))));
+    }
+}
+
+TEST(FirmwarePackageAccessors, Padding)
+{
+    EXPECT_TRUE(P::paddedData(QByteArray()).isNull());
+    EXPECT_EQ(P::paddedData(QByteArray("")), QByteArray(""));
+    EXPECT_EQ(P::paddedData(QByteArray("abcd")), QByteArray("abcd"));
+    EXPECT_EQ(P::paddedData(QByteArray("a")), QByteArray("a\0\0\0", 4));
+    EXPECT_EQ(P::paddedData(QByteArray("abcde")), QByteArray("abcde\0\0\0", 8));
+    EXPECT_EQ(P::paddedData(QByteArray(1001, 'x')).size(), 1004);
+}
+
+TEST(FirmwarePackageAccessors, Checksum)
+{
+    LogCapture log;
+    EXPECT_EQ(P::checksumForData(QByteArray("abc")), 0xFED9);
+    EXPECT_EQ(log.lines(), (QStringList{infoLine(QStringLiteral("ucount = 294;scount = 294")),
+                                        infoLine(QStringLiteral("u16count = 4294967001;s16count = -295")),
+                                        infoLine(QStringLiteral("u16count ~= fed9;s16count ~= fffffed9"))}));
+    log.clear();
+    EXPECT_EQ(P::checksumForData(QByteArray()), 0xFFFF);
+    EXPECT_EQ(log.lines().last(), infoLine(QStringLiteral("u16count ~= ffff;s16count ~= ffffffff")));
+    log.clear();
+    // High bytes count as unsigned in the result and as signed in the log.
+    EXPECT_EQ(P::checksumForData(QByteArray("\x80\xff", 2)), 0xFFFF - 0x17F);
+    EXPECT_EQ(log.lines().first(), infoLine(QStringLiteral("ucount = 383;scount = -129")));
+    EXPECT_EQ(log.lines().last(), infoLine(QStringLiteral("u16count ~= fe80;s16count ~= 0080")));
+    // The unsigned sum wraps modulo 65536.
+    EXPECT_EQ(P::checksumForData(QByteArray(257, '\xff')), uint16_t(0xFFFF - (257 * 255) % 65536));
+}
+
+TEST(FirmwarePackageDigest, HexDigestUnderTheConfiguredKey)
+{
+    LogCapture log;
+    EXPECT_TRUE(P::verifyBlob(QByteArray()).isNull());
+    EXPECT_EQ(P::verifyBlob(QByteArray("abc")), QStringLiteral("b52faaf9243eb71376ae36e7f2a54060"));
+    const QStringList lines = log.lines();
+    ASSERT_EQ(lines.size(), 3);  // "computed hash data:" and the 17-byte dump (two lines)
+    EXPECT_EQ(lines[0], infoLine(QStringLiteral("computed hash data:")));
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("00000000  b5 2f aa f9 24 3e b7 13  76 ae 36 e7 f2 a5 40 60")));
+    EXPECT_TRUE(lines[2].contains(QStringLiteral("00000010  00 ")));
+
+    // The key is a setting: package.conf in the configuration directory replaces the default.
+    const QString dir = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/kvx-printer-utility");
+    ASSERT_TRUE(QDir().mkpath(dir));
+    QFile conf(dir + QStringLiteral("/package.conf"));
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    conf.write("digest-key = another key\n");
+    conf.close();
+    EXPECT_EQ(P::digestKey(), QByteArray("another key"));
+    EXPECT_EQ(P::verifyBlob(QByteArray("abc")), QStringLiteral("934875bbad6bd635c5ace37363c4f2d1"));
+    conf.remove();
+    EXPECT_EQ(P::digestKey(), QByteArray(P::kDefaultDigestKey));
+}
+
+TEST_F(PackageDirectory, VerifyPackageReport)
+{
+    writeQX10();
+    const KVXPackageReport report = verifyPackage(QStringLiteral("QX10"), 0x0010);
+    EXPECT_TRUE(report.hasPackage);
+    EXPECT_TRUE(report.complete);
+    EXPECT_TRUE(report.firmwareImageValid);
+    EXPECT_TRUE(report.passes());
+    EXPECT_EQ(report.versionText, QStringLiteral("QX10_0130"));
+    EXPECT_EQ(report.firmwareBlobLength, 20);
+    EXPECT_EQ(report.cwd300BlobLength, 1004);
+    EXPECT_EQ(report.cwd600BlobLength, 2048);
+    EXPECT_EQ(report.cwd600Checksum, uint16_t(0xFFFF - (2048 * 2) % 65536));
+
+    const QJsonObject json = report.toJson();
+    EXPECT_EQ(json.value(QStringLiteral("files")).toArray().size(), 3);
+    EXPECT_EQ(json.value(QStringLiteral("files")).toArray().at(0).toObject().value(QStringLiteral("length")).toInt(), 18);
+    EXPECT_EQ(json.value(QStringLiteral("cwd300Version")).toString(),
+              QString::fromLatin1(QByteArray("QX10_300_0130.CWD\0\0\0", 20).toHex()));
+    EXPECT_TRUE(json.value(QStringLiteral("passes")).toBool());
+    EXPECT_TRUE(report.toText().contains(QStringLiteral("result: ok")));
+}
+
+TEST_F(PackageDirectory, VerifyPackageFailures)
+{
+    writeQX10("S101FF\n");
+    EXPECT_FALSE(verifyPackage(QStringLiteral("QX10"), 0x0010).passes());  // bad image
+
+    write(QStringLiteral("QX20_0130.fw"), kHeaderRecord);
+    write(QStringLiteral("QX20_300_0130.cwd"), QByteArray(4, '\x01'));
+    const KVXPackageReport incomplete = verifyPackage(QStringLiteral("QX20"), 0x0020);
+    EXPECT_TRUE(incomplete.firmwareImageValid);
+    EXPECT_FALSE(incomplete.complete);
+    EXPECT_FALSE(incomplete.passes());
+    EXPECT_TRUE(incomplete.toJson().value(QStringLiteral("files")).toArray().at(2).toObject().value(QStringLiteral("path")).isNull());
+
+    const KVXPackageReport none = verifyPackage(QStringLiteral("QX30"), 0x0030);
+    EXPECT_FALSE(none.hasPackage);
+    EXPECT_FALSE(none.passes());
+    EXPECT_TRUE(none.toJson().value(QStringLiteral("versionText")).isNull());
+}
+
+// The demo package that ships for the simulated bus is complete and its images pass the check.
+TEST(FirmwarePackageDemo, EveryModelPasses)
+{
+    Resources::setDemoFirmwareDirectory(QStringLiteral(KVX_SOURCE_DIR "/firmware/demo"));
+    for (const char *model : {"QX10", "QX20", "QX-TM1"}) {
+        const KVXPackageReport report = verifyPackage(QString::fromLatin1(model), 0);
+        EXPECT_TRUE(report.passes()) << model;
+        EXPECT_EQ(report.cwd300Version.size(), 20) << model;
+    }
+    Resources::setDemoFirmwareDirectory(QString());
+}

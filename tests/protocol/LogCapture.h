@@ -1,0 +1,51 @@
+#pragma once
+
+// Collects the diagnostic lines written while it lives (they still go to stderr as usual).
+
+#include "diagnostics/LogLine.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <QStringList>
+
+#include <memory>
+
+class LogCapture {
+public:
+    LogCapture()
+    {
+        auto lines = m_lines;
+        setLogLineSink([lines](const QString &line) {
+            QMutexLocker lock(&lines->mutex);
+            lines->list << line;
+        });
+    }
+    ~LogCapture() { setLogLineSink({}); }
+
+    QStringList lines() const
+    {
+        QMutexLocker lock(&m_lines->mutex);
+        return m_lines->list;
+    }
+    // Lines containing the text.
+    QStringList matching(const QString &text) const { return lines().filter(text); }
+    bool contains(const QString &text) const { return !matching(text).isEmpty(); }
+    void clear()
+    {
+        QMutexLocker lock(&m_lines->mutex);
+        m_lines->list.clear();
+    }
+
+private:
+    struct Lines {
+        QMutex mutex;
+        QStringList list;
+    };
+    std::shared_ptr<Lines> m_lines = std::make_shared<Lines>();
+};
+
+// The exact INFO line shape of this application.
+inline QString infoLine(const QString &message)
+{
+    return QStringLiteral("INFO: KVX Printer Utility: ") + message + QLatin1Char('\n');
+}

@@ -1,0 +1,168 @@
+#include "LogCapture.h"
+
+#include "printers/KVXStatus.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A reply as the reader hands it out: the text and a NUL.
+QByteArray reply(const QByteArray &text)
+{
+    QByteArray bytes = text;
+    bytes.append('\0');
+    return bytes;
+}
+
+}  // namespace
+
+TEST(StatusTable, CodeTexts)
+{
+    const QList<QPair<QString, QString>> cases = {
+        {QStringLiteral("00000"), QStringLiteral("Idle")},
+        {QStringLiteral("00001"), QStringLiteral("Printing")},
+        {QStringLiteral("00500"), QStringLiteral("Head cool down cycle")},
+        {QStringLiteral("00510"), QStringLiteral("Motor cool down cycle")},
+        {QStringLiteral("01000"), QStringLiteral("Cover Open")},
+        {QStringLiteral("01010"), QStringLiteral("Scrap Box Missing")},
+        {QStringLiteral("01100"), QStringLiteral("Paper End")},
+        {QStringLiteral("01200"), QStringLiteral("Ribbon End")},
+        {QStringLiteral("01300"), QStringLiteral("Paper Jam")},
+        {QStringLiteral("01400"), QStringLiteral("Ribbon Error")},
+        {QStringLiteral("01500"), QStringLiteral("Wrong Paper")},
+        {QStringLiteral("01600"), QStringLiteral("Bad Data")},
+        {QStringLiteral("02000"), QStringLiteral("Head Voltage Error")},
+        {QStringLiteral("02100"), QStringLiteral("Head Position Error")},
+        {QStringLiteral("02200"), QStringLiteral("Power supply Error")},
+        {QStringLiteral("02300"), QStringLiteral("Cutter Error")},
+        {QStringLiteral("02400"), QStringLiteral("Pinch Roller Error")},
+        {QStringLiteral("02500"), QStringLiteral("Head Temp High Error")},
+        {QStringLiteral("02600"), QStringLiteral("Media Temp Error")},
+        {QStringLiteral("02610"), QStringLiteral("Motor Temp Error")},
+        {QStringLiteral("02700"), QStringLiteral("Ribbon Tension Error")},
+        {QStringLiteral("02800"), QStringLiteral("RFID Module Error")},
+        {QStringLiteral("03000"), QStringLiteral("System Fail Error")},
+        {QStringLiteral("00002"), QStringLiteral("Unknown Status")},
+        {QStringLiteral("-1"), QStringLiteral("Unknown Status")},
+        {QStringLiteral("FU00001"), QStringLiteral("Firmware Update Mode")},
+        {QStringLiteral("FU00002"), QStringLiteral("Idle")},  // no leading digits
+        {QStringLiteral("NULL"), QStringLiteral("Idle")},
+        {QStringLiteral(" 1000 trailing"), QStringLiteral("Cover Open")},
+        {QString(), QStringLiteral("<NULL>")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(stringForQXStatusString(c.first), c.second) << c.first.toStdString();
+}
+
+TEST(StatusTable, LeadingInteger)
+{
+    EXPECT_EQ(leadingInteger(QStringLiteral("  +42x")), 42);
+    EXPECT_EQ(leadingInteger(QStringLiteral("-17")), -17);
+    EXPECT_EQ(leadingInteger(QStringLiteral("x1")), 0);
+    EXPECT_EQ(leadingInteger(QString()), 0);
+    EXPECT_EQ(leadingInteger(QStringLiteral("99999999999999999999")), INT32_MAX);
+    EXPECT_EQ(leadingInteger(QStringLiteral("-99999999999999999999")), INT32_MIN);
+}
+
+TEST(ReplyText, ValidUtf8UpToTheNul)
+{
+    EXPECT_FALSE(replyText(QByteArray()).has_value());
+    EXPECT_FALSE(replyText(QByteArray("")).has_value());
+    EXPECT_EQ(replyText(reply("")), QString());
+    EXPECT_EQ(*replyText(reply("caf\xc3\xa9")), QStringLiteral("caf\u00e9"));
+    EXPECT_EQ(*replyText(QByteArray("ab\0\xff", 4)), QStringLiteral("ab"));
+    EXPECT_FALSE(replyText(reply("ab\xff")).has_value());
+    EXPECT_FALSE(replyText(reply("\xc0\xaf")).has_value());  // overlong
+    EXPECT_FALSE(replyText(reply("\xed\xa0\x80")).has_value());  // surrogate
+}
+
+// Each query's rule: the reply (null = the read failed) and the value stored, or nothing.
+TEST(QueryRules, ValueForEachReply)
+{
+    const std::optional<QString> nothing;
+    struct RuleCase {
+        KVXQuery query;
+        QByteArray reply;
+        std::optional<QString> stored;
+    };
+    const QByteArray failed;
+    const QByteArray notUtf8 = reply("\xff\xfe");
+    const QList<RuleCase> cases = {
+        {KVXQuery::PrinterStatus, reply("00000"), QStringLiteral("Idle")},
+        {KVXQuery::PrinterStatus, reply("01200"), QStringLiteral("Ribbon End")},
+        {KVXQuery::PrinterStatus, failed, QStringLiteral("Idle")},  // the code reads "NULL"
+        {KVXQuery::PrinterStatus, notUtf8, QStringLiteral("<NULL>")},
+        {KVXQuery::FirmwareVersion, reply("  1.10"), QStringLiteral("1.10")},
+        {KVXQuery::FirmwareVersion, reply(" \t1.10 \n"), QStringLiteral("1.10")},
+        {KVXQuery::FirmwareVersion, failed, nothing},
+        {KVXQuery::FirmwareVersion, notUtf8, nothing},
+        {KVXQuery::SerialNumber, reply("  SN 42  "), QStringLiteral("  SN 42  ")},
+        {KVXQuery::SerialNumber, failed, QStringLiteral("NULL")},
+        {KVXQuery::SerialNumber, notUtf8, nothing},
+        {KVXQuery::ColorTableVersion, reply(" QX30_300_0100.CWD "), QStringLiteral("QX30_300_0100.CWD")},
+        {KVXQuery::ColorTableVersion, failed, nothing},
+        {KVXQuery::ColorTableChecksum, reply("1A2B\n"), QStringLiteral("1A2B")},
+        {KVXQuery::ColorTableChecksum, notUtf8, nothing},
+        {KVXQuery::LifetimeCounter, reply("CL00012345"), QStringLiteral("12345")},
+        {KVXQuery::LifetimeCounter, reply("12345"), QStringLiteral("12345")},
+        {KVXQuery::LifetimeCounter, reply("CL"), QStringLiteral("0")},
+        {KVXQuery::LifetimeCounter, reply("CL-7"), QStringLiteral("-7")},
+        {KVXQuery::LifetimeCounter, failed, nothing},
+        {KVXQuery::USBISerial, reply("1"), QStringLiteral("1")},
+        {KVXQuery::USBISerial, reply("01"), QStringLiteral("1")},
+        {KVXQuery::USBISerial, reply("0"), QStringLiteral("0")},
+        {KVXQuery::USBISerial, reply(""), QString("")},
+        {KVXQuery::USBISerial, reply("x"), QStringLiteral("0")},
+        {KVXQuery::USBISerial, failed, nothing},
+        {KVXQuery::USBISerial, notUtf8, nothing},
+    };
+    for (const RuleCase &c : cases) {
+        SCOPED_TRACE(std::string(queryInfo(c.query).operation) + " " + c.reply.toHex().toStdString());
+        EXPECT_EQ(queryValueForReply(c.query, c.reply), c.stored);
+    }
+}
+
+TEST(QueryRules, CommandQueueLogLines)
+{
+    LogCapture log;
+    queryValueForReply(KVXQuery::PrinterStatus, reply("01000"));
+    queryValueForReply(KVXQuery::PrinterStatus, QByteArray());
+    queryValueForReply(KVXQuery::SerialNumber, QByteArray());
+    queryValueForReply(KVXQuery::SerialNumber, reply("A1"));
+    EXPECT_EQ(log.lines(), (QStringList{infoLine(QStringLiteral("printer status code: 01000")),
+                                        infoLine(QStringLiteral("printer status code: NULL")),
+                                        infoLine(QStringLiteral("printerSerialNumber: NULL")),
+                                        infoLine(QStringLiteral("printerSerialNumber: A1"))}));
+}
+
+TEST(QueryRules, TableAndStoredLines)
+{
+    const QList<KVXQuery> probeOrder(std::begin(kProbeQueries), std::end(kProbeQueries));
+    QList<int32_t> codes;
+    for (KVXQuery q : probeOrder)
+        codes << queryInfo(q).code;
+    EXPECT_EQ(codes, (QList<int32_t>{0, 1, 24, 21, 23, 2, 35}));
+
+    EXPECT_STREQ(queryInfo(KVXQuery::ColorTableVersion).key, "PXPrinterColorTableVersion");
+    EXPECT_STREQ(queryInfo(KVXQuery::ColorTableVersion).property, "colorTableVersion");
+    EXPECT_STREQ(queryInfo(KVXQuery::USBISerial).key, "MOBREL_KVX_USB_ISerialisSet");
+    EXPECT_STREQ(queryInfo(KVXQuery::USBISerial).property, "usbISerial");
+    EXPECT_STREQ(queryInfo(KVXQuery::LifetimeCounter).key, "PXPrinterLifetimeCounter");
+
+    EXPECT_EQ(queryStoredLogLine(KVXQuery::PrinterStatus, QStringLiteral("Idle")), QStringLiteral("printer status string: Idle"));
+    EXPECT_EQ(queryStoredLogLine(KVXQuery::FirmwareVersion, QStringLiteral("1.10")), QStringLiteral("printer firmware version: 1.10"));
+    EXPECT_EQ(queryStoredLogLine(KVXQuery::ColorTableChecksum, QStringLiteral("x")), QStringLiteral("printer color table checksum: x"));
+    EXPECT_EQ(queryStoredLogLine(KVXQuery::ColorTableVersion, QStringLiteral("x")), QStringLiteral("printer color table version: x"));
+    EXPECT_EQ(queryStoredLogLine(KVXQuery::LifetimeCounter, QStringLiteral("5")), QStringLiteral("lifetime counter value: 5"));
+    EXPECT_EQ(queryStoredLogLine(KVXQuery::USBISerial, QStringLiteral("1")), QStringLiteral("usbISerial value: 1"));
+    EXPECT_TRUE(queryStoredLogLine(KVXQuery::SerialNumber, QStringLiteral("A1")).isNull());
+}
+
+TEST(QueryRules, UsbISerialFlag)
+{
+    EXPECT_TRUE(usbISerialFromFlagText(QStringLiteral("1")));
+    EXPECT_TRUE(usbISerialFromFlagText(QStringLiteral("7")));
+    EXPECT_FALSE(usbISerialFromFlagText(QStringLiteral("0")));
+    EXPECT_FALSE(usbISerialFromFlagText(QString("")));
+    EXPECT_FALSE(usbISerialFromFlagText(QString()));
+}
