@@ -4,6 +4,7 @@
 #include "ModelPictureDelegate.h"
 #include "PrinterActions.h"
 #include "PrinterDetailView.h"
+#include "PrinterStatusDelegate.h"
 
 #include "printers/KVXModels.h"
 #include "printers/PXPrinterListModel.h"
@@ -54,6 +55,8 @@ MainWindow::MainWindow(PXPrinters *registry, QWidget *parent) : QMainWindow(pare
     delete ownSelection;
     m_tableView->setItemDelegateForColumn(PXPrinterListModel::ImageColumn,
                                           new ModelPictureDelegate(PXPrinterListModel::ImagePathRole, m_tableView));
+    m_tableView->setItemDelegateForColumn(PXPrinterListModel::StatusColumn,
+                                          new PrinterStatusDelegate(PXPrinterListModel::PrinterRole, m_tableView));
     m_tableView->horizontalHeader()->setSectionResizeMode(PXPrinterListModel::ImageColumn, QHeaderView::Fixed);
     m_tableView->setColumnWidth(PXPrinterListModel::ImageColumn, ModelPictureDelegate::kPictureSide + 16);
     m_tableView->setColumnWidth(PXPrinterListModel::ManufacturerColumn, 160);

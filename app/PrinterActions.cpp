@@ -10,7 +10,7 @@ namespace {
 
 // Commands whose printer side this build does not have yet stay visible but disabled.
 constexpr bool kFirmwareUpdateAvailable = false;
-constexpr bool kCounterResetAvailable = false;
+constexpr bool kCounterResetAvailable = true;
 
 const char *const kHelpProperty = "kvxHelp";
 
@@ -97,7 +97,12 @@ void PrinterActions::resetCounter(char letter)
     PXUSBPrinterKVX *printer = m_printer.data();
     if (!printer || !kCounterResetAvailable)
         return;
-    Q_UNUSED(letter);
+    switch (letter) {
+    case 'A': printer->resetCounterA(); break;
+    case 'B': printer->resetCounterB(); break;
+    case 'M': printer->resetCounterM(); break;
+    default: break;
+    }
 }
 
 void PrinterActions::updateEnabled()

@@ -1,6 +1,7 @@
 #include "AppSessionFixture.h"
 
 #include "AboutDialog.h"
+#include "PrinterStatusDelegate.h"
 
 #include <QDir>
 #include <QLabel>
@@ -34,6 +35,16 @@ TEST_F(MainWindowTest, IsTitledAndBoundToTheRegistry)
     // The first printer is the selected one and its details are shown.
     ASSERT_TRUE(waitUntil([&] { return window.detailView()->printer() == printerAt(0); }));
     EXPECT_EQ(window.actions()->printer(), printerAt(0));
+}
+
+TEST_F(MainWindowTest, StatusColumnTellsWhatThePrinterReports)
+{
+    open(QStringLiteral("QX30,QX30:status=01200"), 2);
+    auto *status = qobject_cast<PrinterStatusDelegate *>(table().itemDelegateForColumn(PXPrinterListModel::StatusColumn));
+    ASSERT_NE(status, nullptr);
+    const auto cell = [&](int row) { return status->displayText(list().index(row, PXPrinterListModel::StatusColumn)); };
+    EXPECT_TRUE(waitUntil([&] { return cell(0) == QStringLiteral("Available  \u00b7  Idle"); })) << cell(0).toStdString();
+    EXPECT_TRUE(waitUntil([&] { return cell(1) == QStringLiteral("Available  \u00b7  Ribbon End"); })) << cell(1).toStdString();
 }
 
 TEST_F(MainWindowTest, TableFillsAndEmptiesAsPrintersComeAndGo)
@@ -155,9 +166,8 @@ TEST_F(MainWindowTest, PrinterHeldByAnotherApplicationIsTakenOverWhenFree)
     ASSERT_TRUE(waitUntil([&] { return details.printer() == printer && !printer->isProbing(); }));
     ASSERT_TRUE(printer->printerCommandQueue().waitUntilDrained(std::chrono::seconds(10)));
 
-    // Asking for the printer while another application holds it: the switch shows it held elsewhere
-    // and the printer waits for it.
-    details.ownershipSwitch()->click();
+    // The probe asked for the printer while another application holds it: the switch shows it held
+    // elsewhere and the printer waits for it.
     ASSERT_TRUE(waitUntil([&] { return printer->isOwnedValue() == -1; }));
     EXPECT_TRUE(waitUntil([&] { return details.ownershipSwitch()->checkState() == Qt::PartiallyChecked; }));
     EXPECT_FALSE(details.ownershipSwitch()->toolTip().isEmpty());
@@ -168,6 +178,10 @@ TEST_F(MainWindowTest, PrinterHeldByAnotherApplicationIsTakenOverWhenFree)
     ASSERT_EQ(bus().holdByOtherClient(bus().attachedLocations().front(), false), kIOReturnSuccess);
     ASSERT_TRUE(waitUntil([&] { return printer->isOwnedValue() == 1; }));
     EXPECT_TRUE(waitUntil([&] { return details.ownershipSwitch()->checkState() == Qt::Checked; }));
+
+    // And the user lets go of it.
+    details.ownershipSwitch()->click();
+    ASSERT_TRUE(waitUntil([&] { return printer->isOwnedValue() == 0; }));
 }
 
 TEST_F(MainWindowTest, RefreshAndReEnumerateReachThePrinter)
