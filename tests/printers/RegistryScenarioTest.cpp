@@ -191,11 +191,16 @@ TEST_F(RegistryScenarioTest, BusyAndFreeRegistrations)
     // The registration's own test open and close are covered by the printer object's tests; here the
     // probe follows at once. The busy printer's probe cannot open it: it waits for the interface and
     // asks it nothing. The free one is opened for the queries and closed after them.
-    ASSERT_TRUE(waitUntil([&] { return busy->status() == QLatin1String("Waiting for USB"); }));
-    EXPECT_EQ(busy->isOwnedValue(), -1);
-    ASSERT_TRUE(waitUntil([&] { return free->state() == PXUSBStateClosed && !free->printerStatus().isNull(); }));
-    ASSERT_TRUE(waitUntil([&] { return free->status() == QLatin1String("Available"); }));
-    EXPECT_EQ(free->isOwnedValue(), 0);
+    // The status text is announced on the main thread while the probe thread records the wish to own
+    // the printer: wait for both.
+    ASSERT_TRUE(waitUntil([&] {
+        return busy->status() == QLatin1String("Waiting for USB") && busy->isOwnedValue() == -1;
+    }));
+    // The probe's close is queued after its queries; the echo of that close makes it "Available" again.
+    ASSERT_TRUE(waitUntil([&] {
+        return free->state() == PXUSBStateClosed && !free->printerStatus().isNull()
+               && free->status() == QLatin1String("Available") && free->isOwnedValue() == 0;
+    }));
     EXPECT_TRUE(busy->printerStatus().isNull());
 }
 
