@@ -344,6 +344,7 @@ TEST_F(PrinterObjectTest, ConcurrentUseFromTheQueueTheProbeAndTheMainThread)
         (void)printer->isInterfaceOpen();
         flushMainQueue();
     }
-    ASSERT_TRUE(waitUntil([&] { return done.load() == 20 && !printer->isProbing(); }));
-    EXPECT_TRUE(printer->printerCommandQueue().waitUntilDrained(std::chrono::seconds(5)));
+    // The probe's queries go unanswered by this test device, so each waits out its read time-out.
+    ASSERT_TRUE(waitUntil([&] { return done.load() == 20 && !printer->isProbing(); }, std::chrono::seconds(90)));
+    EXPECT_TRUE(printer->printerCommandQueue().waitUntilDrained(std::chrono::seconds(60)));
 }
