@@ -99,7 +99,7 @@ bool PXUSBPrinterKVX::disableUSBSerial(QObject *sender)
 
 void PXUSBPrinterKVX::deleteExistingPrinterQueues()
 {
-    ::deleteExistingPrinterQueues();
+    runPrintQueueCleanup();
 }
 
 void PXUSBPrinterKVX::showPowerCycleAlert()
