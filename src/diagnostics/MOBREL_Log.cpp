@@ -220,7 +220,6 @@ void MOBREL_Log::logLevel(int64_t level, const QString &message)
         logRawLine(label + QStringLiteral(": ") + message + QLatin1Char('\n'));
     }
 
-    const QString date = logDateString();
     QString stored;
     QString path;
     bool notify = false;
@@ -228,7 +227,8 @@ void MOBREL_Log::logLevel(int64_t level, const QString &message)
         QMutexLocker lock(&state.mutex);
         if (!state.logString && state.logFile < 0)
             return;
-        stored = QLatin1String(names.letter) + QLatin1Char(' ') + date;
+        // Taken under the lock so the stored lines' times never run backwards.
+        stored = QLatin1String(names.letter) + QLatin1Char(' ') + logDateString();
         if (state.shouldLogAppName)
             stored += QLatin1Char(' ') + state.applicationName + QLatin1Char(':');
         stored += QLatin1Char(' ') + message + QLatin1Char('\n');
@@ -242,7 +242,9 @@ void MOBREL_Log::logLevel(int64_t level, const QString &message)
                     ++drop;
                 log.remove(0, drop);
             }
-            log += stored;
+            // A deep copy: an empty log would otherwise adopt this thread's buffer, and the hand-over of
+            // shared buffers happens inside Qt's library, where ThreadSanitizer cannot follow it.
+            log.append(stored.constData(), stored.size());
         } else {
             writeAll(state.logFile, stored.toUtf8());
         }

@@ -85,7 +85,8 @@ TEST_F(PrinterObjectTest, AnObjectWithoutIdentityDescribesItselfAsNull)
 
 TEST_F(PrinterObjectTest, ClassWideRegistryHoldsTheDictionaryItself)
 {
-    const QString key = QStringLiteral("FFFF0001DEADBEEF");
+    // A key no printer of this process has used.
+    const QString key = QStringLiteral("FFFF0001%1").arg(freshLocation(), 8, 16, QLatin1Char('0')).toUpper();
     EXPECT_EQ(PXUSBPrinter::deviceInfoForKey(key), nullptr);
     PXUSBPrinter::setDeviceInfo(nullptr, key);
     EXPECT_EQ(PXUSBPrinter::deviceInfoForKey(key), nullptr);
@@ -352,6 +353,7 @@ TEST_F(PrinterObjectTest, ConcurrentUseFromTheQueueTheProbeAndTheMainThread)
         (void)printer->isInterfaceOpen();
         flushMainQueue();
     }
-    ASSERT_TRUE(waitUntil([&] { return done.load() == 20 && !printer->isProbing(); }));
-    EXPECT_TRUE(printer->printerCommandQueue().waitUntilDrained(std::chrono::seconds(5)));
+    // The probe's queries go unanswered by this test device, so each waits out its read time-out.
+    ASSERT_TRUE(waitUntil([&] { return done.load() == 20 && !printer->isProbing(); }, std::chrono::seconds(90)));
+    EXPECT_TRUE(printer->printerCommandQueue().waitUntilDrained(std::chrono::seconds(60)));
 }

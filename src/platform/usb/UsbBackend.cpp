@@ -4,6 +4,7 @@
 #include "emulator/FrameTrace.h"
 #include "emulator/SimSetup.h"
 #include "platform/app/Resources.h"
+#include "platform/usb/libusb/LibusbBus.h"
 #include "platform/usb/sim/SimulatedBus.h"
 
 #include <QCoreApplication>
@@ -35,6 +36,16 @@ QString UsbBackend::demoFirmwareDirectory()
     return QString();
 }
 
+QString UsbBackend::unavailableReason() const
+{
+    return m_libusbBus ? m_libusbBus->unavailableReason() : QString();
+}
+
+QStringList UsbBackend::accessProblems() const
+{
+    return m_libusbBus ? m_libusbBus->accessProblems() : QStringList();
+}
+
 namespace {
 
 std::unique_ptr<UsbBackend> fail(QString *error, const QString &message)
@@ -49,8 +60,11 @@ std::unique_ptr<UsbBackend> fail(QString *error, const QString &message)
 std::unique_ptr<UsbBackend> createUsbBackend(const UsbBackendOptions &options, QString *error)
 {
     if (!options.simulate) {
-        return fail(error, QStringLiteral("real USB is not available yet in this build; "
-                                          "use --simulate to run with emulated printers"));
+        std::unique_ptr<UsbBackend> backend(new UsbBackend);
+        auto bus = std::make_unique<LibusbBus>();
+        backend->m_libusbBus = bus.get();
+        backend->m_bus = std::move(bus);
+        return backend;
     }
 
     const SimSetup setup = options.simSetup.isEmpty() ? SimSetup::defaultSetup() : SimSetup::parse(options.simSetup);

@@ -10,11 +10,13 @@
 #include "platform/usb/UsbBus.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
 
 class SimulatedBus;
+class LibusbBus;
 class EmulatedPrinter;
 class FrameTraceFile;
 
@@ -38,16 +40,23 @@ public:
     // QString when there is none.
     static QString demoFirmwareDirectory();
 
+    // With real USB: why the bus cannot be used (empty when it can), and one message per attached
+    // printer this user may not open. Both empty with the simulated bus.
+    QString unavailableReason() const;
+    QStringList accessProblems() const;
+
 private:
     friend std::unique_ptr<UsbBackend> createUsbBackend(const UsbBackendOptions &, QString *);
     UsbBackend() = default;
 
     std::unique_ptr<UsbBus> m_bus;
     SimulatedBus *m_simulatedBus = nullptr;
+    LibusbBus *m_libusbBus = nullptr;
     std::vector<std::shared_ptr<EmulatedPrinter>> m_emulatedPrinters;
     std::shared_ptr<FrameTraceFile> m_traceFile;
 };
 
 // Builds the backend the options ask for; null with *error set when it cannot be had (a bad printer
-// setup, a trace file that cannot be opened, no real USB backend in this build).
+// setup, a trace file that cannot be opened). Real USB always gives a backend: without a usable bus
+// it is empty and unavailableReason() says why.
 std::unique_ptr<UsbBackend> createUsbBackend(const UsbBackendOptions &options, QString *error);

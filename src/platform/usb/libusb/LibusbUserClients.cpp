@@ -1,0 +1,536 @@
+#include "platform/usb/libusb/LibusbUserClients.h"
+
+#include "diagnostics/LogLine.h"
+#include "platform/usb/libusb/LibusbBusCore.h"
+#include "platform/usb/libusb/LibusbErrors.h"
+#include "platform/usb/libusb/LibusbTransfer.h"
+
+void TurnTaker::take()
+{
+    std::unique_lock lock(m_mutex);
+    m_free.wait(lock, [this] { return !m_taken; });
+    m_taken = true;
+}
+
+void TurnTaker::give()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_taken = false;
+    }
+    m_free.notify_one();
+}
+
+// ---- interface client ----
+
+LibusbInterfaceClient::LibusbInterfaceClient(std::weak_ptr<LibusbBusCore> core,
+                                             std::shared_ptr<LibusbDeviceEntry> entry, const LibusbInterfaceInfo &info)
+    : m_core(std::move(core))
+    , m_entry(std::move(entry))
+    , m_info(info)
+{
+}
+
+LibusbInterfaceClient::~LibusbInterfaceClient()
+{
+    // Letting go of an open interface closes it, as the platform does when its last reference goes.
+    bool open = false;
+    {
+        std::lock_guard lock(m_mutex);
+        open = m_open;
+    }
+    if (open)
+        close();
+}
+
+IOReturn LibusbInterfaceClient::interfaceClass(uint8_t *out)
+{
+    *out = m_info.interfaceClass;
+    return kIOReturnSuccess;
+}
+
+IOReturn LibusbInterfaceClient::interfaceSubClass(uint8_t *out)
+{
+    *out = m_info.interfaceSubClass;
+    return kIOReturnSuccess;
+}
+
+IOReturn LibusbInterfaceClient::interfaceProtocol(uint8_t *out)
+{
+    *out = m_info.interfaceProtocol;
+    return kIOReturnSuccess;
+}
+
+IOReturn LibusbInterfaceClient::deviceVendor(uint16_t *out)
+{
+    *out = m_entry->descriptor().idVendor;
+    return kIOReturnSuccess;
+}
+
+IOReturn LibusbInterfaceClient::deviceProduct(uint16_t *out)
+{
+    *out = m_entry->descriptor().idProduct;
+    return kIOReturnSuccess;
+}
+
+IOReturn LibusbInterfaceClient::deviceReleaseNumber(uint16_t *out)
+{
+    *out = m_entry->descriptor().bcdDevice;
+    return kIOReturnSuccess;
+}
+
+IOReturn LibusbInterfaceClient::locationID(uint32_t *out)
+{
+    *out = m_entry->locationId();
+    return kIOReturnSuccess;
+}
+
+IOReturn LibusbInterfaceClient::configurationValue(uint8_t *out)
+{
+    *out = m_entry->configurationValue();
+    return kIOReturnSuccess;
+}
+
+IOReturn LibusbInterfaceClient::interfaceNumber(uint8_t *out)
+{
+    *out = m_info.number;
+    return kIOReturnSuccess;
+}
+
+IOReturn LibusbInterfaceClient::alternateSetting(uint8_t *out)
+{
+    *out = m_info.alternateSetting;
+    return kIOReturnSuccess;
+}
+
+IOReturn LibusbInterfaceClient::device(io_service_t *out)
+{
+    *out = m_entry->deviceService();
+    return kIOReturnSuccess;
+}
+
+void LibusbInterfaceClient::post(IOMessage message)
+{
+    if (auto core = m_core.lock())
+        core->postInterest(m_info.service, message);
+}
+
+IOReturn LibusbInterfaceClient::openSeize()
+{
+    m_turns.take();
+    bool heldElsewhere = false;
+    const IOReturn result = trySeize(&heldElsewhere);
+    m_turns.give();
+    if (m_entry->isGone())
+        return result;  // a terminated service hears nothing more
+    // Every attempt is announced, ours included: the printer objects tell their own open from
+    // another program's by these echoes.
+    post(kIOMessageServiceIsAttemptingOpen);
+    if (heldElsewhere) {
+        // Held by another program: nothing on Linux tells us when it lets go, so look now and then.
+        if (auto core = m_core.lock())
+            core->watchBusyInterface(m_entry, m_info.number, m_info.service);
+    }
+    return result;
+}
+
+IOReturn LibusbInterfaceClient::trySeize(bool *heldElsewhere)
+{
+    if (m_entry->isGone())
+        return kIOReturnNoDevice;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_open)
+            return kIOReturnSuccess;
+    }
+    const uint8_t number = m_info.number;
+    if (!m_entry->reserveInterface(number, this))
+        return kIOReturnExclusiveAccess;  // another client of this process holds it
+
+    libusb_device_handle *handle = nullptr;
+    IOReturn result = m_entry->openHandle(&handle);
+    if (result != kIOReturnSuccess) {
+        m_entry->unreserveInterface(number, this);
+        return result;
+    }
+
+    // A kernel driver (usblp) bound to the interface keeps everyone else out; seizing the interface
+    // means taking it from that driver, and close gives it back. Another program's claim (the
+    // "usbfs" driver) is never taken: the claim below then fails with busy.
+    bool detached = false;
+    bool driverKept = false;
+    if (libusb_kernel_driver_active(handle, number) == 1) {
+        const int detach = libusb_detach_kernel_driver(handle, number);
+        detached = detach == LIBUSB_SUCCESS;
+        driverKept = !detached;
+        logLine(LogLevel::Debug, detached ? QStringLiteral("Detached the kernel driver from interface %1 of %2.")
+                                                .arg(number)
+                                                .arg(m_entry->identityText())
+                                          : QStringLiteral("Could not detach the kernel driver from interface %1 of %2 (%3).")
+                                                .arg(number)
+                                                .arg(m_entry->identityText(), libusbErrorName(detach)));
+    }
+    const int claim = libusb_claim_interface(handle, number);
+    if (claim != LIBUSB_SUCCESS) {
+        if (detached)
+            libusb_attach_kernel_driver(handle, number);
+        libusb_close(handle);
+        m_entry->unreserveInterface(number, this);
+        // A kernel driver we could not detach does not let go by itself: watching would not help.
+        *heldElsewhere = claim == LIBUSB_ERROR_BUSY && !driverKept;
+        return ioReturnForLibusbError(claim);
+    }
+    std::lock_guard lock(m_mutex);
+    m_handle = handle;
+    m_open = true;
+    m_detachedKernelDriver = detached;
+    return kIOReturnSuccess;
+}
+
+IOReturn LibusbInterfaceClient::close()
+{
+    m_turns.take();
+    libusb_device_handle *handle = nullptr;
+    bool detached = false;
+    {
+        std::unique_lock lock(m_mutex);
+        if (!m_open) {
+            lock.unlock();
+            m_turns.give();
+            return m_entry->isGone() ? kIOReturnNoDevice : kIOReturnError;
+        }
+        // Transfers in flight see the close and end (abandoned) before the handle goes.
+        m_closing.store(true);
+        m_idle.wait(lock, [this] { return m_users == 0; });
+        handle = m_handle;
+        detached = m_detachedKernelDriver;
+        m_handle = nullptr;
+        m_open = false;
+        m_detachedKernelDriver = false;
+    }
+    const uint8_t number = m_info.number;
+    const int release = libusb_release_interface(handle, number);
+    if (detached) {
+        const int attach = libusb_attach_kernel_driver(handle, number);
+        if (attach != LIBUSB_SUCCESS && attach != LIBUSB_ERROR_NO_DEVICE) {
+            logLine(LogLevel::Debug, QStringLiteral("Could not give interface %1 of %2 back to its kernel driver (%3).")
+                                         .arg(number)
+                                         .arg(m_entry->identityText(), libusbErrorName(attach)));
+        }
+    }
+    libusb_close(handle);
+    m_entry->unreserveInterface(number, this);
+    m_closing.store(false);
+    m_turns.give();
+
+    if (m_entry->isGone())
+        return kIOReturnNoDevice;
+    post(kIOMessageServiceWasClosed);
+    return release == LIBUSB_ERROR_NOT_FOUND ? kIOReturnSuccess : ioReturnForLibusbError(release);
+}
+
+IOReturn LibusbInterfaceClient::numEndpoints(uint8_t *out)
+{
+    *out = uint8_t(m_info.pipes.size());
+    return kIOReturnSuccess;
+}
+
+IOReturn LibusbInterfaceClient::pipeProperties(uint8_t pipeRef, UsbPipeProperties *out)
+{
+    if (pipeRef == 0 || pipeRef > m_info.pipes.size())
+        return kIOReturnBadArgument;
+    *out = m_info.pipes[pipeRef - 1];
+    return kIOReturnSuccess;
+}
+
+libusb_device_handle *LibusbInterfaceClient::useOpenHandle()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_open || m_closing.load())
+        return nullptr;
+    ++m_users;
+    return m_handle;
+}
+
+void LibusbInterfaceClient::endUse()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        --m_users;
+    }
+    m_idle.notify_all();
+}
+
+IOReturn LibusbInterfaceClient::abandonReason() const
+{
+    if (m_entry->isGone())
+        return kIOReturnNoDevice;
+    if (m_closing.load())
+        return kIOReturnAborted;
+    return kIOReturnSuccess;
+}
+
+IOReturn LibusbInterfaceClient::bulk(uint8_t pipeRef, bool in, uint8_t *buffer, uint32_t size,
+                                     uint32_t noDataTimeout, uint32_t completionTimeout, uint32_t *done)
+{
+    *done = 0;
+    if (m_entry->isGone())
+        return kIOReturnNoDevice;
+    if (pipeRef == 0 || pipeRef > m_info.pipes.size() || (!buffer && size != 0))
+        return kIOReturnBadArgument;
+    const UsbPipeProperties &pipe = m_info.pipes[pipeRef - 1];
+    const bool bulkOrInterrupt = pipe.transferType == 2 || pipe.transferType == 3;
+    if (!bulkOrInterrupt || (pipe.direction == kUsbIn) != in)
+        return kIOReturnBadArgument;
+
+    libusb_device_handle *handle = useOpenHandle();
+    if (!handle)
+        return m_entry->isGone() ? kIOReturnNoDevice : kIOReturnError;
+    const IOReturn result = libusbBulkCall(m_entry->context(), handle, m_info.endpointAddresses[pipeRef - 1], buffer,
+                                           size, noDataTimeout, completionTimeout,
+                                           [this] { return abandonReason(); }, done);
+    endUse();
+    return result;
+}
+
+IOReturn LibusbInterfaceClient::writePipe(uint8_t pipeRef, const void *buf, uint32_t size, uint32_t noDataTimeout,
+                                          uint32_t completionTimeout)
+{
+    uint32_t done = 0;
+    // libusb takes a non-const buffer for both directions; an OUT transfer only reads it.
+    return bulk(pipeRef, false, static_cast<uint8_t *>(const_cast<void *>(buf)), size, noDataTimeout,
+                completionTimeout, &done);
+}
+
+IOReturn LibusbInterfaceClient::readPipe(uint8_t pipeRef, void *buf, uint32_t *size, uint32_t noDataTimeout,
+                                         uint32_t completionTimeout)
+{
+    if (!size)
+        return kIOReturnBadArgument;
+    uint32_t done = 0;
+    const IOReturn result = bulk(pipeRef, true, static_cast<uint8_t *>(buf), *size, noDataTimeout,
+                                 completionTimeout, &done);
+    *size = done;
+    return result;
+}
+
+IOReturn LibusbInterfaceClient::controlRequest(uint8_t pipeRef, UsbDevRequest &request)
+{
+    request.wLenDone = 0;
+    if (pipeRef != 0)
+        return kIOReturnBadArgument;
+    if (m_entry->isGone())
+        return kIOReturnNoDevice;
+    if (libusb_device_handle *handle = useOpenHandle()) {
+        const IOReturn result = libusbControlCall(m_entry->context(), handle, request, [this] { return abandonReason(); });
+        endUse();
+        return result;
+    }
+    // Not open: a handle of its own for this one request. Closing it also drops the claim the kernel
+    // takes on its own for an interface request, so nothing stays held.
+    libusb_device_handle *handle = nullptr;
+    const IOReturn opened = m_entry->openHandle(&handle);
+    if (opened != kIOReturnSuccess)
+        return opened;
+    const IOReturn result = libusbControlCall(m_entry->context(), handle, request, [entry = m_entry] {
+        return entry->isGone() ? kIOReturnNoDevice : kIOReturnSuccess;
+    });
+    libusb_close(handle);
+    return result;
+}
+
+// ---- device client ----
+
+LibusbDeviceClient::LibusbDeviceClient(std::weak_ptr<LibusbBusCore> core, std::shared_ptr<LibusbDeviceEntry> entry)
+    : m_core(std::move(core))
+    , m_entry(std::move(entry))
+{
+}
+
+LibusbDeviceClient::~LibusbDeviceClient()
+{
+    bool open = false;
+    {
+        std::lock_guard lock(m_mutex);
+        open = m_open;
+    }
+    if (open)
+        close();
+}
+
+IOReturn LibusbDeviceClient::open()
+{
+    m_turns.take();
+    IOReturn result = kIOReturnSuccess;
+    bool alreadyOpen = false;
+    {
+        std::lock_guard lock(m_mutex);
+        alreadyOpen = m_open;
+    }
+    if (m_entry->isGone()) {
+        result = kIOReturnNoDevice;
+    } else if (!alreadyOpen) {
+        if (!m_entry->reserveDevice(this)) {
+            result = kIOReturnExclusiveAccess;
+        } else {
+            libusb_device_handle *handle = nullptr;
+            result = m_entry->openHandle(&handle);
+            if (result == kIOReturnSuccess) {
+                std::lock_guard lock(m_mutex);
+                m_handle = handle;
+                m_open = true;
+            } else {
+                m_entry->unreserveDevice(this);
+            }
+        }
+    }
+    m_turns.give();
+    return result;
+}
+
+IOReturn LibusbDeviceClient::close()
+{
+    m_turns.take();
+    libusb_device_handle *handle = nullptr;
+    {
+        std::unique_lock lock(m_mutex);
+        if (!m_open) {
+            lock.unlock();
+            m_turns.give();
+            return m_entry->isGone() ? kIOReturnNoDevice : kIOReturnError;
+        }
+        m_closing.store(true);
+        m_idle.wait(lock, [this] { return m_users == 0; });
+        handle = m_handle;
+        m_handle = nullptr;
+        m_open = false;
+    }
+    libusb_close(handle);
+    m_entry->unreserveDevice(this);
+    m_closing.store(false);
+    m_turns.give();
+    return kIOReturnSuccess;
+}
+
+libusb_device_handle *LibusbDeviceClient::useOpenHandle()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_open || m_closing.load())
+        return nullptr;
+    ++m_users;
+    return m_handle;
+}
+
+void LibusbDeviceClient::endUse()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        --m_users;
+    }
+    m_idle.notify_all();
+}
+
+IOReturn LibusbDeviceClient::reset(bool reEnumerate)
+{
+    if (m_entry->isGone())
+        return kIOReturnNoDevice;
+    libusb_device_handle *handle = useOpenHandle();
+    if (!handle)
+        return kIOReturnError;
+    const int result = libusb_reset_device(handle);
+    endUse();
+    if (result == LIBUSB_ERROR_NOT_FOUND) {
+        // The device came back different: the kernel re-enumerates it, and hot-plug reports it leaving
+        // and returning. For a re-enumeration that is the result asked for.
+        return reEnumerate ? kIOReturnSuccess : kIOReturnNoDevice;
+    }
+    if (result != LIBUSB_SUCCESS)
+        return ioReturnForLibusbError(result);
+    if (reEnumerate) {
+        // A reset keeps the kernel's device, so nothing on Linux makes it leave the bus: the bus
+        // retires its services and offers new ones, as a re-enumeration does on the other platform.
+        if (auto core = m_core.lock())
+            core->requestReEnumeration(m_entry);
+    }
+    return kIOReturnSuccess;
+}
+
+IOReturn LibusbDeviceClient::resetDevice()
+{
+    return reset(false);
+}
+
+IOReturn LibusbDeviceClient::reEnumerate(uint32_t)
+{
+    return reset(true);
+}
+
+IOReturn LibusbDeviceClient::manufacturerStringIndex(uint8_t *out)
+{
+    *out = m_entry->descriptor().iManufacturer;
+    return kIOReturnSuccess;
+}
+
+IOReturn LibusbDeviceClient::productStringIndex(uint8_t *out)
+{
+    *out = m_entry->descriptor().iProduct;
+    return kIOReturnSuccess;
+}
+
+IOReturn LibusbDeviceClient::serialNumberStringIndex(uint8_t *out)
+{
+    *out = m_entry->descriptor().iSerialNumber;
+    return kIOReturnSuccess;
+}
+
+IOReturn LibusbDeviceClient::deviceRequest(UsbDevRequest &request)
+{
+    request.wLenDone = 0;
+    if (m_entry->isGone())
+        return kIOReturnNoDevice;
+    const auto abandon = [this] {
+        if (m_entry->isGone())
+            return kIOReturnNoDevice;
+        return m_closing.load() ? kIOReturnAborted : kIOReturnSuccess;
+    };
+    if (libusb_device_handle *handle = useOpenHandle()) {
+        const IOReturn result = libusbControlCall(m_entry->context(), handle, request, abandon);
+        endUse();
+        return result;
+    }
+    libusb_device_handle *handle = nullptr;
+    const IOReturn opened = m_entry->openHandle(&handle);
+    if (opened != kIOReturnSuccess)
+        return opened;
+    const IOReturn result = libusbControlCall(m_entry->context(), handle, request, abandon);
+    libusb_close(handle);
+    return result;
+}
+
+// ---- plug-in ----
+
+LibusbPlugIn::LibusbPlugIn(std::shared_ptr<UsbInterface> interface)
+    : m_interface(std::move(interface))
+{
+}
+
+LibusbPlugIn::LibusbPlugIn(std::shared_ptr<UsbDevice> device)
+    : m_device(std::move(device))
+{
+}
+
+IOReturn LibusbPlugIn::queryInterface(std::shared_ptr<UsbInterface> *out)
+{
+    if (!m_interface)
+        return kIOReturnBadArgument;
+    *out = m_interface;
+    return kIOReturnSuccess;
+}
+
+IOReturn LibusbPlugIn::queryDevice(std::shared_ptr<UsbDevice> *out)
+{
+    if (!m_device)
+        return kIOReturnBadArgument;
+    *out = m_device;
+    return kIOReturnSuccess;
+}
