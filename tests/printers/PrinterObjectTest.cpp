@@ -353,7 +353,7 @@ TEST_F(PrinterObjectTest, ConcurrentUseFromTheQueueTheProbeAndTheMainThread)
         (void)printer->isInterfaceOpen();
         flushMainQueue();
     }
-    // The probe's queries go unanswered by this test device, so each waits out its read time-out.
+    // Generous bounds: a query whose answer was taken by an earlier exchange waits out its time-out.
     ASSERT_TRUE(waitUntil([&] { return done.load() == 20 && !printer->isProbing(); }, std::chrono::seconds(90)));
     EXPECT_TRUE(printer->printerCommandQueue().waitUntilDrained(std::chrono::seconds(60)));
 }
