@@ -323,8 +323,17 @@ TEST_F(PrinterObjectTest, TheLastReferenceDroppedElsewhereDestroysOnTheMainThrea
 
 TEST_F(PrinterObjectTest, ConcurrentUseFromTheQueueTheProbeAndTheMainThread)
 {
-    auto printer = registeredPrinter();
+    uint32_t location = 0;
+    auto printer = registeredPrinter(&location);
     flushMainQueue();
+    // The probe asks its seven questions when it finds the interface open: each gets a short answer
+    // (length header, then body), so no exchange waits for its time-out.
+    const auto device = std::dynamic_pointer_cast<ScriptedDevice>(bus->deviceAt(location));
+    ASSERT_TRUE(device);
+    for (int i = 0; i < 7; ++i) {
+        device->queueBulkIn("00000002");
+        device->queueBulkIn("0\r");
+    }
     printer->deviceInfoDict()->setValue(MOBREL_PXPrinterStatus, QStringLiteral("Idle"));
     std::atomic<int> done{0};
     for (int i = 0; i < 20; ++i) {
@@ -344,7 +353,7 @@ TEST_F(PrinterObjectTest, ConcurrentUseFromTheQueueTheProbeAndTheMainThread)
         (void)printer->isInterfaceOpen();
         flushMainQueue();
     }
-    // The probe's queries go unanswered by this test device, so each waits out its read time-out.
+    // Generous bounds: a query whose answer was taken by an earlier exchange waits out its time-out.
     ASSERT_TRUE(waitUntil([&] { return done.load() == 20 && !printer->isProbing(); }, std::chrono::seconds(90)));
     EXPECT_TRUE(printer->printerCommandQueue().waitUntilDrained(std::chrono::seconds(60)));
 }
