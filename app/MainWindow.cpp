@@ -1,7 +1,262 @@
 #include "MainWindow.h"
 
-MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
+#include "AboutDialog.h"
+#include "ModelPictureDelegate.h"
+#include "PrinterActions.h"
+#include "PrinterDetailView.h"
+#include "PrinterStatusDelegate.h"
+
+#include "printers/KVXModels.h"
+#include "printers/PXPrinterListModel.h"
+#include "printers/PXPrinters.h"
+#include "printers/PXUSBPrinterKVX.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+MainWindow::MainWindow(PXPrinters *registry, QWidget *parent) : QMainWindow(parent), m_registry(registry)
 {
     setWindowTitle(QStringLiteral("KVX Printer Utility"));
-    resize(900, 560);
+    resize(980, 660);
+
+    m_actions = new PrinterActions(this);
+    connect(m_actions->about(), &QAction::triggered, this, &MainWindow::showAbout);
+
+    m_tableView = new QTableView(this);
+    m_tableView->setObjectName(QStringLiteral("printerTable"));
+    m_tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_tableView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_tableView->setAlternatingRowColors(true);
+    m_tableView->setShowGrid(false);
+    m_tableView->setWordWrap(false);
+    m_tableView->verticalHeader()->setVisible(false);
+    m_tableView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_tableView->verticalHeader()->setDefaultSectionSize(ModelPictureDelegate::kPictureSide + 8);
+    m_tableView->horizontalHeader()->setHighlightSections(false);
+    m_tableView->horizontalHeader()->setStretchLastSection(true);
+
+    PXPrinterListModel *list = registry->controller();
+    m_tableView->setModel(list);
+    // The table shows the registry's selection: the selected printer is the registry's.
+    QItemSelectionModel *ownSelection = m_tableView->selectionModel();
+    m_tableView->setSelectionModel(registry->selectionModel());
+    delete ownSelection;
+    m_tableView->setItemDelegateForColumn(PXPrinterListModel::ImageColumn,
+                                          new ModelPictureDelegate(PXPrinterListModel::ImagePathRole, m_tableView));
+    m_tableView->setItemDelegateForColumn(PXPrinterListModel::StatusColumn,
+                                          new PrinterStatusDelegate(PXPrinterListModel::PrinterRole, m_tableView));
+    m_tableView->horizontalHeader()->setSectionResizeMode(PXPrinterListModel::ImageColumn, QHeaderView::Fixed);
+    m_tableView->setColumnWidth(PXPrinterListModel::ImageColumn, ModelPictureDelegate::kPictureSide + 16);
+    m_tableView->setColumnWidth(PXPrinterListModel::ManufacturerColumn, 160);
+    m_tableView->setColumnWidth(PXPrinterListModel::ModelColumn, 140);
+    m_tableView->setColumnWidth(PXPrinterListModel::SerialNumberColumn, 200);
+
+    m_detailView = new PrinterDetailView(this);
+    m_detailView->setObjectName(QStringLiteral("printerDetails"));
+
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    splitter->addWidget(m_tableView);
+    splitter->addWidget(m_detailView);
+    splitter->setStretchFactor(0, 2);
+    splitter->setStretchFactor(1, 3);
+    splitter->setChildrenCollapsible(false);
+    m_printerPage = splitter;
+
+    m_emptyPage = buildEmptyState();
+    m_pages = new QStackedWidget(this);
+    m_pages->addWidget(m_emptyPage);
+    m_pages->addWidget(m_printerPage);
+    setCentralWidget(m_pages);
+
+    m_countLabel = new QLabel(this);
+    statusBar()->addWidget(m_countLabel);
+    m_simulatedLabel = new QLabel(tr("Emulated printers on a simulated USB bus"), this);
+    m_simulatedLabel->setVisible(false);
+    statusBar()->addPermanentWidget(m_simulatedLabel);
+
+    buildMenus();
+    buildToolBar();
+
+    connect(registry->selectionModel(), &QItemSelectionModel::selectionChanged, this, &MainWindow::selectedPrinterChanged);
+    connect(list, &QAbstractItemModel::rowsInserted, this, &MainWindow::printerCountChanged);
+    connect(list, &QAbstractItemModel::rowsRemoved, this, &MainWindow::printerCountChanged);
+    connect(list, &QAbstractItemModel::modelReset, this, &MainWindow::printerCountChanged);
+    printerCountChanged();
+}
+
+void MainWindow::buildMenus()
+{
+    QMenu *file = menuBar()->addMenu(tr("&File"));
+    file->addAction(m_actions->quit());
+
+    QMenu *printer = menuBar()->addMenu(tr("&Printer"));
+    for (QAction *action : m_actions->printerActions()) {
+        if (action)
+            printer->addAction(action);
+        else
+            printer->addSeparator();
+    }
+    printer->setToolTipsVisible(true);
+
+    QMenu *help = menuBar()->addMenu(tr("&Help"));
+    help->addAction(m_actions->about());
+}
+
+void MainWindow::buildToolBar()
+{
+    QToolBar *toolBar = addToolBar(tr("Printer"));
+    toolBar->setObjectName(QStringLiteral("printerToolBar"));
+    toolBar->setMovable(false);
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    toolBar->addAction(m_actions->updateFirmware());
+    toolBar->addSeparator();
+
+    auto *counters = new QMenu(tr("Reset Counter"), this);
+    counters->addAction(m_actions->resetCounterA());
+    counters->addAction(m_actions->resetCounterB());
+    counters->addAction(m_actions->resetCounterM());
+    counters->setToolTipsVisible(true);
+    auto *countersButton = new QToolButton(toolBar);
+    countersButton->setText(tr("Reset Counter"));
+    countersButton->setMenu(counters);
+    countersButton->setPopupMode(QToolButton::InstantPopup);
+    countersButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    toolBar->addWidget(countersButton);
+    // The button is usable while any of its counters is.
+    const auto updateCountersButton = [this, countersButton] {
+        const bool enabled = m_actions->resetCounterA()->isEnabled() || m_actions->resetCounterB()->isEnabled()
+            || m_actions->resetCounterM()->isEnabled();
+        countersButton->setEnabled(enabled);
+        countersButton->setToolTip(enabled ? tr("Set one of the printer's media counters back to zero.")
+                                           : m_actions->resetCounterA()->toolTip());
+    };
+    for (QAction *action : {m_actions->resetCounterA(), m_actions->resetCounterB(), m_actions->resetCounterM()})
+        connect(action, &QAction::changed, countersButton, updateCountersButton);
+    updateCountersButton();
+
+    toolBar->addSeparator();
+    toolBar->addAction(m_actions->refresh());
+    toolBar->addAction(m_actions->reEnumerate());
+}
+
+QWidget *MainWindow::buildEmptyState()
+{
+    auto *page = new QWidget(this);
+    page->setObjectName(QStringLiteral("emptyState"));
+    auto *title = new QLabel(tr("No printer attached"), page);
+    QFont titleFont = title->font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.5);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    title->setAlignment(Qt::AlignCenter);
+    const QStringList models = KVXModels::current().drivenModels;
+    auto *text = new QLabel(tr("Connect a KVX photo printer to this computer with a USB cable and switch it on. "
+                               "It appears here by itself within a few seconds.\n\n"
+                               "If it does not, check the cable and make sure no other program holds the printer. "
+                               "This installation drives these models: %1.")
+                                .arg(models.join(QStringLiteral(", "))),
+                            page);
+    text->setTextFormat(Qt::PlainText);
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+
+    m_usbProblems = new QLabel(page);
+    m_usbProblems->setObjectName(QStringLiteral("usbProblems"));
+    m_usbProblems->setTextFormat(Qt::PlainText);
+    m_usbProblems->setAlignment(Qt::AlignCenter);
+    m_usbProblems->setWordWrap(true);
+    m_usbProblems->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont problemFont = m_usbProblems->font();
+    problemFont.setBold(true);
+    m_usbProblems->setFont(problemFont);
+    m_usbProblems->setVisible(false);
+
+    // A column of readable width in the middle of the page; the labels wrap inside it.
+    auto *column = new QWidget(page);
+    column->setMaximumWidth(620);
+    auto *columnLayout = new QVBoxLayout(column);
+    columnLayout->addWidget(title);
+    columnLayout->addSpacing(12);
+    columnLayout->addWidget(text);
+    columnLayout->addSpacing(12);
+    columnLayout->addWidget(m_usbProblems);
+
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(column, 6);
+    row->addStretch(1);
+    auto *layout = new QVBoxLayout(page);
+    layout->addStretch(1);
+    layout->addLayout(row);
+    layout->addStretch(2);
+
+    // Problems with USB (no bus, a printer this user may not open) can come and go while nothing is
+    // listed: look again now and then while the page shows.
+    m_usbProblemsTimer = new QTimer(this);
+    m_usbProblemsTimer->setInterval(2000);
+    connect(m_usbProblemsTimer, &QTimer::timeout, this, &MainWindow::updateUsbProblems);
+    return page;
+}
+
+void MainWindow::setUsbProblemsSource(std::function<QStringList()> source)
+{
+    m_usbProblemsSource = std::move(source);
+    printerCountChanged();
+}
+
+void MainWindow::updateUsbProblems()
+{
+    const QStringList problems = m_usbProblemsSource ? m_usbProblemsSource() : QStringList();
+    m_usbProblems->setText(problems.join(QLatin1Char('\n')));
+    m_usbProblems->setVisible(!problems.isEmpty());
+}
+
+bool MainWindow::showsEmptyState() const
+{
+    return m_pages->currentWidget() == m_emptyPage;
+}
+
+void MainWindow::setSimulated(bool simulated)
+{
+    m_simulatedLabel->setVisible(simulated);
+}
+
+void MainWindow::selectedPrinterChanged()
+{
+    const std::shared_ptr<PXUSBPrinterKVX> selected = m_registry->selectedPrinter();
+    m_detailView->setPrinter(selected.get());
+    m_actions->setPrinter(selected.get());
+}
+
+void MainWindow::printerCountChanged()
+{
+    const int count = m_registry->controller()->rowCount();
+    m_pages->setCurrentWidget(count == 0 ? m_emptyPage : m_printerPage);
+    updateUsbProblems();
+    if (count == 0 && m_usbProblemsSource)
+        m_usbProblemsTimer->start();
+    else
+        m_usbProblemsTimer->stop();
+    m_countLabel->setText(count == 0 ? tr("No printer attached") : count == 1 ? tr("1 printer attached")
+                                                                             : tr("%1 printers attached").arg(count));
+    selectedPrinterChanged();
+}
+
+void MainWindow::showAbout()
+{
+    auto *about = new AboutDialog(this);
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->open();
 }

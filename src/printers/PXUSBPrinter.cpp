@@ -96,25 +96,24 @@ int PXUSBPrinter::liveObjectCount()
 
 void PXUSBPrinter::announce(const char *propertyName)
 {
-    if (m_destroying.load())
+    if (m_destroying.load() || !propertyName)
         return;
-    const QByteArray name(propertyName);
     if (MainQueue::isMainThread()) {
-        emitAnnouncement(name);
+        emitAnnouncement(propertyName);
         return;
     }
     std::weak_ptr<PXUSBPrinter> weak = weak_from_this();
-    MainQueue::async([weak, name] {
+    MainQueue::async([weak, propertyName] {
         if (auto printer = weak.lock())
-            printer->emitAnnouncement(name);
+            printer->emitAnnouncement(propertyName);
     });
 }
 
-void PXUSBPrinter::emitAnnouncement(const QByteArray &propertyName)
+void PXUSBPrinter::emitAnnouncement(const char *propertyName)
 {
     if (m_destroying.load())
         return;
-    const int index = metaObject()->indexOfProperty(propertyName.constData());
+    const int index = metaObject()->indexOfProperty(propertyName);
     if (index >= 0) {
         const QMetaMethod notifier = metaObject()->property(index).notifySignal();
         if (notifier.isValid())
@@ -287,10 +286,9 @@ void PXUSBPrinter::storeDeviceInfoValue(const QString &key, const QVariant &valu
 {
     if (!MainQueue::isMainThread()) {
         std::weak_ptr<PXUSBPrinter> weak = weak_from_this();
-        const QByteArray name(propertyName ? propertyName : "");
-        MainQueue::async([weak, key, value, name] {
+        MainQueue::async([weak, key, value, propertyName] {
             if (auto printer = weak.lock())
-                printer->storeDeviceInfoValue(key, value, name.isEmpty() ? nullptr : name.constData());
+                printer->storeDeviceInfoValue(key, value, propertyName);
         });
         return;
     }

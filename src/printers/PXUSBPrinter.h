@@ -127,7 +127,8 @@ public:
 
     // Stores a value on the main thread and announces it under the property's name (the change signal
     // of that property plus propertyChanged). From another thread the store is queued to the main
-    // thread; a null QVariant removes the entry.
+    // thread; a null QVariant removes the entry. The name is a string literal (or null: no
+    // announcement).
     void storeDeviceInfoValue(const QString &key, const QVariant &value, const char *propertyName);
 
     // ---- command queue ----
@@ -235,7 +236,8 @@ protected:
     explicit PXUSBPrinter(std::shared_ptr<UsbInterface> interfaceInterface);
 
     // Announces a change of the named property on the main thread: its NOTIFY signal, then
-    // propertyChanged. Called after the store, never under the lock.
+    // propertyChanged. Called after the store, never under the lock. The name is a string literal:
+    // it is handed to the main thread as it stands.
     void announce(const char *propertyName);
 
     template <class Printer, class... Args>
@@ -252,7 +254,7 @@ private:
     QString stringField(QString PXUSBPrinter::*field) const;
     void setStates(qint64 state, int interfaceStatus);
     void setIsOwnedField(qint64 value);
-    void emitAnnouncement(const QByteArray &propertyName);
+    void emitAnnouncement(const char *propertyName);
     void readIdentity(UsbInterface &interfaceInterface);
     QString descriptorStringAtIndexWithInterface(UsbInterface &interfaceInterface, qint64 index);
 

@@ -145,6 +145,10 @@ protected:
 
 private:
     void restoreSavedDeviceInfo();
+    // Queues the family's work on the command queue. The block keeps the printer alive while it runs,
+    // but not while it waits: a printer that left the list is destroyed at once (saving its
+    // information for the next object with its key) and its pending exchanges are dropped.
+    void queueWhileAttached(std::function<void()> block);
     void runQuery(KVXQuery query);
     bool openForMaintenance();
     bool switchUSBSerial(bool on);

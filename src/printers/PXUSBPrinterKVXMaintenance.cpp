@@ -43,8 +43,8 @@ bool PXUSBPrinterKVX::resetCounter(char letter)
     // The write needs an open interface: opened here, closed after the write, as the switch does.
     if (!openForMaintenance())
         return false;
-    asyncOnCommandQueue([this, letter] { sendPrinterCommand(KVXCommandClearCounter, counterClearPayload(letter)); });
-    asyncOnCommandQueue([this] { closeInterface(); });
+    queueWhileAttached([this, letter] { sendPrinterCommand(KVXCommandClearCounter, counterClearPayload(letter)); });
+    queueWhileAttached([this] { closeInterface(); });
     return true;
 }
 
@@ -56,7 +56,7 @@ void PXUSBPrinterKVX::setUSB_ISerial(bool on)
 {
     // The flag is read back by the switch right after this write, on the same queue, before the
     // interface is closed; a second, delayed read would only find the interface closed.
-    asyncOnCommandQueue([this, on] { sendPrinterCommand(KVXCommandSetUSBISerial, usbISerialPayload(on)); });
+    queueWhileAttached([this, on] { sendPrinterCommand(KVXCommandSetUSBISerial, usbISerialPayload(on)); });
 }
 
 void PXUSBPrinterKVX::setUsbISerial(bool on)
@@ -75,7 +75,7 @@ bool PXUSBPrinterKVX::switchUSBSerial(bool on)
         return false;
     setUSB_ISerial(on);
     getUSB_ISerial();
-    asyncOnCommandQueue([this] {
+    queueWhileAttached([this] {
         closeInterface();
         // Queued behind the flag's store, so the alert compares the flag just read.
         auto self = std::static_pointer_cast<PXUSBPrinterKVX>(shared_from_this());
@@ -99,7 +99,7 @@ bool PXUSBPrinterKVX::disableUSBSerial(QObject *sender)
 
 void PXUSBPrinterKVX::deleteExistingPrinterQueues()
 {
-    ::deleteExistingPrinterQueues();
+    runPrintQueueCleanup();
 }
 
 void PXUSBPrinterKVX::showPowerCycleAlert()

@@ -16,9 +16,18 @@ QString PXUSBPrinterKVX::stringForQXStatusString(const QString &codeText)
     return ::stringForQXStatusString(codeText);
 }
 
+void PXUSBPrinterKVX::queueWhileAttached(std::function<void()> block)
+{
+    std::weak_ptr<PXUSBPrinter> weak = weak_from_this();
+    printerCommandQueue().async([weak, block = std::move(block)] {
+        if (const std::shared_ptr<PXUSBPrinter> self = weak.lock())
+            block();
+    });
+}
+
 void PXUSBPrinterKVX::runQuery(KVXQuery query)
 {
-    asyncOnCommandQueue([this, query] {
+    queueWhileAttached([this, query] {
         const KVXQueryInfo &info = queryInfo(query);
         sendPrinterCommand(info.code);
         const std::optional<QString> value = queryValueForReply(query, printerReply());
@@ -76,7 +85,7 @@ void PXUSBPrinterKVX::getDeviceCustomInfo()
         for (KVXQuery query : kProbeQueries)
             runQuery(query);
         // Closed after the last reply, also when the interface was open before the probe.
-        asyncOnCommandQueue([this] { closeInterface(); });
+        queueWhileAttached([this] { closeInterface(); });
     }
     verifyFirmwareArchive();
     const QString version = newFirmwareVersion();

@@ -2,6 +2,8 @@
 
 #include "diagnostics/LogLine.h"
 
+#include <QMutex>
+#include <QMutexLocker>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -115,4 +117,30 @@ PrintQueueCleanupResult deleteExistingPrinterQueues(std::chrono::milliseconds ti
             result.deleted << name;
     }
     return result;
+}
+
+namespace {
+
+QMutex cleanupMutex;
+std::function<void()> cleanupReplacement;
+
+}  // namespace
+
+void setPrintQueueCleanupReplacement(std::function<void()> replacement)
+{
+    QMutexLocker lock(&cleanupMutex);
+    cleanupReplacement = std::move(replacement);
+}
+
+void runPrintQueueCleanup()
+{
+    std::function<void()> replacement;
+    {
+        QMutexLocker lock(&cleanupMutex);
+        replacement = cleanupReplacement;
+    }
+    if (replacement)
+        replacement();
+    else
+        deleteExistingPrinterQueues();
 }

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 
 struct PrintQueueCleanupResult {
     bool listed = false;       // lpstat ran and finished
@@ -26,3 +27,8 @@ QStringList printQueuesToDelete(const QString &lpstatOutput);
 // deleteExistingPrinterQueues: runs the tools and waits for them, each bounded by the time-out.
 PrintQueueCleanupResult deleteExistingPrinterQueues(
     std::chrono::milliseconds timeoutPerTool = std::chrono::seconds(30));
+
+// What a printer runs after its USB serial setting changed: deleteExistingPrinterQueues, or the
+// replacement a test installed so that no print system outside the test is touched ({} restores).
+void runPrintQueueCleanup();
+void setPrintQueueCleanupReplacement(std::function<void()> replacement);

@@ -150,7 +150,6 @@ TEST(KvxctlListTest, UsageErrorsAndFailures)
          "unknown model \"QX99\""},
         {{QStringLiteral("decode-device-id")}, 2, "decode-device-id needs one device ID"},
         {{QStringLiteral("list"), QStringLiteral("extra")}, 2, "list takes no arguments"},
-        {{QStringLiteral("list")}, 1, "real USB is not available yet"},
         {{QStringLiteral("--simulate=QX99"), QStringLiteral("list")}, 1, "bad printer setup"},
         {{QStringLiteral("--simulate"), QStringLiteral("update-firmware")}, 1, "needs --yes when not run at a terminal"},
     };

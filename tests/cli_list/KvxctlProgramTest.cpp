@@ -26,14 +26,19 @@ TEST(KvxctlProgramTest, ListPrintsResultsOnStdoutAndTheLogOnStderr)
     EXPECT_TRUE(err.contains(QLatin1String("INFO: KVX Printer Utility: running probe on KVX QX30")));
 }
 
-TEST(KvxctlProgramTest, WithoutRealUsbItSaysSoAndFails)
+TEST(KvxctlProgramTest, RealUsbListsWhatIsThere)
 {
     QProcess process;
-    process.start(kProgram, {QStringLiteral("list")});
+    process.start(kProgram, {QStringLiteral("list"), QStringLiteral("--timeout"), QStringLiteral("20")});
     ASSERT_TRUE(process.waitForFinished(60000));
-    EXPECT_EQ(process.exitCode(), 1);
-    EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
-    EXPECT_TRUE(process.readAllStandardError().contains("real USB is not available yet"));
+    EXPECT_EQ(process.exitCode(), 0);
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    // Whatever this machine has attached: a table, or a plain word that there is nothing.
+    EXPECT_TRUE(out.startsWith(QLatin1String("#  KEY")) || out == QLatin1String("No printers found.\n")) << out.toStdString();
+    if (err.contains(QLatin1String("No USB bus is available"))) {
+        EXPECT_EQ(out, QStringLiteral("No printers found.\n"));
+    }
 }
 
 TEST(KvxctlProgramTest, WatchEndsCleanlyOnSigterm)

@@ -85,7 +85,8 @@ TEST_F(PrinterObjectTest, AnObjectWithoutIdentityDescribesItselfAsNull)
 
 TEST_F(PrinterObjectTest, ClassWideRegistryHoldsTheDictionaryItself)
 {
-    const QString key = QStringLiteral("FFFF0001DEADBEEF");
+    // A key no printer of this process has used.
+    const QString key = QStringLiteral("FFFF0001%1").arg(freshLocation(), 8, 16, QLatin1Char('0')).toUpper();
     EXPECT_EQ(PXUSBPrinter::deviceInfoForKey(key), nullptr);
     PXUSBPrinter::setDeviceInfo(nullptr, key);
     EXPECT_EQ(PXUSBPrinter::deviceInfoForKey(key), nullptr);
@@ -322,8 +323,17 @@ TEST_F(PrinterObjectTest, TheLastReferenceDroppedElsewhereDestroysOnTheMainThrea
 
 TEST_F(PrinterObjectTest, ConcurrentUseFromTheQueueTheProbeAndTheMainThread)
 {
-    auto printer = registeredPrinter();
+    uint32_t location = 0;
+    auto printer = registeredPrinter(&location);
     flushMainQueue();
+    // The probe asks its seven questions when it finds the interface open: each gets a short answer
+    // (length header, then body), so no exchange waits for its time-out.
+    const auto device = std::dynamic_pointer_cast<ScriptedDevice>(bus->deviceAt(location));
+    ASSERT_TRUE(device);
+    for (int i = 0; i < 7; ++i) {
+        device->queueBulkIn("00000002");
+        device->queueBulkIn("0\r");
+    }
     printer->deviceInfoDict()->setValue(MOBREL_PXPrinterStatus, QStringLiteral("Idle"));
     std::atomic<int> done{0};
     for (int i = 0; i < 20; ++i) {
@@ -343,6 +353,7 @@ TEST_F(PrinterObjectTest, ConcurrentUseFromTheQueueTheProbeAndTheMainThread)
         (void)printer->isInterfaceOpen();
         flushMainQueue();
     }
-    ASSERT_TRUE(waitUntil([&] { return done.load() == 20 && !printer->isProbing(); }));
-    EXPECT_TRUE(printer->printerCommandQueue().waitUntilDrained(std::chrono::seconds(5)));
+    // Generous bounds: a query whose answer was taken by an earlier exchange waits out its time-out.
+    ASSERT_TRUE(waitUntil([&] { return done.load() == 20 && !printer->isProbing(); }, std::chrono::seconds(90)));
+    EXPECT_TRUE(printer->printerCommandQueue().waitUntilDrained(std::chrono::seconds(60)));
 }

@@ -42,7 +42,9 @@ bool LogCapture::contains(const QString &text) const
 int LogCapture::count(const QString &text) const
 {
     int found = 0;
-    for (const QString &line : lines()) {
+    // A const copy: iterating must not detach the list while the logging threads append to theirs.
+    const QStringList all = lines();
+    for (const QString &line : all) {
         if (line.contains(text))
             ++found;
     }

@@ -191,10 +191,15 @@ TEST_F(RegistryScenarioTest, BusyAndFreeRegistrations)
     // The registration's own test open and close are covered by the printer object's tests; here the
     // probe follows at once. The busy printer's probe cannot open it: it waits for the interface and
     // asks it nothing. The free one is opened for the queries and closed after them.
-    ASSERT_TRUE(waitUntil([&] { return busy->status() == QLatin1String("Waiting for USB"); }));
-    EXPECT_EQ(busy->isOwnedValue(), -1);
-    ASSERT_TRUE(waitUntil([&] { return free->state() == PXUSBStateClosed && !free->printerStatus().isNull(); }));
-    ASSERT_TRUE(waitUntil([&] { return free->status() == QLatin1String("Available"); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return !busy->isProbing() && busy->status() == QLatin1String("Waiting for USB") && busy->isOwnedValue() == -1;
+    }));
+    ASSERT_TRUE(waitUntil([&] {
+        return !free->isProbing() && free->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0))
+               && free->status() == QLatin1String("Available");
+    }));
+    EXPECT_EQ(free->state(), PXUSBStateClosed);
+    EXPECT_FALSE(free->printerStatus().isNull());
     EXPECT_EQ(free->isOwnedValue(), 0);
     EXPECT_TRUE(busy->printerStatus().isNull());
 }
@@ -206,6 +211,10 @@ TEST_F(RegistryScenarioTest, TheDictionaryGoesToTheNextObjectWithTheSameKey)
     startRegistry();
     ASSERT_EQ(registry->printers().size(), 1);
     auto before = registry->printers().first();
+    // The carry itself is the point here: let the arrival's probe finish first.
+    ASSERT_TRUE(waitUntil([&] {
+        return !before->isProbing() && before->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0));
+    }));
     const QString key = before->keyUSBdevice();
     before->deviceInfoDict()->setValue(MOBREL_PXPrinterFirmwareVersionPrevious, QStringLiteral("QX30_0100"));
     before->deviceInfoDict()->setValue(kDeviceFirmwareStatusKey, 2);

@@ -5,6 +5,7 @@
 
 #include "platform/app/Preferences.h"
 #include "printers/PXUSBPrinter.h"
+#include "printers/PrintQueueCleanup.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -27,7 +28,7 @@ struct KvxctlRun {
 KvxctlRun kvxctl(const QStringList &arguments)
 {
     // The queue clean-up of usb-serial must never reach a print system outside the test.
-    qputenv("CUPS_SERVER", (qEnvironmentVariable("TMPDIR") + QStringLiteral("/no-cupsd.sock")).toLocal8Bit());
+    setPrintQueueCleanupReplacement([] {});
     auto out = std::make_shared<QString>();
     auto err = std::make_shared<QString>();
     auto mutex = std::make_shared<QMutex>();
@@ -36,7 +37,7 @@ KvxctlRun kvxctl(const QStringList &arguments)
     io.err = [err, mutex](const QString &text) { QMutexLocker lock(mutex.get()); *err += text; };
     KvxctlRun run;
     run.exitCode = runKvxctl(arguments, io);
-    qunsetenv("CUPS_SERVER");
+    setPrintQueueCleanupReplacement({});
     QMutexLocker lock(mutex.get());
     run.out = *out;
     run.err = *err;

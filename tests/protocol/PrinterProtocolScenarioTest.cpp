@@ -14,6 +14,7 @@
 #include "printers/KVXModels.h"
 #include "printers/PXPrinters.h"
 #include "printers/PXUSBPrinterKVX.h"
+#include "printers/PrintQueueCleanup.h"
 #include "support/Wait.h"
 
 #include <QCoreApplication>
@@ -45,8 +46,9 @@ class PrinterProtocolScenario : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // The queue clean-up must never reach a print system outside the test.
-        qputenv("CUPS_SERVER", (qEnvironmentVariable("TMPDIR") + QStringLiteral("/no-cupsd.sock")).toLocal8Bit());
+        // The queue clean-up must never reach a print system outside the test (the real one is
+        // tested against a private scheduler in the cups tests): count its runs instead.
+        setPrintQueueCleanupReplacement([this] { ++queueCleanups; });
         m_drivenModels = KVXModels::current().drivenModels;
         presenter = std::make_shared<RecordingAlertPresenter>();
         AlertPresenter::setCurrent(presenter);
@@ -64,7 +66,7 @@ protected:
         KVXModels::setDrivenModels(m_drivenModels, nullptr);
         Resources::setDemoFirmwareDirectory(QString());
         AlertPresenter::setCurrent(std::make_shared<RecordingAlertPresenter>());
-        qunsetenv("CUPS_SERVER");
+        setPrintQueueCleanupReplacement({});
     }
 
     // Attaches an emulated printer of a one-printer setup at a location of its own.
@@ -136,6 +138,7 @@ protected:
     std::unique_ptr<PXPrinters> registry;
     std::shared_ptr<RecordingAlertPresenter> presenter;
     LogCapture log;
+    std::atomic<int> queueCleanups{0};
 
 private:
     QStringList m_drivenModels;
@@ -413,7 +416,7 @@ TEST_F(PrinterProtocolScenario, ABusyPrinterShowsTheBusyAlertAndGetsNothing)
     }
     EXPECT_TRUE(emulated->trace().empty());
     EXPECT_EQ(printer->deviceInfoDict()->string(MOBREL_KVX_USB_ISerialisSet), flagBefore);
-    EXPECT_FALSE(log.contains(QStringLiteral("lpstat")));
+    EXPECT_EQ(queueCleanups.load(), 0);
 }
 
 TEST_F(PrinterProtocolScenario, SwitchingUsbSerialOn)
@@ -440,8 +443,8 @@ TEST_F(PrinterProtocolScenario, SwitchingUsbSerialOn)
     EXPECT_EQ(modal[0].alert.messageText, QStringLiteral("Please power-cycle this printer now to complete the process!"));
     EXPECT_TRUE(modal[0].alert.showsSuppressionButton);
     EXPECT_EQ(modal[0].alert.iconName, QStringLiteral("Q30A_LSide"));
-    // The print queues were looked at (the test's print system is absent: logged, not fatal).
-    EXPECT_TRUE(log.contains(QStringLiteral("lpstat -v")));
+    // The model's print queues were deleted.
+    EXPECT_EQ(queueCleanups.load(), 1);
 
     // Asking for the value it has sends and shows nothing.
     presenter->clear();

@@ -1,0 +1,53 @@
+#pragma once
+
+// What the desktop application runs on, put together in the right order and torn down in the
+// reverse one: the USB backend the options choose (real USB or emulated printers), the printer
+// registry on it, the application's delegate, the main window bound to the registry, and the alert
+// presenter whose sheets belong to that window.
+//
+// Teardown: the registry is emptied, the window goes, then the registry, then the backend once every
+// printer object is gone (printers hold user-clients of the bus).
+//
+// Main thread only.
+
+#include "AppOptions.h"
+
+#include <QString>
+
+#include <memory>
+
+class AppDelegate;
+class MainWindow;
+class PXPrinters;
+class QApplication;
+class QtAlertPresenter;
+class UsbBackend;
+
+class AppSession {
+public:
+    // Null with *error set when the options cannot be followed: an unknown model or a bad printer setup
+    // (*usageError true: the command line is at fault), or no USB backend (*usageError false).
+    static std::unique_ptr<AppSession> open(const AppOptions &options, QString *error, bool *usageError = nullptr);
+    ~AppSession();
+
+    AppSession(const AppSession &) = delete;
+    AppSession &operator=(const AppSession &) = delete;
+
+    // Lets the delegate answer the application, shows the window and finishes the launch.
+    void launch(QApplication *application);
+
+    MainWindow &window() const { return *m_window; }
+    AppDelegate &delegate() const { return *m_delegate; }
+    PXPrinters &registry() const { return *m_registry; }
+    UsbBackend &backend() const { return *m_backend; }
+    QtAlertPresenter &alertPresenter() const { return *m_alertPresenter; }
+
+private:
+    AppSession() = default;
+
+    std::unique_ptr<UsbBackend> m_backend;
+    std::unique_ptr<PXPrinters> m_registry;
+    std::unique_ptr<AppDelegate> m_delegate;
+    std::unique_ptr<MainWindow> m_window;
+    std::shared_ptr<QtAlertPresenter> m_alertPresenter;
+};

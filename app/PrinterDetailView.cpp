@@ -1,0 +1,251 @@
+#include "PrinterDetailView.h"
+
+#include "SvgPixmap.h"
+
+#include "printers/PXUSBPrinterKVX.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMetaProperty>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const QSize kPictureSize(180, 180);
+
+QLabel *makeValueLabel(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    // Values come from the printer: never markup, and users may copy them (serial numbers).
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+// A value as one bounded line of plain text.
+QString displayable(QString text)
+{
+    for (QChar &c : text) {
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char(' ');
+    }
+    text = text.simplified();
+    if (text.size() > PrinterDetailView::kMaximumValueLength)
+        text = text.left(PrinterDetailView::kMaximumValueLength - 1) + QChar(0x2026);
+    return text;
+}
+
+}  // namespace
+
+PrinterDetailView::PrinterDetailView(QWidget *parent) : QWidget(parent)
+{
+    m_picture = new QLabel(this);
+    m_picture->setFixedSize(kPictureSize);
+    m_picture->setAlignment(Qt::AlignCenter);
+
+    m_title = makeValueLabel(this);
+    QFont titleFont = m_title->font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.6);
+    titleFont.setBold(true);
+    m_title->setFont(titleFont);
+    m_subtitle = makeValueLabel(this);
+    m_status = makeValueLabel(this);
+
+    m_busyIndicator = new QWidget(this);
+    auto *busyLayout = new QHBoxLayout(m_busyIndicator);
+    busyLayout->setContentsMargins(0, 0, 0, 0);
+    m_busyBar = new QProgressBar(m_busyIndicator);
+    m_busyBar->setRange(0, 0);  // no known end: a running indicator
+    m_busyBar->setTextVisible(false);
+    m_busyBar->setMaximumWidth(160);
+    busyLayout->addWidget(m_busyBar);
+    busyLayout->addWidget(new QLabel(tr("A firmware update is working on this printer. Keep it connected and switched on."),
+                                     m_busyIndicator),
+                          1);
+    m_busyIndicator->setVisible(false);
+
+    auto *form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight);
+    addField(form, tr("Printer status:"), QStringLiteral("printerStatus"));
+    addField(form, tr("Firmware version:"), QStringLiteral("firmwareVersion"));
+    addField(form, tr("Printer serial number:"), QStringLiteral("printerSerialNumber"));
+    addField(form, tr("Color table version:"), QStringLiteral("colorTableVersion"));
+    addField(form, tr("Color table checksum:"), QStringLiteral("colorTableChecksum"));
+    addField(form, tr("Lifetime counter:"), QStringLiteral("lifetimeCounter"));
+
+    m_usbISerialSwitch = new QCheckBox(tr("Report a unique USB serial number"), this);
+    connect(m_usbISerialSwitch, &QCheckBox::clicked, this, &PrinterDetailView::usbISerialClicked);
+    form->addRow(tr("USB serial number:"), m_usbISerialSwitch);
+
+    m_ownershipSwitch = new QCheckBox(tr("Held open by this application"), this);
+    m_ownershipSwitch->setTristate(true);  // partly: another application holds the printer
+    connect(m_ownershipSwitch, &QCheckBox::clicked, this, &PrinterDetailView::ownershipClicked);
+    form->addRow(tr("USB interface:"), m_ownershipSwitch);
+
+    auto *text = new QVBoxLayout;
+    text->addWidget(m_title);
+    text->addWidget(m_subtitle);
+    text->addWidget(m_status);
+    text->addWidget(m_busyIndicator);
+    text->addSpacing(8);
+    text->addLayout(form);
+    text->addStretch(1);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(m_picture, 0, Qt::AlignTop);
+    layout->addSpacing(12);
+    layout->addLayout(text, 1);
+
+    refresh();
+}
+
+void PrinterDetailView::addField(QFormLayout *form, const QString &label, const QString &propertyName)
+{
+    QLabel *value = makeValueLabel(this);
+    value->setObjectName(propertyName);
+    form->addRow(label, value);
+    m_fields.append(Field{propertyName, value});
+}
+
+QString PrinterDetailView::placeholder()
+{
+    return QString(QChar(0x2014));  // an em dash
+}
+
+void PrinterDetailView::setPrinter(PXUSBPrinterKVX *printer)
+{
+    if (m_printer == printer && (printer || m_printerConnections.isEmpty()))
+        return;
+    for (const QMetaObject::Connection &connection : std::as_const(m_printerConnections))
+        disconnect(connection);
+    m_printerConnections.clear();
+    m_printer = printer;
+    connectChangeSignals();
+    refresh();
+}
+
+PXUSBPrinterKVX *PrinterDetailView::printer() const
+{
+    return m_printer.data();
+}
+
+// Every property the printer announces brings the whole view up to date: it is a handful of labels.
+void PrinterDetailView::connectChangeSignals()
+{
+    if (!m_printer)
+        return;
+    const QMetaMethod refreshSlot = metaObject()->method(metaObject()->indexOfSlot("refresh()"));
+    const QMetaObject *printerClass = m_printer->metaObject();
+    for (int i = 0; i < printerClass->propertyCount(); ++i) {
+        const QMetaProperty property = printerClass->property(i);
+        if (property.hasNotifySignal())
+            m_printerConnections << connect(m_printer.data(), property.notifySignal(), this, refreshSlot);
+    }
+    m_printerConnections << connect(m_printer.data(), &QObject::destroyed, this, [this] {
+        m_printerConnections.clear();
+        refresh();
+    });
+}
+
+bool PrinterDetailView::hasProperty(const char *propertyName) const
+{
+    return m_printer && m_printer->metaObject()->indexOfProperty(propertyName) >= 0;
+}
+
+QString PrinterDetailView::valueText(const QString &propertyName) const
+{
+    if (!m_printer)
+        return placeholder();
+    const QVariant value = m_printer->property(propertyName.toLatin1().constData());
+    const QString text = value.isValid() ? displayable(value.toString()) : QString();
+    return text.isEmpty() ? placeholder() : text;
+}
+
+QString PrinterDetailView::shownValue(const QString &propertyName) const
+{
+    for (const Field &field : m_fields) {
+        if (field.propertyName == propertyName)
+            return field.value->text();
+    }
+    return valueText(propertyName);
+}
+
+void PrinterDetailView::refresh()
+{
+    PXUSBPrinterKVX *printer = m_printer.data();
+    setEnabled(printer != nullptr);
+
+    for (const Field &field : std::as_const(m_fields)) {
+        field.value->setText(valueText(field.propertyName));
+        field.value->setToolTip(printer && !hasProperty(field.propertyName.toLatin1().constData())
+                                    ? tr("This version cannot read this value from the printer.")
+                                    : QString());
+    }
+
+    if (!printer) {
+        m_picture->setPixmap(QPixmap());
+        m_picture->setText(QString());
+        m_title->setText(tr("No printer selected"));
+        m_subtitle->clear();
+        m_status->clear();
+        m_busyIndicator->setVisible(false);
+        m_usbISerialSwitch->setChecked(false);
+        m_ownershipSwitch->setCheckState(Qt::Unchecked);
+        return;
+    }
+
+    const QPixmap picture = SvgPixmap::render(printer->imagePath(), kPictureSize, devicePixelRatioF());
+    if (picture.isNull()) {
+        m_picture->setPixmap(QPixmap());
+        m_picture->setText(tr("No picture"));
+    } else {
+        m_picture->setPixmap(picture);
+    }
+
+    const QString model = displayable(printer->model());
+    m_title->setText(model.isEmpty() ? tr("Unknown model") : model);
+    const QString manufacturer = displayable(printer->manufacturer());
+    const QString serial = displayable(printer->serialNumberUSB());
+    m_subtitle->setText((manufacturer.isEmpty() ? tr("Unknown manufacturer") : manufacturer) + QStringLiteral("  \u00b7  ")
+                        + (serial.isEmpty() ? tr("no USB serial number") : tr("USB serial number %1").arg(serial)));
+    m_status->setText(tr("USB status: %1").arg(valueText(QStringLiteral("status"))));
+
+    const bool updating = printer->updateInProgress() || printer->inFirmwareUpdate();
+    m_busyIndicator->setVisible(printer->updateInProgress());
+
+    const bool canSwitchSerial = hasProperty("usbISerial")
+        && printer->metaObject()->property(printer->metaObject()->indexOfProperty("usbISerial")).isWritable();
+    m_usbISerialSwitch->setChecked(canSwitchSerial && printer->property("usbISerial").toBool());
+    m_usbISerialSwitch->setEnabled(canSwitchSerial && !updating);
+    m_usbISerialSwitch->setToolTip(canSwitchSerial
+                                       ? tr("Lets the computer tell identical printers apart. The printer takes the "
+                                            "change after it is switched off and on again; its print queues are "
+                                            "then set up anew.")
+                                       : tr("This version cannot switch USB serial-number reporting yet."));
+
+    const qint64 owned = printer->isOwnedValue();
+    m_ownershipSwitch->setCheckState(owned == 1 ? Qt::Checked : owned == 0 ? Qt::Unchecked : Qt::PartiallyChecked);
+    m_ownershipSwitch->setToolTip(owned < 0 ? tr("Another application holds this printer.")
+                                            : tr("Holds the printer's USB interface open, so no other application can use it."));
+    m_ownershipSwitch->setEnabled(!updating);
+}
+
+void PrinterDetailView::usbISerialClicked(bool checked)
+{
+    QPointer<PXUSBPrinterKVX> printer = m_printer;
+    if (printer)
+        printer->setProperty("usbISerial", checked);
+    // The switch shows what the printer reports; that changes when the printer answers.
+    refresh();
+}
+
+void PrinterDetailView::ownershipClicked()
+{
+    QPointer<PXUSBPrinterKVX> printer = m_printer;
+    if (printer)
+        printer->setIsOwned(printer->isOwnedValue() == 1 ? 0 : 1);
+    refresh();
+}

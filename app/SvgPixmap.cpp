@@ -1,0 +1,42 @@
+#include "SvgPixmap.h"
+
+#include <QPainter>
+#include <QPixmapCache>
+#include <QSvgRenderer>
+
+
+namespace SvgPixmap {
+
+QPixmap render(const QString &path, const QSize &size, qreal devicePixelRatio)
+{
+    if (path.isEmpty() || size.isEmpty())
+        return QPixmap();
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    const QString cacheKey = QStringLiteral("kvx-svg:%1:%2x%3@%4").arg(path).arg(size.width()).arg(size.height()).arg(ratio);
+    QPixmap pixmap;
+    if (QPixmapCache::find(cacheKey, &pixmap))
+        return pixmap;
+
+    QSvgRenderer renderer(path);
+    if (!renderer.isValid())
+        return QPixmap();
+    const QSize pixelSize(qRound(size.width() * ratio), qRound(size.height() * ratio));
+    pixmap = QPixmap(pixelSize);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QSizeF picture = renderer.defaultSize();
+        if (picture.isEmpty())
+            picture = pixelSize;
+        const QSizeF fitted = picture.scaled(pixelSize, Qt::KeepAspectRatio);
+        const QRectF target((pixelSize.width() - fitted.width()) / 2.0, (pixelSize.height() - fitted.height()) / 2.0,
+                            fitted.width(), fitted.height());
+        renderer.render(&painter, target);
+    }
+    pixmap.setDevicePixelRatio(ratio);
+    QPixmapCache::insert(cacheKey, pixmap);
+    return pixmap;
+}
+
+}  // namespace SvgPixmap

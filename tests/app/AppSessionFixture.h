@@ -1,0 +1,96 @@
+#pragma once
+
+// A desktop application on emulated printers, as `kvx-printer-utility --simulate=SETUP` runs it, with
+// the diagnostic lines it writes.
+
+#include "AppDelegate.h"
+#include "AppSession.h"
+#include "AppTestSupport.h"
+#include "MainWindow.h"
+#include "PrinterActions.h"
+#include "PrinterDetailView.h"
+#include "support/Wait.h"
+
+#include "diagnostics/LogLine.h"
+#include "emulator/EmulatedPrinter.h"
+#include "platform/usb/UsbBackend.h"
+#include "platform/usb/sim/SimulatedBus.h"
+#include "printers/PXPrinterListModel.h"
+#include "printers/PXPrinters.h"
+#include "printers/PXUSBPrinterKVX.h"
+
+#include <QAction>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+
+class AppSessionFixture : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        setLogLineSink([this](const QString &line) {
+            std::lock_guard lock(m_logMutex);
+            m_log.append(line);
+        });
+    }
+
+    void TearDown() override
+    {
+        closeAllMessageBoxes();
+        session.reset();
+        setLogLineSink({});
+    }
+
+    // Opens the application on the printer setup; the window is shown but not launched (no delegate
+    // answers the application object).
+    void open(const QString &setup, int expectedPrinters)
+    {
+        AppOptions options;
+        options.simulate = true;
+        options.simSetup = setup;
+        QString error;
+        session = AppSession::open(options, &error);
+        ASSERT_TRUE(session) << error.toStdString();
+        session->window().show();
+        ASSERT_TRUE(waitUntil([&] { return list().rowCount() == expectedPrinters; }));
+    }
+
+    PXPrinterListModel &list() const { return *session->registry().controller(); }
+    QTableView &table() const { return *session->window().tableView(); }
+    SimulatedBus &bus() const { return *session->backend().simulatedBus(); }
+    PXUSBPrinterKVX *printerAt(int row) const { return list().printerAt(row).get(); }
+
+    QStringList log() const
+    {
+        std::lock_guard lock(m_logMutex);
+        return m_log;
+    }
+    void clearLog()
+    {
+        std::lock_guard lock(m_logMutex);
+        m_log.clear();
+    }
+    // The lines of the log that contain the text.
+    QStringList logLinesContaining(const QStringList &texts) const
+    {
+        QStringList lines;
+        for (const QString &line : log()) {
+            for (const QString &text : texts) {
+                if (line.contains(text)) {
+                    lines << line;
+                    break;
+                }
+            }
+        }
+        return lines;
+    }
+
+    std::unique_ptr<AppSession> session;
+
+private:
+    mutable std::mutex m_logMutex;
+    QStringList m_log;
+};

@@ -1,0 +1,99 @@
+#include "AppSession.h"
+#include "MainWindow.h"
+#include "PrinterDetailView.h"
+#include "support/Wait.h"
+
+#include "platform/app/MainQueue.h"
+#include "printers/PXPrinterListModel.h"
+#include "printers/PXPrinters.h"
+#include "printers/PXUSBPrinterKVX.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QScreen>
+#include <QSet>
+#include <QTableView>
+#include <QTest>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Whether every printer's probe has settled: its thread ended, its command queue drained and what
+// they queued on the main thread ran.
+bool probesSettled(PXPrinters &registry)
+{
+    for (const auto &printer : registry.printers()) {
+        if (printer->isProbing() || !printer->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0)))
+            return false;
+    }
+    auto flushed = std::make_shared<std::atomic<bool>>(false);
+    MainQueue::async([flushed] { flushed->store(true); });
+    return waitUntil([flushed] { return flushed->load(); }, std::chrono::seconds(5));
+}
+
+int colourCount(const QImage &image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 7) {
+        for (int x = 0; x < image.width(); x += 7)
+            colours.insert(image.pixel(x, y));
+    }
+    return colours.size();
+}
+
+QString artifactsDirectory()
+{
+    const QString configured = qEnvironmentVariable("KVX_ARTIFACTS_DIR");
+    return configured.isEmpty() ? QStringLiteral(KVX_BINARY_DIR "/artifacts") : configured;
+}
+
+}  // namespace
+
+TEST(MainWindowScreenshot, TwoEmulatedPrintersUnderXvfb)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server: run it as `ctest -R app_screenshot` (under xvfb-run)";
+
+    AppOptions options;
+    options.simulate = true;  // the default setup: two QX30, the second one out of ribbon
+    QString error;
+    std::unique_ptr<AppSession> session = AppSession::open(options, &error);
+    ASSERT_TRUE(session) << error.toStdString();
+    session->launch(qApp);
+    MainWindow &window = session->window();
+    window.resize(1100, 720);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 10000));
+
+    PXPrinters &registry = session->registry();
+    PXPrinterListModel &list = *registry.controller();
+    ASSERT_TRUE(waitUntil([&] { return list.rowCount() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return probesSettled(registry); }, std::chrono::seconds(30)));
+
+    // What a person must see: both printers with their status, and the details of the first.
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_FALSE(list.index(row, PXPrinterListModel::ModelColumn).data().toString().isEmpty());
+        EXPECT_FALSE(list.index(row, PXPrinterListModel::StatusColumn).data().toString().isEmpty());
+    }
+    PrinterDetailView &details = *window.detailView();
+    ASSERT_EQ(details.printer(), list.printerAt(0).get());
+    EXPECT_FALSE(window.showsEmptyState());
+
+    // The grab is of what the X server shows: once the window's painting reached it, it has many
+    // colours (a blank or black grab has one or two).
+    QImage image;
+    const bool painted = waitUntil([&] {
+        image = window.windowHandle()->screen()->grabWindow(window.winId()).toImage();
+        return colourCount(image) > 20;
+    });
+    ASSERT_TRUE(painted) << colourCount(image);
+    EXPECT_GE(image.width(), 1000);
+
+    ASSERT_TRUE(QDir().mkpath(artifactsDirectory()));
+    const QString path = artifactsDirectory() + QStringLiteral("/main-window.png");
+    ASSERT_TRUE(image.save(path, "PNG")) << path.toStdString();
+    std::printf("screenshot: %s\n", qPrintable(path));
+}
