@@ -378,6 +378,27 @@ IOReturn PXUSBPrinter::closeInterface()
     return result;
 }
 
+bool PXUSBPrinter::holdInterfaceOpen()
+{
+    QMutexLocker lock(&m_holdMutex);
+    if (state() != PXUSBStateOpen) {
+        // Closed by someone else (the user letting go, an update step): earlier holds are void.
+        m_interfaceHolds = 0;
+        if (openInterface() != kIOReturnSuccess)
+            return false;
+    }
+    ++m_interfaceHolds;
+    return true;
+}
+
+void PXUSBPrinter::releaseInterfaceHold()
+{
+    QMutexLocker lock(&m_holdMutex);
+    if (m_interfaceHolds > 0 && --m_interfaceHolds > 0)
+        return;
+    closeInterface();
+}
+
 bool PXUSBPrinter::isOwned() const
 {
     return isOwnedValue() != 0;

@@ -139,6 +139,11 @@ public:
     // ---- interface ownership ----
     IOReturn openInterface();
     IOReturn closeInterface();
+    // A job that queues commands takes a hold on the open interface before queuing them and gives it
+    // back from the command queue after its last command. The interface closes with the last hold, so
+    // a job queued behind another job's close never writes to a closed interface.
+    bool holdInterfaceOpen();       // false when the interface cannot be opened (held elsewhere, gone)
+    void releaseInterfaceHold();
     bool isOwned() const;          // the isOwned field is non-zero (also when another application holds it)
     qint64 isOwnedValue() const;   // 0, 1 or -1
     // The user's request to own (non-zero) or let go of the interface; a second request toggles.
@@ -259,6 +264,10 @@ private:
     QString descriptorStringAtIndexWithInterface(UsbInterface &interfaceInterface, qint64 index);
 
     mutable QMutex m_mutex;
+    // Taken around the hold count and the open or close it causes, never while calling out to the
+    // main thread.
+    QMutex m_holdMutex;
+    int m_interfaceHolds = 0;  // guarded by m_holdMutex
 
     // Guarded by m_mutex.
     QString m_raw1284DeviceID;

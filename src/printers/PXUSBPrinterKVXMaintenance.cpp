@@ -30,7 +30,7 @@ QByteArray usbISerialPayload(bool on)
 
 bool PXUSBPrinterKVX::openForMaintenance()
 {
-    if (state() == PXUSBStateOpen || openInterface() == kIOReturnSuccess)
+    if (holdInterfaceOpen())
         return true;
     showPrinterBusyAlert();
     return false;
@@ -40,11 +40,11 @@ bool PXUSBPrinterKVX::resetCounter(char letter)
 {
     if (letter != 'A' && letter != 'B' && letter != 'M')
         return false;
-    // The write needs an open interface: opened here, closed after the write, as the switch does.
+    // The write needs an open interface: held here, let go after the write, as the switch does.
     if (!openForMaintenance())
         return false;
     queueWhileAttached([this, letter] { sendPrinterCommand(KVXCommandClearCounter, counterClearPayload(letter)); });
-    queueWhileAttached([this] { closeInterface(); });
+    queueWhileAttached([this] { releaseInterfaceHold(); });
     return true;
 }
 
@@ -76,7 +76,7 @@ bool PXUSBPrinterKVX::switchUSBSerial(bool on)
     setUSB_ISerial(on);
     getUSB_ISerial();
     queueWhileAttached([this] {
-        closeInterface();
+        releaseInterfaceHold();
         // Queued behind the flag's store, so the alert compares the flag just read.
         auto self = std::static_pointer_cast<PXUSBPrinterKVX>(shared_from_this());
         MainQueue::async([self] { self->showPowerCycleAlert(); });

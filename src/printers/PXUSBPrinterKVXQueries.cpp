@@ -81,11 +81,11 @@ QString PXUSBPrinterKVX::image() const
 
 void PXUSBPrinterKVX::getDeviceCustomInfo()
 {
-    if (state() == PXUSBStateOpen || openInterface() == kIOReturnSuccess) {
+    if (holdInterfaceOpen()) {
         for (KVXQuery query : kProbeQueries)
             runQuery(query);
-        // Closed after the last reply, also when the interface was open before the probe.
-        queueWhileAttached([this] { closeInterface(); });
+        // Let go after the last reply; the last hold closes it, also when it was open before the probe.
+        queueWhileAttached([this] { releaseInterfaceHold(); });
     }
     verifyFirmwareArchive();
     const QString version = newFirmwareVersion();

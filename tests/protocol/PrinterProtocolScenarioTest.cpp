@@ -393,6 +393,29 @@ TEST_F(PrinterProtocolScenario, CounterResetFrames)
     EXPECT_TRUE(log.contains(infoLine(QStringLiteral("sending printer command MNT_WTCOUNTER_CLR with payload size 4"))));
 }
 
+TEST_F(PrinterProtocolScenario, ResetsAskedForBackToBackAllReachThePrinter)
+{
+    const auto emulated = attach(QStringLiteral("QX30"));
+    const auto printer = startWithOnePrinter();
+    ASSERT_TRUE(printer);
+    emulated->clearRecords();
+
+    // The second and third are asked for while the first one's close is still queued: they must not
+    // be written to the interface that close shuts.
+    EXPECT_TRUE(printer->resetCounter('A'));
+    EXPECT_TRUE(printer->resetCounter('B'));
+    EXPECT_TRUE(printer->resetCounter('M'));
+    ASSERT_TRUE(settle(*printer));
+
+    const auto trace = emulated->trace();
+    ASSERT_EQ(commandTexts(trace), (QStringList{"MNT_WTCOUNTER_CLR", "MNT_WTCOUNTER_CLR", "MNT_WTCOUNTER_CLR"}));
+    EXPECT_EQ(emulated->state().counterA, 0u);
+    EXPECT_EQ(emulated->state().counterB, 0u);
+    EXPECT_EQ(emulated->state().counterM, 0u);
+    EXPECT_EQ(printer->writeStatus(), kIOReturnSuccess);
+    EXPECT_EQ(printer->interfaceStatus(), int(PXUSBStateClosed));
+}
+
 TEST_F(PrinterProtocolScenario, ABusyPrinterShowsTheBusyAlertAndGetsNothing)
 {
     uint32_t location = 0;
