@@ -8,10 +8,6 @@
 
 namespace {
 
-// Commands whose printer side this build does not have yet stay visible but disabled.
-constexpr bool kFirmwareUpdateAvailable = false;
-constexpr bool kCounterResetAvailable = true;
-
 const char *const kHelpProperty = "kvxHelp";
 
 }  // namespace
@@ -87,15 +83,15 @@ PXUSBPrinterKVX *PrinterActions::printer() const
 
 void PrinterActions::startFirmwareUpdate()
 {
-    PXUSBPrinterKVX *printer = m_printer.data();
-    if (!printer || !kFirmwareUpdateAvailable)
-        return;
+    // The confirmation sheet comes first; its second button starts the update.
+    if (PXUSBPrinterKVX *printer = m_printer.data())
+        printer->updateFirmware(m_updateFirmware);
 }
 
 void PrinterActions::resetCounter(char letter)
 {
     PXUSBPrinterKVX *printer = m_printer.data();
-    if (!printer || !kCounterResetAvailable)
+    if (!printer)
         return;
     switch (letter) {
     case 'A': printer->resetCounterA(); break;
@@ -110,11 +106,9 @@ void PrinterActions::updateEnabled()
     PXUSBPrinterKVX *printer = m_printer.data();
     const bool updating = printer && (printer->updateInProgress() || printer->inFirmwareUpdate());
 
-    const auto apply = [&](QAction *action, bool availableInThisBuild) {
+    const auto apply = [&](QAction *action) {
         QString reason;
-        if (!availableInThisBuild)
-            reason = tr("Not available in this version yet.");
-        else if (!printer)
+        if (!printer)
             reason = tr("No printer is attached. Connect a printer to use this command.");
         else if (updating)
             reason = tr("Not while a firmware update is working on this printer.");
@@ -122,10 +116,6 @@ void PrinterActions::updateEnabled()
         const QString help = action->property(kHelpProperty).toString();
         action->setToolTip(reason.isEmpty() ? help : reason);
     };
-    apply(m_updateFirmware, kFirmwareUpdateAvailable);
-    apply(m_resetCounterA, kCounterResetAvailable);
-    apply(m_resetCounterB, kCounterResetAvailable);
-    apply(m_resetCounterM, kCounterResetAvailable);
-    apply(m_refresh, true);
-    apply(m_reEnumerate, true);
+    for (QAction *action : {m_updateFirmware, m_resetCounterA, m_resetCounterB, m_resetCounterM, m_refresh, m_reEnumerate})
+        apply(action);
 }
