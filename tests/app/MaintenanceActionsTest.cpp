@@ -1,8 +1,11 @@
 #include "AppSessionFixture.h"
 
 #include "platform/app/Preferences.h"
+#include "printers/PrintQueueCleanup.h"
 
 #include <QCheckBox>
+
+#include <atomic>
 
 namespace {
 
@@ -12,13 +15,15 @@ protected:
     {
         AppSessionFixture::SetUp();
         // The print-queue clean-up after a switch must never reach a print system of this machine.
-        qputenv("CUPS_SERVER", QByteArray(KVX_BINARY_DIR "/no-cups-here.sock"));
+        setPrintQueueCleanupReplacement([this] { ++queueCleanups; });
     }
     void TearDown() override
     {
         AppSessionFixture::TearDown();
-        qunsetenv("CUPS_SERVER");
+        setPrintQueueCleanupReplacement({});
     }
+
+    std::atomic<int> queueCleanups{0};
 
     EmulatedPrinter &emulated(int index) const { return *session->backend().emulatedPrinters().at(index); }
 
@@ -93,6 +98,7 @@ TEST_F(MaintenanceActionsTest, SwitchingUsbSerialAsksForAPowerCycleAndTheCheckbo
     EXPECT_EQ(shownText, QStringLiteral("Please power-cycle this printer now to complete the process!"));
     EXPECT_TRUE(hadIcon);
     EXPECT_TRUE(emulated(0).state().usbISerialSetting);
+    EXPECT_TRUE(waitUntil([&] { return queueCleanups.load() == 1; }));
 
     // Switched back: the printer changes, and no alert asks again.
     ASSERT_TRUE(waitUntil([&] { return printer->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0)); }));
@@ -100,6 +106,7 @@ TEST_F(MaintenanceActionsTest, SwitchingUsbSerialAsksForAPowerCycleAndTheCheckbo
     ASSERT_TRUE(waitUntil([&] { return !emulated(0).state().usbISerialSetting && !printer->usbISerial(); }));
     ASSERT_TRUE(waitUntil([&] { return printer->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0)); }));
     EXPECT_TRUE(visibleMessageBoxes().isEmpty());
+    EXPECT_EQ(queueCleanups.load(), 2);
 }
 
 TEST_F(MaintenanceActionsTest, BusyPrinterShowsTheBusyAlertAndIsLeftAlone)
@@ -121,4 +128,5 @@ TEST_F(MaintenanceActionsTest, BusyPrinterShowsTheBusyAlertAndIsLeftAlone)
     EXPECT_TRUE(hadIcon);
     EXPECT_FALSE(emulated(0).state().usbISerialSetting);
     EXPECT_FALSE(details.usbISerialSwitch()->isChecked());
+    EXPECT_EQ(queueCleanups.load(), 0);
 }
