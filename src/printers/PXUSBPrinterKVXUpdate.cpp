@@ -336,7 +336,10 @@ bool PXUSBPrinterKVX::waitForPrinterStatusCode(const QString &code)
     for (;;) {
         updatePrinterStatus();
         waitForQueuedExchanges();
-        if (printerStatus() == target)
+        // A reply that never came stores the placeholder status, which reads as Idle: only an
+        // answered poll counts.
+        const bool answered = writeStatus() == kIOReturnSuccess && readStatus() == kIOReturnSuccess;
+        if (answered && printerStatus() == target)
             return true;
         if (hasLeftBus()) {
             logLine(LogLevel::Info, QStringLiteral("stopped waiting for status ") + target + QStringLiteral(": ")

@@ -236,6 +236,22 @@ TEST_F(UpdateScenario, BusyPrinterIsPolledUntilIdle)
     ASSERT_TRUE(waitForSheets(2));
 }
 
+TEST_F(UpdateScenario, AnUnansweredStatusPollIsNotIdle)
+{
+    // A poll whose reply never comes leaves the placeholder status, which reads as Idle; the wait
+    // must go on polling instead of starting the update on a printer that did not answer.
+    auto device = attachPrinter(QStringLiteral("QX10:fw=QX10_0100:status=00001:restart_ms=50"));
+    const int start = device->frames().size();
+    bus->failNext(SimOperation::ReadPipe, kIOReturnNotResponding, 1, location);
+    confirm();
+    ASSERT_TRUE(waitUntil([&] { return device->commandTexts().mid(start).count(kStatus) >= 3; }));
+    EXPECT_FALSE(device->commandTexts().contains(kRewrite));
+    EXPECT_TRUE(printer()->updateInProgress());
+    device->emulated().setStatus(QStringLiteral("00000"));
+    ASSERT_TRUE(waitUntil([&] { return device->commandTexts().contains(kRewrite); }));
+    ASSERT_TRUE(waitForSheets(2));
+}
+
 TEST_F(UpdateScenario, NoKnownFirmwareVersionReEnumeratesAndStops)
 {
     auto device = attachPrinter(QStringLiteral("QX10:fw=QX10_0100:status=00000:restart_ms=50"));
