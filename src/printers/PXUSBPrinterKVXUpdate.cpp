@@ -211,6 +211,13 @@ void PXUSBPrinterKVX::probeAtInit()
         }
     } else if (progress == KVXFirmwareStatusRebootingAfterUpdate) {
         logLine(LogLevel::Info, QStringLiteral("found a device rebooting after firmware update"));
+        if (printerStatus() == stringForQXStatusString(QStringLiteral("FU00001"))) {
+            // It left while the image was on its way and still waits in its update mode with the old
+            // firmware: sending the image again is the only way it becomes usable.
+            logLine(LogLevel::Info, QStringLiteral("device is still in firmware update mode ... uploading firmware again"));
+            uploadFirmware();
+            return;
+        }
         getDeviceCustomInfo();
         waitForQueuedExchanges();
         const QString previous = deviceInfoDict()->string(MOBREL_PXPrinterFirmwareVersionPrevious);
@@ -221,6 +228,10 @@ void PXUSBPrinterKVX::probeAtInit()
             finishFirmwareUpdate();
         } else {
             logLine(LogLevel::Info, QStringLiteral("firmware version unchanged at ") + orNull(current));
+            // Nothing more comes of this update: the printer runs the firmware it had and is usable,
+            // and a later arrival under the same key must not look at this progress again.
+            setInFirmwareUpdate(false);
+            clearUpdateProgress();
         }
     }
 }

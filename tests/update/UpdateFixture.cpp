@@ -47,8 +47,26 @@ IOReturn ObservedPrinter::bulkOut(uint8_t endpoint, const QByteArray &data)
     {
         QMutexLocker lock(&m_mutex);
         m_frames << frame;
+        if (!m_cutOffCommand.isEmpty() && frame.commandText == m_cutOffCommand) {
+            m_cutOffCommand.clear();
+            m_cutOff = true;
+            return kIOReturnNoDevice;
+        }
     }
     return m_inner->bulkOut(endpoint, data);
+}
+
+void ObservedPrinter::cutOffNext(const QString &command)
+{
+    QMutexLocker lock(&m_mutex);
+    m_cutOffCommand = command;
+    m_cutOff = false;
+}
+
+bool ObservedPrinter::wasCutOff() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_cutOff;
 }
 
 void ObservedPrinter::setHost(SimDeviceHost *host)

@@ -32,6 +32,10 @@ public:
     QList<ObservedFrame> frames() const;
     QStringList commandTexts() const;
     EmulatedPrinter &emulated() { return *m_inner; }
+    // The next frame of that command is cut off as by a pulled cable: noted, never delivered, and
+    // the transfer fails with kIOReturnNoDevice. The test then detaches the printer.
+    void cutOffNext(const QString &command);
+    bool wasCutOff() const;
 
     SimDeviceDescription description() const override { return m_inner->description(); }
     IOReturn controlRequest(const SimSetupPacket &setup, QByteArray *data) override
@@ -55,6 +59,8 @@ private:
     SimDeviceHost *m_host = nullptr;
     QString m_key;
     QList<ObservedFrame> m_frames;
+    QString m_cutOffCommand;
+    bool m_cutOff = false;
 };
 
 class UpdateTest : public ::testing::Test {

@@ -306,6 +306,11 @@ TEST_F(UpdateScenario, UnchangedVersionAfterStageTwoLogsAndShowsNoSheet)
                           std::chrono::seconds(20)));
     ASSERT_TRUE(waitForUpdateThreads());
     EXPECT_EQ(sheets().size(), 1);
+    // Nothing more will come of this update: the printer is usable again and a later arrival does not
+    // look at it again.
+    EXPECT_FALSE(printer()->inFirmwareUpdate());
+    EXPECT_FALSE(printer()->updateInProgress());
+    EXPECT_FALSE(printer()->deviceInfoDict()->value(kDeviceFirmwareStatusKey).isValid());
     EXPECT_TRUE(device->commandTexts().filter(QStringLiteral("TBL_")).filter(QStringLiteral("TBL_RD")).size()
                 == device->commandTexts().filter(QStringLiteral("TBL_")).size());
 }
@@ -382,6 +387,31 @@ TEST_F(UpdateScenario, PrinterThatDoesNotComeBackEndsAtTheRestartBound)
         EXPECT_FALSE(saved()->contains(kDeviceFirmwareStatusKey));
         ASSERT_TRUE(waitForUpdateThreads());
     }
+}
+
+TEST_F(UpdateScenario, UnplugDuringTheImageTransferSendsTheImageAgainWhenThePrinterReturns)
+{
+    auto device = attachPrinter(QStringLiteral("QX10:fw=QX10_0100:status=00000:restart_ms=50"));
+    savedKey = key();
+    confirm();
+    holdDuringRestartAfter(device, kRewrite);
+    device->cutOffNext(kProgram);
+    plugIn(device);
+    ASSERT_TRUE(waitUntil([&] { return device->wasCutOff(); }, std::chrono::seconds(20)));
+    bus->detach(location);
+    ASSERT_TRUE(waitForUpdateThreads());
+    // The printer never got the image: it still waits in its update mode with the old firmware.
+    EXPECT_EQ(device->emulated().state().firmwareVersion, QStringLiteral("QX10_0100"));
+    EXPECT_EQ(saved()->value(kDeviceFirmwareStatusKey).toInt(), 2);
+
+    plugIn(device);
+    ASSERT_TRUE(waitForSheets(2));
+    ASSERT_TRUE(waitForUpdateThreads());
+    EXPECT_EQ(sheets()[1].alert.messageText, KVXFirmwareUpdate::kSuccessMessage);
+    EXPECT_EQ(device->commandTexts().count(kProgram), 2);
+    EXPECT_NE(device->emulated().state().firmwareVersion, QStringLiteral("QX10_0100"));
+    EXPECT_TRUE(device->emulated().violations().empty());
+    EXPECT_FALSE(saved()->contains(kDeviceFirmwareStatusKey));
 }
 
 TEST_F(UpdateScenario, UnplugWhileStageThreeWaits)
