@@ -216,8 +216,9 @@ TEST_F(RegistryScenarioTest, TheDictionaryGoesToTheNextObjectWithTheSameKey)
         return !before->isProbing() && before->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0));
     }));
     const QString key = before->keyUSBdevice();
-    before->deviceInfoDict()->setValue(MOBREL_PXPrinterFirmwareVersionPrevious, QStringLiteral("QX30_0100"));
-    before->deviceInfoDict()->setValue(kDeviceFirmwareStatusKey, 2);
+    // A value nothing else writes: recorded update progress would set the resume step to work on it.
+    const QString carried = QStringLiteral("carriedAcrossTheRestart");
+    before->deviceInfoDict()->setValue(carried, QStringLiteral("QX30_0100"));
     const io_service_t beforeService = before->deviceObject();
     before.reset();
 
@@ -228,8 +229,7 @@ TEST_F(RegistryScenarioTest, TheDictionaryGoesToTheNextObjectWithTheSameKey)
     }));
     const auto after = registry->printers().first();
     EXPECT_EQ(after->keyUSBdevice(), key);
-    EXPECT_EQ(after->deviceInfoDict()->string(MOBREL_PXPrinterFirmwareVersionPrevious), QStringLiteral("QX30_0100"));
-    EXPECT_EQ(after->deviceInfoDict()->value(kDeviceFirmwareStatusKey).toInt(), 2);
+    EXPECT_EQ(after->deviceInfoDict()->string(carried), QStringLiteral("QX30_0100"));
     EXPECT_EQ(after->deviceInfoDict()->string(MOBREL_PXPrinterManufacturer), QStringLiteral("KVX"));
 }
 
