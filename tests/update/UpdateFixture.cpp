@@ -26,8 +26,9 @@ QList<ObservedFrame> ObservedPrinter::frames() const
 
 QStringList ObservedPrinter::commandTexts() const
 {
+    QMutexLocker lock(&m_mutex);
     QStringList texts;
-    for (const ObservedFrame &frame : frames())
+    for (const ObservedFrame &frame : std::as_const(m_frames))
         texts << frame.commandText;
     return texts;
 }
