@@ -282,6 +282,19 @@ void PXUSBPrinter::setDeviceInfo(const std::shared_ptr<DeviceInfo> &info, const 
     registry.entries.insert(key, info);
 }
 
+bool PXUSBPrinter::setDeviceInfoUnlessTakenOver(const std::shared_ptr<DeviceInfo> &info, const QString &key)
+{
+    if (!info)
+        return false;
+    InstanceRegistry &registry = instanceRegistry();
+    QMutexLocker lock(&registry.mutex);
+    const std::shared_ptr<DeviceInfo> current = registry.entries.value(key);
+    if (current && current != info)
+        return false;
+    registry.entries.insert(key, info);
+    return true;
+}
+
 void PXUSBPrinter::storeDeviceInfoValue(const QString &key, const QVariant &value, const char *propertyName)
 {
     if (!MainQueue::isMainThread()) {

@@ -124,6 +124,9 @@ public:
     // Stores the dictionary itself (not a copy) under the key, replacing an older entry; a null
     // dictionary is ignored.
     static void setDeviceInfo(const std::shared_ptr<DeviceInfo> &info, const QString &key);
+    // The same, unless another dictionary has taken the key over since (a newer object for the same
+    // printer): returns whether it was stored.
+    static bool setDeviceInfoUnlessTakenOver(const std::shared_ptr<DeviceInfo> &info, const QString &key);
 
     // Stores a value on the main thread and announces it under the property's name (the change signal
     // of that property plus propertyChanged). From another thread the store is queued to the main

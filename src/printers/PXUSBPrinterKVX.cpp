@@ -41,15 +41,18 @@ PXUSBPrinterKVX::PXUSBPrinterKVX(std::shared_ptr<UsbInterface> interfaceInterfac
 void PXUSBPrinterKVX::restoreSavedDeviceInfo()
 {
     const std::shared_ptr<DeviceInfo> saved = deviceInfoForKey(keyUSBdevice());
-    if (!saved)
-        return;
-    const QVariantMap entries = saved->snapshot();
-    MOBREL_Log::debug(QStringLiteral("infoDict here is ") + describe(entries));
-    deviceInfoDict()->addEntries(entries);
-    if (entries.contains(MOBREL_PXPrinterManufacturer))
-        setManufacturer(entries.value(MOBREL_PXPrinterManufacturer).toString());
-    if (entries.contains(MOBREL_PXPrinterModel))
-        setModel(entries.value(MOBREL_PXPrinterModel).toString());
+    if (saved) {
+        const QVariantMap entries = saved->snapshot();
+        MOBREL_Log::debug(QStringLiteral("infoDict here is ") + describe(entries));
+        deviceInfoDict()->addEntries(entries);
+        if (entries.contains(MOBREL_PXPrinterManufacturer))
+            setManufacturer(entries.value(MOBREL_PXPrinterManufacturer).toString());
+        if (entries.contains(MOBREL_PXPrinterModel))
+            setModel(entries.value(MOBREL_PXPrinterModel).toString());
+    }
+    // From now on this object's dictionary is the printer's: an older object for the same printer,
+    // kept alive by queued work across the restart, must not put its stale values back when it goes.
+    setDeviceInfo(deviceInfoDict(), keyUSBdevice());
 }
 
 PXUSBPrinterKVX::~PXUSBPrinterKVX()
@@ -61,7 +64,8 @@ PXUSBPrinterKVX::~PXUSBPrinterKVX()
         info->setValue(MOBREL_PXPrinterManufacturer, manufacturer);
     if (!model.isNull())
         info->setValue(MOBREL_PXPrinterModel, model);
-    setDeviceInfo(info, keyUSBdevice());
+    if (!setDeviceInfoUnlessTakenOver(info, keyUSBdevice()))
+        MOBREL_Log::debug(QStringLiteral("a newer object holds the dictionary for key ") + keyUSBdevice());
 }
 
 QSet<uint16_t> PXUSBPrinterKVX::supportedVendorIDs()

@@ -233,6 +233,37 @@ TEST_F(RegistryScenarioTest, TheDictionaryGoesToTheNextObjectWithTheSameKey)
     EXPECT_EQ(after->deviceInfoDict()->string(MOBREL_PXPrinterManufacturer), QStringLiteral("KVX"));
 }
 
+TEST_F(RegistryScenarioTest, AnOlderObjectGoingAfterItsSuccessorArrivedPutsNothingBack)
+{
+    uint32_t location = 0;
+    attachEmulated(QStringLiteral("QX30"), &location);
+    startRegistry();
+    ASSERT_EQ(registry->printers().size(), 1);
+    auto before = registry->printers().first();
+    ASSERT_TRUE(waitUntil([&] {
+        return !before->isProbing() && before->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0));
+    }));
+    const QString key = before->keyUSBdevice();
+    const QString value = QStringLiteral("carriedAcrossTheRestart");
+    before->deviceInfoDict()->setValue(value, QStringLiteral("old"));
+    const io_service_t beforeService = before->deviceObject();
+
+    // Queued work keeps the old object alive while the printer restarts and its successor arrives.
+    ASSERT_TRUE(bus->restart(location, std::chrono::milliseconds(100)));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto list = registry->printers();
+        return list.size() == 1 && list.first()->deviceObject() != beforeService;
+    }));
+    const auto after = registry->printers().first();
+    EXPECT_EQ(after->deviceInfoDict()->string(value), QStringLiteral("old"));
+    after->deviceInfoDict()->setValue(value, QStringLiteral("new"));
+    before.reset();
+    ASSERT_TRUE(waitUntil([] { return PXUSBPrinter::liveObjectCount() == 1; }));
+
+    ASSERT_TRUE(PXUSBPrinter::deviceInfoForKey(key));
+    EXPECT_EQ(PXUSBPrinter::deviceInfoForKey(key)->string(value), QStringLiteral("new"));
+}
+
 TEST_F(RegistryScenarioTest, AnIteratorInvalidatedMidWalkIsWalkedAgain)
 {
     attachEmulated(QStringLiteral("QX30"));
