@@ -1,6 +1,6 @@
 // kvxctl update-firmware run in process on an emulated QX10 with the demo package.
 
-#include "Kvxctl.h"
+#include "support/KvxctlInProcess.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,32 +9,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-struct KvxctlRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-KvxctlRun kvxctl(const QStringList &arguments)
-{
-    auto out = std::make_shared<QString>();
-    auto err = std::make_shared<QString>();
-    auto mutex = std::make_shared<QMutex>();
-    KvxctlIO io;
-    io.out = [out, mutex](const QString &text) { QMutexLocker lock(mutex.get()); *out += text; };
-    io.err = [err, mutex](const QString &text) { QMutexLocker lock(mutex.get()); *err += text; };
-    KvxctlRun run;
-    run.exitCode = runKvxctl(arguments, io);
-    QMutexLocker lock(mutex.get());
-    run.out = *out;
-    run.err = *err;
-    return run;
-}
-
-}  // namespace
 
 TEST(KvxctlUpdateFirmware, CompletesThroughBothRestarts)
 {

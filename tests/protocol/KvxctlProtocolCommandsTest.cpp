@@ -1,7 +1,7 @@
 // kvxctl's protocol commands run in process on emulated printers: list with the probed values,
 // reset-counter, usb-serial and verify-package.
 
-#include "Kvxctl.h"
+#include "support/KvxctlInProcess.h"
 
 #include "platform/app/Preferences.h"
 #include "printers/PXUSBPrinter.h"
@@ -19,28 +19,12 @@
 
 namespace {
 
-struct KvxctlRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-KvxctlRun kvxctl(const QStringList &arguments)
+KvxctlRun kvxctlWithoutPrintSystem(const QStringList &arguments)
 {
     // The queue clean-up of usb-serial must never reach a print system outside the test.
     setPrintQueueCleanupReplacement([] {});
-    auto out = std::make_shared<QString>();
-    auto err = std::make_shared<QString>();
-    auto mutex = std::make_shared<QMutex>();
-    KvxctlIO io;
-    io.out = [out, mutex](const QString &text) { QMutexLocker lock(mutex.get()); *out += text; };
-    io.err = [err, mutex](const QString &text) { QMutexLocker lock(mutex.get()); *err += text; };
-    KvxctlRun run;
-    run.exitCode = runKvxctl(arguments, io);
+    KvxctlRun run = kvxctl(arguments);
     setPrintQueueCleanupReplacement({});
-    QMutexLocker lock(mutex.get());
-    run.out = *out;
-    run.err = *err;
     return run;
 }
 
@@ -70,7 +54,7 @@ QString sha1(const QByteArray &bytes)
 
 TEST(KvxctlProtocolCommands, ListJsonShowsTheProbedValues)
 {
-    const KvxctlRun run = kvxctl({QStringLiteral("--simulate"), QStringLiteral("list"), QStringLiteral("--json")});
+    const KvxctlRun run = kvxctlWithoutPrintSystem({QStringLiteral("--simulate"), QStringLiteral("list"), QStringLiteral("--json")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QJsonArray printers = QJsonDocument::fromJson(run.out.toUtf8()).array();
     ASSERT_EQ(printers.size(), 2);
@@ -89,7 +73,7 @@ TEST(KvxctlProtocolCommands, ListJsonShowsTheProbedValues)
         EXPECT_EQ(printer.value(QStringLiteral("image")).toString(), QStringLiteral("Q30A_LSide"));
     }
 
-    const KvxctlRun text = kvxctl({QStringLiteral("--simulate"), QStringLiteral("list")});
+    const KvxctlRun text = kvxctlWithoutPrintSystem({QStringLiteral("--simulate"), QStringLiteral("list")});
     ASSERT_EQ(text.exitCode, 0);
     EXPECT_TRUE(text.out.contains(QLatin1String("LIFETIME")));
     EXPECT_TRUE(text.out.contains(QLatin1String("QX30-000002")));
@@ -100,7 +84,7 @@ TEST(KvxctlProtocolCommands, ResetCounterSendsTheClearFrame)
 {
     QTemporaryDir dir;
     const QString trace = dir.filePath(QStringLiteral("trace.jsonl"));
-    const KvxctlRun run = kvxctl({QStringLiteral("--simulate=QX30"), QStringLiteral("--sim-trace"), trace,
+    const KvxctlRun run = kvxctlWithoutPrintSystem({QStringLiteral("--simulate=QX30"), QStringLiteral("--sim-trace"), trace,
                                   QStringLiteral("reset-counter"), QStringLiteral("b")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, QStringLiteral("counter B of 4B58003014100000 reset\n"));
@@ -109,13 +93,13 @@ TEST(KvxctlProtocolCommands, ResetCounterSendsTheClearFrame)
     EXPECT_EQ(frames.last().first, QStringLiteral("MNT_WTCOUNTER_CLR"));
     EXPECT_EQ(frames.last().second, sha1(QByteArray("CB\r\0", 4)));
 
-    const KvxctlRun busy = kvxctl({QStringLiteral("--simulate=QX30:busy=1"), QStringLiteral("reset-counter"), QStringLiteral("A")});
+    const KvxctlRun busy = kvxctlWithoutPrintSystem({QStringLiteral("--simulate=QX30:busy=1"), QStringLiteral("reset-counter"), QStringLiteral("A")});
     EXPECT_EQ(busy.exitCode, 1);
     EXPECT_EQ(busy.out, QStringLiteral("The Selected printer is unavailable (busy)!\n"));
 
-    const KvxctlRun usage = kvxctl({QStringLiteral("--simulate"), QStringLiteral("reset-counter"), QStringLiteral("C")});
+    const KvxctlRun usage = kvxctlWithoutPrintSystem({QStringLiteral("--simulate"), QStringLiteral("reset-counter"), QStringLiteral("C")});
     EXPECT_EQ(usage.exitCode, 2);
-    const KvxctlRun none = kvxctl({QStringLiteral("--simulate"), QStringLiteral("--printer"), QStringLiteral("5"),
+    const KvxctlRun none = kvxctlWithoutPrintSystem({QStringLiteral("--simulate"), QStringLiteral("--printer"), QStringLiteral("5"),
                                    QStringLiteral("reset-counter"), QStringLiteral("A")});
     EXPECT_EQ(none.exitCode, 3);
     EXPECT_EQ(PXUSBPrinter::liveObjectCount(), 0);
@@ -124,12 +108,12 @@ TEST(KvxctlProtocolCommands, ResetCounterSendsTheClearFrame)
 TEST(KvxctlProtocolCommands, UsbSerialPrintsTheAlerts)
 {
     Preferences::setBool(QStringLiteral("MOBREL_KVX_USB_SuppressPowerCycleAlert"), false);
-    const KvxctlRun on = kvxctl({QStringLiteral("--simulate=QX30"), QStringLiteral("usb-serial"), QStringLiteral("on")});
+    const KvxctlRun on = kvxctlWithoutPrintSystem({QStringLiteral("--simulate=QX30"), QStringLiteral("usb-serial"), QStringLiteral("on")});
     ASSERT_EQ(on.exitCode, 0) << on.err.toStdString();
     EXPECT_EQ(on.out, QStringLiteral("Please power-cycle this printer now to complete the process!\n"
                                      "USB serial number reporting of 4B58003014100000 switched on\n"));
 
-    const KvxctlRun json = kvxctl({QStringLiteral("--simulate=QX30"), QStringLiteral("--json"), QStringLiteral("usb-serial"),
+    const KvxctlRun json = kvxctlWithoutPrintSystem({QStringLiteral("--simulate=QX30"), QStringLiteral("--json"), QStringLiteral("usb-serial"),
                                    QStringLiteral("on")});
     ASSERT_EQ(json.exitCode, 0);
     const QJsonObject result = QJsonDocument::fromJson(json.out.toUtf8()).object();
@@ -138,28 +122,28 @@ TEST(KvxctlProtocolCommands, UsbSerialPrintsTheAlerts)
     EXPECT_EQ(result.value(QStringLiteral("alerts")).toArray().size(), 1);
 
     // Already on: nothing to switch, nothing shown.
-    const KvxctlRun same = kvxctl({QStringLiteral("--simulate=QX30:iserial=1"), QStringLiteral("usb-serial"), QStringLiteral("on")});
+    const KvxctlRun same = kvxctlWithoutPrintSystem({QStringLiteral("--simulate=QX30:iserial=1"), QStringLiteral("usb-serial"), QStringLiteral("on")});
     EXPECT_EQ(same.exitCode, 0);
     EXPECT_EQ(same.out, QStringLiteral("USB serial number reporting of 4B58003014100000 is already on\n"));
 
     // The preference keeps the power-cycle alert away.
     Preferences::setBool(QStringLiteral("MOBREL_KVX_USB_SuppressPowerCycleAlert"), true);
-    const KvxctlRun quiet = kvxctl({QStringLiteral("--simulate=QX30"), QStringLiteral("usb-serial"), QStringLiteral("on")});
+    const KvxctlRun quiet = kvxctlWithoutPrintSystem({QStringLiteral("--simulate=QX30"), QStringLiteral("usb-serial"), QStringLiteral("on")});
     EXPECT_EQ(quiet.exitCode, 0);
     EXPECT_FALSE(quiet.out.contains(QLatin1String("power-cycle")));
     Preferences::setBool(QStringLiteral("MOBREL_KVX_USB_SuppressPowerCycleAlert"), false);
 
     // (A location of its own: the class-wide registry of this process remembers the flag of the others.)
-    const KvxctlRun busy = kvxctl({QStringLiteral("--simulate=QX30:busy=1:location=15500000"), QStringLiteral("usb-serial"),
+    const KvxctlRun busy = kvxctlWithoutPrintSystem({QStringLiteral("--simulate=QX30:busy=1:location=15500000"), QStringLiteral("usb-serial"),
                                    QStringLiteral("on")});
     EXPECT_EQ(busy.exitCode, 1);
     EXPECT_EQ(busy.out, QStringLiteral("The Selected printer is unavailable (busy)!\n"));
-    EXPECT_EQ(kvxctl({QStringLiteral("--simulate"), QStringLiteral("usb-serial"), QStringLiteral("maybe")}).exitCode, 2);
+    EXPECT_EQ(kvxctlWithoutPrintSystem({QStringLiteral("--simulate"), QStringLiteral("usb-serial"), QStringLiteral("maybe")}).exitCode, 2);
 }
 
 TEST(KvxctlProtocolCommands, VerifyPackage)
 {
-    const KvxctlRun demo = kvxctl({QStringLiteral("--simulate"), QStringLiteral("--json"), QStringLiteral("verify-package"),
+    const KvxctlRun demo = kvxctlWithoutPrintSystem({QStringLiteral("--simulate"), QStringLiteral("--json"), QStringLiteral("verify-package"),
                                    QStringLiteral("qx20")});
     ASSERT_EQ(demo.exitCode, 0) << demo.err.toStdString();
     const QJsonObject report = QJsonDocument::fromJson(demo.out.toUtf8()).object();
@@ -171,14 +155,14 @@ TEST(KvxctlProtocolCommands, VerifyPackage)
 
     // Without the simulated bus the demo package is not on the search path.
     QTemporaryDir empty;
-    const KvxctlRun missing = kvxctl({QStringLiteral("--firmware-dir"), empty.path(), QStringLiteral("verify-package"),
+    const KvxctlRun missing = kvxctlWithoutPrintSystem({QStringLiteral("--firmware-dir"), empty.path(), QStringLiteral("verify-package"),
                                       QStringLiteral("QX20")});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.err.contains(QLatin1String("incomplete")));
 
-    const KvxctlRun qx30 = kvxctl({QStringLiteral("verify-package"), QStringLiteral("QX30")});
+    const KvxctlRun qx30 = kvxctlWithoutPrintSystem({QStringLiteral("verify-package"), QStringLiteral("QX30")});
     EXPECT_EQ(qx30.exitCode, 1);
     EXPECT_TRUE(qx30.out.contains(QLatin1String("no firmware package")));
-    EXPECT_EQ(kvxctl({QStringLiteral("verify-package"), QStringLiteral("QX99")}).exitCode, 2);
-    EXPECT_EQ(kvxctl({QStringLiteral("verify-package")}).exitCode, 2);
+    EXPECT_EQ(kvxctlWithoutPrintSystem({QStringLiteral("verify-package"), QStringLiteral("QX99")}).exitCode, 2);
+    EXPECT_EQ(kvxctlWithoutPrintSystem({QStringLiteral("verify-package")}).exitCode, 2);
 }
