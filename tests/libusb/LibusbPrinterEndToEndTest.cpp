@@ -114,6 +114,19 @@ protected:
         return list;
     }
 
+    // The demo package and short bounds; the confirmation is answered "Update Firmware".
+    void prepareUpdate()
+    {
+        Resources::setFirmwareDirectory(QStringLiteral(KVX_SOURCE_DIR "/firmware/demo"));
+        KVXFirmwareUpdate::Bounds bounds;
+        bounds.statusWait = 10s;
+        bounds.restart = 10s;
+        bounds.pollInterval = 100ms;
+        bounds.exchange = 10s;
+        KVXFirmwareUpdate::setBounds(bounds);
+        presenter->setAnswer({kAlertSecondButtonReturn, false});
+    }
+
     std::unique_ptr<PXPrinters> registry;
     std::shared_ptr<RecordingAlertPresenter> presenter;
     std::atomic<int> queueCleanups{0};
@@ -234,14 +247,7 @@ TEST_F(LibusbPrinterEndToEnd, CounterResetsClearThePrintersCounters)
 
 TEST_F(LibusbPrinterEndToEnd, WholeFirmwareUpdateThroughBothRestarts)
 {
-    Resources::setFirmwareDirectory(QStringLiteral(KVX_SOURCE_DIR "/firmware/demo"));
-    KVXFirmwareUpdate::Bounds bounds;
-    bounds.statusWait = 10s;
-    bounds.restart = 10s;
-    bounds.pollInterval = 100ms;
-    bounds.exchange = 10s;
-    KVXFirmwareUpdate::setBounds(bounds);
-
+    prepareUpdate();
     EmulatedPrinter *emulated = plugIn(1, "1", "QX10:fw=QX10_0100:status=00000:restart_ms=50");
     ASSERT_TRUE(emulated);
     const QString devnodeBefore = m_bridge->deviceNode(emulated);
@@ -257,12 +263,13 @@ TEST_F(LibusbPrinterEndToEnd, WholeFirmwareUpdateThroughBothRestarts)
     const EmulatedPrinterState before = emulated->state();
     emulated->clearRecords();
 
+    // The counting ends with the test: the registry's shutdown later empties the list too.
+    QObject counting;
     int removed = 0;
     int added = 0;
-    QObject::connect(registry.get(), &PXPrinters::printerRemoved, [&removed] { ++removed; });
-    QObject::connect(registry.get(), &PXPrinters::printerAdded, [&added] { ++added; });
+    QObject::connect(registry.get(), &PXPrinters::printerRemoved, &counting, [&removed] { ++removed; });
+    QObject::connect(registry.get(), &PXPrinters::printerAdded, &counting, [&added] { ++added; });
 
-    presenter->setAnswer({kAlertSecondButtonReturn, false});
     printer->updateFirmware();
     printer.reset();
 
@@ -279,8 +286,8 @@ TEST_F(LibusbPrinterEndToEnd, WholeFirmwareUpdateThroughBothRestarts)
     const EmulatedPrinterState state = emulated->state();
     EXPECT_EQ(state.restartRequests, before.restartRequests + 2);
     EXPECT_EQ(state.powerOns, before.powerOns + 2);
-    EXPECT_GE(removed, 2);
-    EXPECT_GE(added, 2);
+    EXPECT_EQ(removed, 2);
+    EXPECT_EQ(added, 2);
     EXPECT_NE(m_bridge->deviceNode(emulated), devnodeBefore);  // a new device number on each return
 
     const QStringList texts = commandTexts(emulated->trace());
@@ -350,5 +357,69 @@ TEST_F(LibusbPrinterEndToEnd, APrinterHeldByAnotherProgramIsWaitedForUntilItLets
     ASSERT_TRUE(settledPrinterAt(kPort1));
     EXPECT_EQ(emulated->state().counterB, 0u);
     EXPECT_EQ(printer->interfaceStatus(), int(PXUSBStateClosed));
+    EXPECT_FALSE(m_bridge->isClaimed(emulated, 0));
+}
+
+TEST_F(LibusbPrinterEndToEnd, AnUnplugWhileTheUpdateWaitsForIdleEndsIt)
+{
+    prepareUpdate();
+    EmulatedPrinter *emulated = plugIn(1, "1", "QX10:fw=QX10_0100:status=00001:restart_ms=50");
+    ASSERT_TRUE(emulated);
+    startRegistry();
+    auto printer = settledPrinterAt(kPort1);
+    ASSERT_TRUE(printer);
+    const QString key = printer->keyUSBdevice();
+    emulated->clearRecords();
+
+    printer->updateFirmware();
+    printer.reset();
+    // It prints: the update polls its status, holding the interface between polls.
+    ASSERT_TRUE(waitUntil([&] { return commandTexts(emulated->trace()).count(QStringLiteral("STATUS")) >= 2; }, 10s));
+    m_bridge->detach(emulated);
+
+    ASSERT_TRUE(waitUntil([&] { return sheets().size() >= 2; }, 30s));
+    ASSERT_TRUE(waitUntil([] { return PXUSBPrinterKVX::updateThreadCount() == 0; }, 20s));
+    EXPECT_EQ(sheets()[1].alert.messageText, KVXFirmwareUpdate::kFailureMessage);
+    EXPECT_FALSE(commandTexts(emulated->trace()).contains(QStringLiteral("FW_UPDFLASH_REWRITE")));
+    EXPECT_TRUE(emulated->violations().empty()) << qPrintable(violationsText(*emulated));
+    EXPECT_TRUE(waitUntil([&] { return registry->printers().isEmpty(); }));
+    const std::shared_ptr<DeviceInfo> saved = PXUSBPrinter::deviceInfoForKey(key);
+    EXPECT_FALSE(saved && saved->contains(kDeviceFirmwareStatusKey));
+    EXPECT_TRUE(waitUntil([&] { return m_bridge->urbsInFlight() == 0; }));
+}
+
+TEST_F(LibusbPrinterEndToEnd, WithoutAKnownFirmwareVersionTheUpdateReEnumeratesThePrinter)
+{
+    prepareUpdate();
+    EmulatedPrinter *emulated = plugIn(1, "1", "QX10:fw=QX10_0100:status=00000:restart_ms=50");
+    ASSERT_TRUE(emulated);
+    startRegistry();
+    auto printer = settledPrinterAt(kPort1);
+    ASSERT_TRUE(printer);
+    const QString key = printer->keyUSBdevice();
+    const io_service_t serviceBefore = printer->deviceObject();
+    printer->deviceInfoDict()->remove(MOBREL_PXPrinterFirmwareVersion);
+    const int restarts = emulated->state().restartRequests;
+    emulated->clearRecords();
+
+    printer->updateFirmware();
+    printer.reset();
+    // The printer leaves the bus through a reset of the device and returns as a new printer object at
+    // the same port, under the same key, and is probed again; no update command reached it.
+    ASSERT_TRUE(waitUntil([&] {
+        const auto listed = printerAt(kPort1);
+        return listed && listed->deviceObject() != serviceBefore;
+    }, 20s));
+    ASSERT_TRUE(waitUntil([] { return PXUSBPrinterKVX::updateThreadCount() == 0; }, 20s));
+    const auto after = settledPrinterAt(kPort1);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->keyUSBdevice(), key);
+    EXPECT_EQ(after->firmwareVersion(), QStringLiteral("QX10_0100"));
+    EXPECT_EQ(m_bridge->resetCount(emulated), 1);
+    EXPECT_EQ(emulated->state().restartRequests, restarts);  // a bus re-enumeration, no command
+    const QStringList texts = commandTexts(emulated->trace());
+    EXPECT_FALSE(texts.contains(QStringLiteral("FW_UPDFLASH_REWRITE")));
+    EXPECT_TRUE(emulated->violations().empty()) << qPrintable(violationsText(*emulated));
+    EXPECT_EQ(sheets().size(), 1);
     EXPECT_FALSE(m_bridge->isClaimed(emulated, 0));
 }
