@@ -242,6 +242,7 @@ TEST_F(LibusbPrinterEndToEnd, CounterResetsClearThePrintersCounters)
     EXPECT_FALSE(m_bridge->isClaimed(emulated, 0));
     EXPECT_EQ(m_bridge->kernelDriver(emulated, 0), QStringLiteral("usblp"));
     EXPECT_TRUE(presenter->shown().isEmpty());
+    EXPECT_EQ(queueCleanups.load(), 0);  // only switching the USB serial number cleans up print queues
     EXPECT_EQ(m_bridge->urbsInFlight(), 0);
 }
 
