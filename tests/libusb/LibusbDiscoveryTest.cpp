@@ -216,6 +216,7 @@ TEST_F(LibusbTest, IdentityDescriptorsStringsAndDeviceId)
 TEST_F(LibusbTest, APowerCycleAtTheSamePortKeepsTheLocation)
 {
     EmulatedPrinter *printer = plugIn(1, "3", "QX30:restart_ms=100");
+    m_bridge->setKernelDriver(printer, 0, QStringLiteral("usblp"));
     startBus();
     ASSERT_EQ(m_events.matched().size(), 1u);
     const io_service_t before = m_events.matched().front();
@@ -230,6 +231,8 @@ TEST_F(LibusbTest, APowerCycleAtTheSamePortKeepsTheLocation)
     EXPECT_EQ(identityOf(*interfaceFor(after)), identity);
     EXPECT_EQ(identity.location, 0x01300000u);
     EXPECT_EQ(printer->state().powerOns, 2);
+    // The kernel binds its printer driver to the returning device again.
+    EXPECT_EQ(m_bridge->kernelDriver(printer, 0), QStringLiteral("usblp"));
 }
 
 TEST_F(LibusbTest, ReEnumerationReturnsAsNewServicesAtTheSameLocation)

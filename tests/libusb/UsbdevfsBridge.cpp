@@ -777,10 +777,12 @@ void UsbdevfsBridge::setKernelDriver(SimDevice *device, uint8_t interfaceNumber,
     std::lock_guard lock(m_mutex);
     if (Slot *slot = slotFor(device)) {
         std::lock_guard slotLock(slot->mutex);
-        if (driver.isEmpty())
+        if (driver.isEmpty()) {
             slot->drivers.erase(interfaceNumber);
-        else
+            slot->detachedDrivers.erase(interfaceNumber);
+        } else {
             slot->drivers[interfaceNumber] = driver;
+        }
     }
 }
 
@@ -844,7 +846,12 @@ void UsbdevfsBridge::deviceRequestsRestart(SimDevice *device, std::chrono::milli
 
 void UsbdevfsBridge::restartLoop()
 {
-    std::map<SimDevice *, std::pair<uint8_t, QString>> places;
+    struct Place {
+        uint8_t bus = 0;
+        QString ports;
+        std::map<uint8_t, QString> drivers;  // kernel drivers bound before; the kernel binds them again
+    };
+    std::map<SimDevice *, Place> places;
     std::unique_lock lock(m_restartMutex);
     while (!m_stopping) {
         if (m_restarts.empty()) {
@@ -864,7 +871,14 @@ void UsbdevfsBridge::restartLoop()
             {
                 std::lock_guard slotsLock(m_mutex);
                 if (Slot *slot = slotFor(restart.device)) {
-                    places[restart.device] = {slot->bus, slot->ports};
+                    Place place{slot->bus, slot->ports, {}};
+                    {
+                        std::lock_guard slotLock(slot->mutex);
+                        place.drivers = slot->detachedDrivers;
+                        for (const auto &[interface, driver] : slot->drivers)
+                            place.drivers[interface] = driver;
+                    }
+                    places[restart.device] = place;
                     removeFromTestbed(slot);
                 }
             }
@@ -877,8 +891,9 @@ void UsbdevfsBridge::restartLoop()
             auto slot = std::make_unique<Slot>();
             slot->bridge = this;
             slot->device = restart.device;
-            slot->bus = place->second.first;
-            slot->ports = place->second.second;
+            slot->bus = place->second.bus;
+            slot->ports = place->second.ports;
+            slot->drivers = place->second.drivers;
             std::lock_guard slotsLock(m_mutex);
             slot->devnum = m_nextDevnum++;
             Slot *raw = slot.get();

@@ -57,7 +57,8 @@ public:
 
     // Another program claims (or lets go of) the interface.
     void setHeldByAnotherProgram(SimDevice *device, uint8_t interfaceNumber, bool held);
-    // A kernel driver ("usblp") is bound to the interface; an empty name unbinds it.
+    // A kernel driver ("usblp") is bound to the interface; an empty name unbinds it. Like the kernel,
+    // the bridge binds it again when the device comes back from a restart, even if it was detached.
     void setKernelDriver(SimDevice *device, uint8_t interfaceNumber, const QString &driver);
     QString kernelDriver(SimDevice *device, uint8_t interfaceNumber) const;
     // Whether some handle of this process has claimed the interface through usbfs.
