@@ -48,6 +48,7 @@ IOReturn ObservedPrinter::bulkOut(uint8_t endpoint, const QByteArray &data)
     {
         QMutexLocker lock(&m_mutex);
         m_frames << frame;
+        m_lastCommand = frame.commandText;
         if (!m_cutOffCommand.isEmpty() && frame.commandText == m_cutOffCommand) {
             m_cutOffCommand.clear();
             m_cutOff = true;
@@ -70,6 +71,19 @@ bool ObservedPrinter::wasCutOff() const
     return m_cutOff;
 }
 
+void ObservedPrinter::holdRestartAfter(const QString &command)
+{
+    QMutexLocker lock(&m_mutex);
+    m_holdRestartCommand = command;
+    m_restartHeld = false;
+}
+
+bool ObservedPrinter::restartHeld() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_restartHeld;
+}
+
 void ObservedPrinter::setHost(SimDeviceHost *host)
 {
     {
@@ -85,6 +99,12 @@ void ObservedPrinter::deviceRequestsRestart(SimDevice *, std::chrono::millisecon
     {
         QMutexLocker lock(&m_mutex);
         host = m_host;
+        if (!m_holdRestartCommand.isEmpty() && m_lastCommand == m_holdRestartCommand) {
+            // Away until the test unplugs it (which cancels the return) and plugs it in again.
+            m_holdRestartCommand.clear();
+            m_restartHeld = true;
+            downTime = std::chrono::hours(1);
+        }
     }
     if (host)
         host->deviceRequestsRestart(this, downTime);

@@ -36,6 +36,10 @@ public:
     // the transfer fails with kIOReturnNoDevice. The test then detaches the printer.
     void cutOffNext(const QString &command);
     bool wasCutOff() const;
+    // The restart that follows the next frame of that command lasts until the test ends it; set it
+    // before the frame can be sent.
+    void holdRestartAfter(const QString &command);
+    bool restartHeld() const;
 
     SimDeviceDescription description() const override { return m_inner->description(); }
     IOReturn controlRequest(const SimSetupPacket &setup, QByteArray *data) override
@@ -61,6 +65,9 @@ private:
     QList<ObservedFrame> m_frames;
     QString m_cutOffCommand;
     bool m_cutOff = false;
+    QString m_lastCommand;
+    QString m_holdRestartCommand;
+    bool m_restartHeld = false;
 };
 
 class UpdateTest : public ::testing::Test {

@@ -90,12 +90,16 @@ protected:
         presenter->setAnswer({kAlertSecondButtonReturn, false});
         printer()->updateFirmware();
     }
-    // Waits until the printer took the frame and left the bus for its restart, then unplugs it so it
-    // stays away until plugIn().
-    void holdDuringRestartAfter(const std::shared_ptr<ObservedPrinter> &device, const QString &command)
+    // The printer's restart after the frame of that command lasts until plugIn(): call it before the
+    // frame can go out, then awayAfterHeldRestart() once it may have.
+    void holdRestartAfter(const std::shared_ptr<ObservedPrinter> &device, const QString &command)
     {
-        ASSERT_TRUE(waitUntil([&] { return device->commandTexts().contains(command); }, std::chrono::seconds(20)));
-        ASSERT_TRUE(waitUntil([&] { return !bus->isAttached(location); }));
+        device->holdRestartAfter(command);
+    }
+    void awayAfterHeldRestart(const std::shared_ptr<ObservedPrinter> &device)
+    {
+        ASSERT_TRUE(waitUntil([&] { return device->restartHeld() && !bus->isAttached(location); },
+                              std::chrono::seconds(20)));
         bus->detach(location);
     }
     void plugIn(const std::shared_ptr<ObservedPrinter> &device) { ASSERT_EQ(bus->attach(device, location), location); }
@@ -273,8 +277,9 @@ TEST_F(UpdateScenario, BadImageInStageTwoSendsNothingAndKeepsProgressOne)
 {
     auto device = attachPrinter(QStringLiteral("QX10:fw=QX10_0100:status=00000:restart_ms=50"));
     savedKey = key();
+    holdRestartAfter(device, kRewrite);
     confirm();
-    holdDuringRestartAfter(device, kRewrite);
+    awayAfterHeldRestart(device);
     BrokenPackage package;
     package.breakImage(QStringLiteral("QX10_0130.fw"));
     Resources::setFirmwareDirectory(package.path());
@@ -319,8 +324,9 @@ TEST_F(UpdateScenario, TableUpdateFailureShowsFailureSheetAndClearsFlags)
 {
     auto device = attachPrinter(QStringLiteral("QX10:fw=QX10_0100:status=00000:restart_ms=50"));
     savedKey = key();
+    holdRestartAfter(device, kProgram);
     confirm();
-    holdDuringRestartAfter(device, kProgram);
+    awayAfterHeldRestart(device);
     BrokenPackage package;
     package.remove(QStringLiteral("QX10_300_0130.cwd"));
     Resources::setFirmwareDirectory(package.path());
@@ -380,8 +386,9 @@ TEST_F(UpdateScenario, PrinterThatDoesNotComeBackEndsAtTheRestartBound)
         presenter->clear();
         auto device = attachPrinter(QStringLiteral("QX10:fw=QX10_0100:status=00000:restart_ms=50"));
         savedKey = key();
+        holdRestartAfter(device, command);
         confirm();
-        holdDuringRestartAfter(device, command);
+        awayAfterHeldRestart(device);
         ASSERT_TRUE(waitForSheets(2));
         EXPECT_EQ(sheets()[1].alert.messageText, KVXFirmwareUpdate::kFailureMessage);
         EXPECT_FALSE(saved()->contains(kDeviceFirmwareStatusKey));
@@ -393,8 +400,9 @@ TEST_F(UpdateScenario, UnplugDuringTheImageTransferSendsTheImageAgainWhenThePrin
 {
     auto device = attachPrinter(QStringLiteral("QX10:fw=QX10_0100:status=00000:restart_ms=50"));
     savedKey = key();
+    holdRestartAfter(device, kRewrite);
     confirm();
-    holdDuringRestartAfter(device, kRewrite);
+    awayAfterHeldRestart(device);
     device->cutOffNext(kProgram);
     plugIn(device);
     ASSERT_TRUE(waitUntil([&] { return device->wasCutOff(); }, std::chrono::seconds(20)));
@@ -418,8 +426,9 @@ TEST_F(UpdateScenario, UnplugWhileStageThreeWaits)
 {
     auto device = attachPrinter(QStringLiteral("QX10:fw=QX10_0100:status=00000:restart_ms=50"));
     savedKey = key();
+    holdRestartAfter(device, kProgram);
     confirm();
-    holdDuringRestartAfter(device, kProgram);
+    awayAfterHeldRestart(device);
     device->emulated().setStatus(QStringLiteral("00001"));
     const int start = device->frames().size();
     plugIn(device);
