@@ -68,6 +68,36 @@ protected:
         return list;
     }
 
+    // One QX30 at a fresh location, listed, with its arrival's probe finished.
+    std::shared_ptr<PXUSBPrinterKVX> settledPrinter(uint32_t *location)
+    {
+        attachEmulated(QStringLiteral("QX30"), location);
+        startRegistry();
+        EXPECT_EQ(registry->printers().size(), 1);
+        if (registry->printers().isEmpty())
+            return nullptr;
+        auto printer = registry->printers().first();
+        EXPECT_TRUE(waitUntil([&] {
+            return !printer->isProbing() && printer->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0));
+        }));
+        return printer;
+    }
+
+    // Restarts the printer at the location; the object that stands for it afterwards, or null.
+    std::shared_ptr<PXUSBPrinterKVX> restartedPrinter(uint32_t location, io_service_t serviceBefore)
+    {
+        if (!bus->restart(location, std::chrono::milliseconds(100)))
+            return nullptr;
+        std::shared_ptr<PXUSBPrinterKVX> after;
+        waitUntil([&] {
+            const auto list = registry->printers();
+            if (list.size() == 1 && list.first()->deviceObject() != serviceBefore)
+                after = list.first();
+            return after != nullptr;
+        });
+        return after;
+    }
+
     static QString keyFor(uint16_t product, uint32_t location)
     {
         return QStringLiteral("4B58%1%2").arg(product, 4, 16, QLatin1Char('0')).arg(location, 8, 16, QLatin1Char('0')).toUpper();
@@ -207,14 +237,8 @@ TEST_F(RegistryScenarioTest, BusyAndFreeRegistrations)
 TEST_F(RegistryScenarioTest, TheDictionaryGoesToTheNextObjectWithTheSameKey)
 {
     uint32_t location = 0;
-    attachEmulated(QStringLiteral("QX30"), &location);
-    startRegistry();
-    ASSERT_EQ(registry->printers().size(), 1);
-    auto before = registry->printers().first();
-    // The carry itself is the point here: let the arrival's probe finish first.
-    ASSERT_TRUE(waitUntil([&] {
-        return !before->isProbing() && before->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0));
-    }));
+    auto before = settledPrinter(&location);
+    ASSERT_TRUE(before);
     const QString key = before->keyUSBdevice();
     // A value nothing else writes: recorded update progress would set the resume step to work on it.
     const QString carried = QStringLiteral("carriedAcrossTheRestart");
@@ -222,12 +246,9 @@ TEST_F(RegistryScenarioTest, TheDictionaryGoesToTheNextObjectWithTheSameKey)
     const io_service_t beforeService = before->deviceObject();
     before.reset();
 
-    ASSERT_TRUE(bus->restart(location, std::chrono::milliseconds(100)));
-    ASSERT_TRUE(waitUntil([&] {
-        const auto list = registry->printers();
-        return list.size() == 1 && list.first()->deviceObject() != beforeService && PXUSBPrinter::liveObjectCount() == 1;
-    }));
-    const auto after = registry->printers().first();
+    const auto after = restartedPrinter(location, beforeService);
+    ASSERT_TRUE(after);
+    EXPECT_TRUE(waitUntil([] { return PXUSBPrinter::liveObjectCount() == 1; }));
     EXPECT_EQ(after->keyUSBdevice(), key);
     EXPECT_EQ(after->deviceInfoDict()->string(carried), QStringLiteral("QX30_0100"));
     EXPECT_EQ(after->deviceInfoDict()->string(MOBREL_PXPrinterManufacturer), QStringLiteral("KVX"));
@@ -236,25 +257,15 @@ TEST_F(RegistryScenarioTest, TheDictionaryGoesToTheNextObjectWithTheSameKey)
 TEST_F(RegistryScenarioTest, AnOlderObjectGoingAfterItsSuccessorArrivedPutsNothingBack)
 {
     uint32_t location = 0;
-    attachEmulated(QStringLiteral("QX30"), &location);
-    startRegistry();
-    ASSERT_EQ(registry->printers().size(), 1);
-    auto before = registry->printers().first();
-    ASSERT_TRUE(waitUntil([&] {
-        return !before->isProbing() && before->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0));
-    }));
+    auto before = settledPrinter(&location);
+    ASSERT_TRUE(before);
     const QString key = before->keyUSBdevice();
     const QString value = QStringLiteral("carriedAcrossTheRestart");
     before->deviceInfoDict()->setValue(value, QStringLiteral("old"));
-    const io_service_t beforeService = before->deviceObject();
 
     // Queued work keeps the old object alive while the printer restarts and its successor arrives.
-    ASSERT_TRUE(bus->restart(location, std::chrono::milliseconds(100)));
-    ASSERT_TRUE(waitUntil([&] {
-        const auto list = registry->printers();
-        return list.size() == 1 && list.first()->deviceObject() != beforeService;
-    }));
-    const auto after = registry->printers().first();
+    const auto after = restartedPrinter(location, before->deviceObject());
+    ASSERT_TRUE(after);
     EXPECT_EQ(after->deviceInfoDict()->string(value), QStringLiteral("old"));
     after->deviceInfoDict()->setValue(value, QStringLiteral("new"));
     before.reset();

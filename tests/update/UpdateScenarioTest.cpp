@@ -90,14 +90,12 @@ protected:
         presenter->setAnswer({kAlertSecondButtonReturn, false});
         printer()->updateFirmware();
     }
-    // The printer's restart after the frame of that command lasts until plugIn(): call it before the
-    // frame can go out, then awayAfterHeldRestart() once it may have.
-    void holdRestartAfter(const std::shared_ptr<ObservedPrinter> &device, const QString &command)
+    // Confirms the update and keeps the printer away after its restart on the frame of that command,
+    // until plugIn().
+    void confirmAndHoldRestartAfter(const std::shared_ptr<ObservedPrinter> &device, const QString &command)
     {
         device->holdRestartAfter(command);
-    }
-    void awayAfterHeldRestart(const std::shared_ptr<ObservedPrinter> &device)
-    {
+        confirm();
         ASSERT_TRUE(waitUntil([&] { return device->restartHeld() && !bus->isAttached(location); },
                               std::chrono::seconds(20)));
         bus->detach(location);
@@ -277,9 +275,7 @@ TEST_F(UpdateScenario, BadImageInStageTwoSendsNothingAndKeepsProgressOne)
 {
     auto device = attachPrinter(QStringLiteral("QX10:fw=QX10_0100:status=00000:restart_ms=50"));
     savedKey = key();
-    holdRestartAfter(device, kRewrite);
-    confirm();
-    awayAfterHeldRestart(device);
+    confirmAndHoldRestartAfter(device, kRewrite);
     BrokenPackage package;
     package.breakImage(QStringLiteral("QX10_0130.fw"));
     Resources::setFirmwareDirectory(package.path());
@@ -324,9 +320,7 @@ TEST_F(UpdateScenario, TableUpdateFailureShowsFailureSheetAndClearsFlags)
 {
     auto device = attachPrinter(QStringLiteral("QX10:fw=QX10_0100:status=00000:restart_ms=50"));
     savedKey = key();
-    holdRestartAfter(device, kProgram);
-    confirm();
-    awayAfterHeldRestart(device);
+    confirmAndHoldRestartAfter(device, kProgram);
     BrokenPackage package;
     package.remove(QStringLiteral("QX10_300_0130.cwd"));
     Resources::setFirmwareDirectory(package.path());
@@ -386,9 +380,7 @@ TEST_F(UpdateScenario, PrinterThatDoesNotComeBackEndsAtTheRestartBound)
         presenter->clear();
         auto device = attachPrinter(QStringLiteral("QX10:fw=QX10_0100:status=00000:restart_ms=50"));
         savedKey = key();
-        holdRestartAfter(device, command);
-        confirm();
-        awayAfterHeldRestart(device);
+        confirmAndHoldRestartAfter(device, command);
         ASSERT_TRUE(waitForSheets(2));
         EXPECT_EQ(sheets()[1].alert.messageText, KVXFirmwareUpdate::kFailureMessage);
         EXPECT_FALSE(saved()->contains(kDeviceFirmwareStatusKey));
@@ -400,9 +392,7 @@ TEST_F(UpdateScenario, UnplugDuringTheImageTransferSendsTheImageAgainWhenThePrin
 {
     auto device = attachPrinter(QStringLiteral("QX10:fw=QX10_0100:status=00000:restart_ms=50"));
     savedKey = key();
-    holdRestartAfter(device, kRewrite);
-    confirm();
-    awayAfterHeldRestart(device);
+    confirmAndHoldRestartAfter(device, kRewrite);
     device->cutOffNext(kProgram);
     plugIn(device);
     ASSERT_TRUE(waitUntil([&] { return device->wasCutOff(); }, std::chrono::seconds(20)));
@@ -426,9 +416,7 @@ TEST_F(UpdateScenario, UnplugWhileStageThreeWaits)
 {
     auto device = attachPrinter(QStringLiteral("QX10:fw=QX10_0100:status=00000:restart_ms=50"));
     savedKey = key();
-    holdRestartAfter(device, kProgram);
-    confirm();
-    awayAfterHeldRestart(device);
+    confirmAndHoldRestartAfter(device, kProgram);
     device->emulated().setStatus(QStringLiteral("00001"));
     const int start = device->frames().size();
     plugIn(device);
