@@ -1,27 +1,13 @@
 #include "AppOptions.h"
 
-namespace {
-
-// Options that take a value: "--name VALUE" or "--name=VALUE".
-const QStringList kValueOptions = {
-    QStringLiteral("--sim-trace"),
-    QStringLiteral("--models"),
-    QStringLiteral("--firmware-dir"),
-};
-
-}  // namespace
-
 QString appUsage(const QString &programName)
 {
     return QStringLiteral("usage: ") + programName
         + QStringLiteral(
               " [options]\n"
-              "options:\n"
-              "  --simulate[=SETUP]   simulated bus with emulated printers instead of USB\n"
-              "                       (default SETUP: \"QX30,QX30:status=01200\")\n"
-              "  --sim-trace FILE     with --simulate: append one JSON line per frame an emulated printer receives\n"
-              "  --models LIST        models driven in this run, e.g. QX10,QX30\n"
-              "  --firmware-dir DIR   where package files are looked up first\n"
+              "options:\n")
+        + runOptionsUsage()
+        + QStringLiteral(
               "  --version            print the version and exit\n"
               "  --help, -h           print this text and exit\n");
 }
@@ -40,38 +26,19 @@ std::optional<AppOptions> parseAppOptions(const QStringList &arguments, QString 
         if (!argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-"))
             return fail(QStringLiteral("unexpected argument \"") + argument + QLatin1Char('"'));
 
-        QString name = argument;
-        std::optional<QString> value;
-        const qsizetype equals = argument.indexOf(QLatin1Char('='));
-        if (argument.startsWith(QLatin1String("--")) && equals > 2) {
-            name = argument.left(equals);
-            value = argument.mid(equals + 1);
-        }
-        if (kValueOptions.contains(name) && !value) {
+        OptionArgument option = splitOptionArgument(argument);
+        const QString &name = option.name;
+        if (runOptionTakesValue(name) && !option.value) {
             if (i + 1 >= arguments.size())
                 return fail(name + QStringLiteral(" needs a value"));
-            value = arguments.at(++i);
+            option.value = arguments.at(++i);
         }
+        const std::optional<QString> &value = option.value;
 
-        if (name == QLatin1String("--simulate")) {
-            options.simulate = true;
-            if (value)
-                options.simSetup = *value;
-        } else if (name == QLatin1String("--sim-trace")) {
-            if (value->isEmpty())
-                return fail(QStringLiteral("--sim-trace needs a file name"));
-            options.simTracePath = *value;
-        } else if (name == QLatin1String("--models")) {
-            options.models = value->split(QLatin1Char(','), Qt::SkipEmptyParts);
-            for (QString &model : options.models)
-                model = model.trimmed();
-            options.models.removeAll(QString());
-            if (options.models.isEmpty())
-                return fail(QStringLiteral("--models needs at least one model"));
-        } else if (name == QLatin1String("--firmware-dir")) {
-            if (value->isEmpty())
-                return fail(QStringLiteral("--firmware-dir needs a directory"));
-            options.firmwareDirectory = *value;
+        QString problem;
+        if (applyRunOption(option, options, &problem)) {
+            if (!problem.isEmpty())
+                return fail(problem);
         } else if ((name == QLatin1String("--help") || name == QLatin1String("-h")) && !value) {
             options.help = true;
         } else if (name == QLatin1String("--version") && !value) {
@@ -81,7 +48,7 @@ std::optional<AppOptions> parseAppOptions(const QStringList &arguments, QString 
         }
     }
 
-    if (!options.simTracePath.isEmpty() && !options.simulate)
-        return fail(QStringLiteral("--sim-trace needs --simulate"));
+    if (const QString problem = runOptionsProblem(options); !problem.isEmpty())
+        return fail(problem);
     return options;
 }

@@ -5,10 +5,7 @@
 namespace {
 
 // Options that take a value: "--name VALUE" or "--name=VALUE".
-const QStringList kValueOptions = {
-    QStringLiteral("--sim-trace"), QStringLiteral("--models"), QStringLiteral("--firmware-dir"),
-    QStringLiteral("--printer"), QStringLiteral("--timeout"),
-};
+const QStringList kValueOptions = {QStringLiteral("--printer"), QStringLiteral("--timeout")};
 
 }  // namespace
 
@@ -16,12 +13,9 @@ QString kvxctlUsage()
 {
     return QStringLiteral(
         "usage: kvxctl [options] COMMAND [args]\n"
-        "options:\n"
-        "  --simulate[=SETUP]   simulated bus with emulated printers instead of USB\n"
-        "                       (default SETUP: \"QX30,QX30:status=01200\")\n"
-        "  --sim-trace FILE     with --simulate: append one JSON line per frame an emulated printer receives\n"
-        "  --models LIST        models driven in this run, e.g. QX10,QX30\n"
-        "  --firmware-dir DIR   where package files are looked up first\n"
+        "options:\n")
+        + runOptionsUsage()
+        + QStringLiteral(
         "  --printer SEL        list index (default 0), keyUSBdevice, or USB serial number\n"
         "  --json               machine-readable output on stdout\n"
         "  --timeout SECONDS    bound on waiting (default 30; update-firmware 900)\n"
@@ -59,32 +53,19 @@ std::optional<KvxctlOptions> parseKvxctlOptions(const QStringList &arguments, QS
             optionsEnded = true;
             continue;
         }
-        QString name = argument;
-        std::optional<QString> value;
-        const qsizetype equals = argument.indexOf(QLatin1Char('='));
-        if (argument.startsWith(QLatin1String("--")) && equals > 2) {
-            name = argument.left(equals);
-            value = argument.mid(equals + 1);
-        }
-
-        if (kValueOptions.contains(name) && !value) {
+        OptionArgument option = splitOptionArgument(argument);
+        const QString &name = option.name;
+        if ((runOptionTakesValue(name) || kValueOptions.contains(name)) && !option.value) {
             if (i + 1 >= arguments.size())
                 return fail(name + QStringLiteral(" needs a value"));
-            value = arguments.at(++i);
+            option.value = arguments.at(++i);
         }
+        const std::optional<QString> &value = option.value;
 
-        if (name == QLatin1String("--simulate")) {
-            options.simulate = true;
-            if (value)
-                options.simSetup = *value;
-        } else if (name == QLatin1String("--sim-trace")) {
-            options.simTracePath = *value;
-        } else if (name == QLatin1String("--models")) {
-            options.models = value->split(QLatin1Char(','), Qt::SkipEmptyParts);
-            if (options.models.isEmpty())
-                return fail(QStringLiteral("--models needs at least one model"));
-        } else if (name == QLatin1String("--firmware-dir")) {
-            options.firmwareDirectory = *value;
+        QString problem;
+        if (applyRunOption(option, options, &problem)) {
+            if (!problem.isEmpty())
+                return fail(problem);
         } else if (name == QLatin1String("--printer")) {
             options.printer = *value;
         } else if (name == QLatin1String("--timeout")) {
@@ -105,8 +86,8 @@ std::optional<KvxctlOptions> parseKvxctlOptions(const QStringList &arguments, QS
         }
     }
 
-    if (!options.simTracePath.isEmpty() && !options.simulate)
-        return fail(QStringLiteral("--sim-trace needs --simulate"));
+    if (const QString problem = runOptionsProblem(options); !problem.isEmpty())
+        return fail(problem);
     if (!positional.isEmpty()) {
         options.command = positional.takeFirst();
         options.arguments = positional;

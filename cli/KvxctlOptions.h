@@ -3,17 +3,14 @@
 // kvxctl's command line: the global options (accepted anywhere on the line, before or after the
 // command) and the command with its arguments. "--" ends the options.
 
+#include "platform/app/RunOptions.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
-struct KvxctlOptions {
-    bool simulate = false;
-    QString simSetup;              // --simulate=SETUP (empty: the default setup)
-    QString simTracePath;          // --sim-trace FILE
-    QStringList models;            // --models QX10,QX30
-    QString firmwareDirectory;     // --firmware-dir DIR
+struct KvxctlOptions : RunOptions {
     QString printer;               // --printer SEL (index, keyUSBdevice or USB serial number)
     bool json = false;             // --json
     std::optional<double> timeoutSeconds;  // --timeout SECONDS

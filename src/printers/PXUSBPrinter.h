@@ -204,6 +204,9 @@ public:
     void getUSBVendorString();
     void getUSBProductString();
     void getUSBSerialNumberString();
+    // The string at the index the device gives through the call; nothing when there is no device or
+    // the index cannot be read (that is logged with the call's name).
+    std::optional<QString> usbStringNamedByDevice(IOReturn (UsbDevice::*indexCall)(uint8_t *), const char *callName);
     bool update1284DeviceID();
     IOReturn resetUSBPrinter(bool otherRecipient);
     IOReturn resetUSBPrinter();

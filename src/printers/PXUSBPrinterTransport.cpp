@@ -346,52 +346,43 @@ QString PXUSBPrinter::descriptorStringAtIndexWithInterface(UsbInterface &interfa
     return decoder(QByteArrayView(reinterpret_cast<const char *>(buffer.data()), qsizetype(length)));
 }
 
-void PXUSBPrinter::getUSBVendorString()
+std::optional<QString> PXUSBPrinter::usbStringNamedByDevice(IOReturn (UsbDevice::*indexCall)(uint8_t *),
+                                                            const char *callName)
 {
     const std::shared_ptr<UsbDevice> device = deviceInterface();
     if (!device)
-        return;
+        return std::nullopt;
     uint8_t index = 0;
-    const IOReturn result = device->manufacturerStringIndex(&index);
+    const IOReturn result = ((*device).*indexCall)(&index);
     if (result != kIOReturnSuccess) {
-        logLine(LogLevel::Error, QStringLiteral("USBGetManufacturerStringIndex() returned ") + PXFormat::ioReturnName(result));
-        return;
+        logLine(LogLevel::Error, QLatin1String(callName) + QStringLiteral("() returned ") + PXFormat::ioReturnName(result));
+        return std::nullopt;
     }
-    const QString text = descriptorStringAtIndex(index);
-    setVendorUSB(text);
-    logLine(LogLevel::Info, QStringLiteral("got USB vendor:") + PXFormat::orNull(text));
+    return descriptorStringAtIndex(index);
+}
+
+void PXUSBPrinter::getUSBVendorString()
+{
+    if (const auto text = usbStringNamedByDevice(&UsbDevice::manufacturerStringIndex, "USBGetManufacturerStringIndex")) {
+        setVendorUSB(*text);
+        logLine(LogLevel::Info, QStringLiteral("got USB vendor:") + PXFormat::orNull(*text));
+    }
 }
 
 void PXUSBPrinter::getUSBProductString()
 {
-    const std::shared_ptr<UsbDevice> device = deviceInterface();
-    if (!device)
-        return;
-    uint8_t index = 0;
-    const IOReturn result = device->productStringIndex(&index);
-    if (result != kIOReturnSuccess) {
-        logLine(LogLevel::Error, QStringLiteral("USBGetProductStringIndex() returned ") + PXFormat::ioReturnName(result));
-        return;
+    if (const auto text = usbStringNamedByDevice(&UsbDevice::productStringIndex, "USBGetProductStringIndex")) {
+        setProductUSB(*text);
+        logLine(LogLevel::Info, QStringLiteral("got USB product:") + PXFormat::orNull(*text));
     }
-    const QString text = descriptorStringAtIndex(index);
-    setProductUSB(text);
-    logLine(LogLevel::Info, QStringLiteral("got USB product:") + PXFormat::orNull(text));
 }
 
 void PXUSBPrinter::getUSBSerialNumberString()
 {
-    const std::shared_ptr<UsbDevice> device = deviceInterface();
-    if (!device)
-        return;
-    uint8_t index = 0;
-    const IOReturn result = device->serialNumberStringIndex(&index);
-    if (result != kIOReturnSuccess) {
-        logLine(LogLevel::Error, QStringLiteral("USBGetSerialNumberStringIndex() returned ") + PXFormat::ioReturnName(result));
-        return;
+    if (const auto text = usbStringNamedByDevice(&UsbDevice::serialNumberStringIndex, "USBGetSerialNumberStringIndex")) {
+        setSerialNumberUSB(*text);
+        logLine(LogLevel::Info, QStringLiteral("got USB Serial Number:") + PXFormat::orNull(*text));
     }
-    const QString text = descriptorStringAtIndex(index);
-    setSerialNumberUSB(text);
-    logLine(LogLevel::Info, QStringLiteral("got USB Serial Number:") + PXFormat::orNull(text));
 }
 
 // ---- IEEE 1284 device ID ----

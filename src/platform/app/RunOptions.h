@@ -1,0 +1,37 @@
+#pragma once
+
+// The options the window and kvxctl share: which bus the run uses, which models it drives and where
+// the firmware package is looked up first. Both parse "--name VALUE" and "--name=VALUE".
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+struct RunOptions {
+    bool simulate = false;
+    QString simSetup;           // the printer setup of --simulate=SETUP (empty: the default setup)
+    QString simTracePath;       // --sim-trace FILE
+    QStringList models;         // --models QX10,QX30 (empty: the configured models)
+    QString firmwareDirectory;  // --firmware-dir DIR
+};
+
+// One command-line argument split into its option name and, for "--name=VALUE", its value.
+struct OptionArgument {
+    QString name;
+    std::optional<QString> value;
+};
+OptionArgument splitOptionArgument(const QString &argument);
+
+// Whether the shared option takes a value (given as "--name=VALUE" or as the next argument).
+bool runOptionTakesValue(const QString &name);
+
+// Applies a shared option. Returns false when the name is not one of them; otherwise true, with
+// *error set when the value is unusable.
+bool applyRunOption(const OptionArgument &option, RunOptions &options, QString *error);
+
+// What the shared options ask together that no single one can check; empty when they fit.
+QString runOptionsProblem(const RunOptions &options);
+
+// The usage lines of the shared options.
+QString runOptionsUsage();
