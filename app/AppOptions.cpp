@@ -26,17 +26,13 @@ std::optional<AppOptions> parseAppOptions(const QStringList &arguments, QString 
         if (!argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-"))
             return fail(QStringLiteral("unexpected argument \"") + argument + QLatin1Char('"'));
 
-        OptionArgument option = splitOptionArgument(argument);
-        const QString &name = option.name;
-        if (runOptionTakesValue(name) && !option.value) {
-            if (i + 1 >= arguments.size())
-                return fail(name + QStringLiteral(" needs a value"));
-            option.value = arguments.at(++i);
-        }
-        const std::optional<QString> &value = option.value;
-
         QString problem;
-        if (applyRunOption(option, options, &problem)) {
+        const std::optional<OptionArgument> option = readOptionArgument(arguments, &i, {}, &problem);
+        if (!option)
+            return fail(problem);
+        const QString &name = option->name;
+        const std::optional<QString> &value = option->value;
+        if (applyRunOption(*option, options, &problem)) {
             if (!problem.isEmpty())
                 return fail(problem);
         } else if ((name == QLatin1String("--help") || name == QLatin1String("-h")) && !value) {

@@ -53,17 +53,13 @@ std::optional<KvxctlOptions> parseKvxctlOptions(const QStringList &arguments, QS
             optionsEnded = true;
             continue;
         }
-        OptionArgument option = splitOptionArgument(argument);
-        const QString &name = option.name;
-        if ((runOptionTakesValue(name) || kValueOptions.contains(name)) && !option.value) {
-            if (i + 1 >= arguments.size())
-                return fail(name + QStringLiteral(" needs a value"));
-            option.value = arguments.at(++i);
-        }
-        const std::optional<QString> &value = option.value;
-
         QString problem;
-        if (applyRunOption(option, options, &problem)) {
+        const std::optional<OptionArgument> option = readOptionArgument(arguments, &i, kValueOptions, &problem);
+        if (!option)
+            return fail(problem);
+        const QString &name = option->name;
+        const std::optional<QString> &value = option->value;
+        if (applyRunOption(*option, options, &problem)) {
             if (!problem.isEmpty())
                 return fail(problem);
         } else if (name == QLatin1String("--printer")) {

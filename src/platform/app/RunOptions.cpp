@@ -1,17 +1,33 @@
 #include "platform/app/RunOptions.h"
 
-OptionArgument splitOptionArgument(const QString &argument)
-{
-    const qsizetype equals = argument.indexOf(QLatin1Char('='));
-    if (argument.startsWith(QLatin1String("--")) && equals > 2)
-        return {argument.left(equals), argument.mid(equals + 1)};
-    return {argument, std::nullopt};
-}
+namespace {
 
 bool runOptionTakesValue(const QString &name)
 {
     return name == QLatin1String("--sim-trace") || name == QLatin1String("--models")
         || name == QLatin1String("--firmware-dir");
+}
+
+}  // namespace
+
+std::optional<OptionArgument> readOptionArgument(const QStringList &arguments, int *index,
+                                                 const QStringList &moreValueOptions, QString *error)
+{
+    const QString &argument = arguments.at(*index);
+    OptionArgument option{argument, std::nullopt};
+    const qsizetype equals = argument.indexOf(QLatin1Char('='));
+    if (argument.startsWith(QLatin1String("--")) && equals > 2) {
+        option.name = argument.left(equals);
+        option.value = argument.mid(equals + 1);
+    }
+    if (!option.value && (runOptionTakesValue(option.name) || moreValueOptions.contains(option.name))) {
+        if (*index + 1 >= arguments.size()) {
+            *error = option.name + QStringLiteral(" needs a value");
+            return std::nullopt;
+        }
+        option.value = arguments.at(++*index);
+    }
+    return option;
 }
 
 bool applyRunOption(const OptionArgument &option, RunOptions &options, QString *error)

@@ -21,10 +21,11 @@ struct OptionArgument {
     QString name;
     std::optional<QString> value;
 };
-OptionArgument splitOptionArgument(const QString &argument);
-
-// Whether the shared option takes a value (given as "--name=VALUE" or as the next argument).
-bool runOptionTakesValue(const QString &name);
+// Reads the option at arguments[*index]. When it takes a value (a shared option, or one of
+// moreValueOptions) and has none after "=", the next argument is its value and *index moves past it.
+// Nothing, with *error set, when that value is missing.
+std::optional<OptionArgument> readOptionArgument(const QStringList &arguments, int *index,
+                                                 const QStringList &moreValueOptions, QString *error);
 
 // Applies a shared option. Returns false when the name is not one of them; otherwise true, with
 // *error set when the value is unusable.
