@@ -11,12 +11,18 @@ root=$(pwd)
 jobs=$(nproc)
 status=0
 
+build_dir() {
+  case $1 in default) echo build ;; *) echo "build-$1" ;; esac
+}
+
 run_suite() {
   local preset=$1
   echo "=== $preset: configure and build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   echo "=== $preset: tests"
+  # A list of failures left by an earlier run must not be summarized as this run's.
+  rm -f "$(build_dir "$preset")/Testing/Temporary/LastTestsFailed.log"
   if ! ctest --preset "$preset" -j "$jobs"; then
     status=1
   fi
@@ -32,6 +38,8 @@ run_suite asan
 run_suite tsan
 
 if [ $status -ne 0 ]; then
+  echo "=== Why the failed tests failed"
+  ./scripts/summarize-failures.sh build build-asan build-tsan
   echo "Some tests failed." >&2
 fi
 exit $status

@@ -169,6 +169,10 @@ void PXUSBPrinterKVX::scheduleProbeAtInit()
     // probe: the object's dictionary was restored from the registry when it was made, the probe's
     // queries have been queued by the time the probe returns, and the resume step's own barrier
     // (waitForQueuedExchanges) makes sure their answers are stored before it compares anything.
+    //
+    // The printer is back the moment its object is made: the bound on its restart ends here, not when
+    // the probe is done, which on a slow machine could otherwise outlast a short bound.
+    U::disarmRestartWatch(keyUSBdevice());
     auto self = std::static_pointer_cast<PXUSBPrinterKVX>(shared_from_this());
     ++m_updateThreads;
     ++g_updateThreads;
@@ -191,7 +195,6 @@ void PXUSBPrinterKVX::probeAtInit()
     const QVariant progressValue = deviceInfoDict()->value(kDeviceFirmwareStatusKey);
     if (!progressValue.isValid())
         return;
-    U::disarmRestartWatch(keyUSBdevice());
     if (state() == PXUSBStateOpen || openInterface() == kIOReturnSuccess) {
         updatePrinterStatus();
         asyncOnCommandQueue([this] { closeInterface(); });
