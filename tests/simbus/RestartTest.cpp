@@ -4,6 +4,9 @@
 
 #include "support/Wait.h"
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -121,4 +124,76 @@ TEST_F(BusTest, UnpluggingARestartingDeviceCancelsItsReturn)
     ASSERT_TRUE(waitUntil([&] { return bus->isAttached(location); }));
     EXPECT_EQ(other->attachedCount, 2);
     EXPECT_EQ(device->attachedCount, 1);
+}
+
+namespace {
+
+// Its detached() call does not return until the test lets it, like a device model still winding down
+// on the thread that took it off the bus.
+class SlowLeavingDevice : public EchoDevice {
+public:
+    void detached() override
+    {
+        std::unique_lock lock(m_gate);
+        m_inDetached = true;
+        m_gateChanged.notify_all();
+        m_gateChanged.wait_for(lock, 10s, [this] { return m_released; });
+        lock.unlock();
+        EchoDevice::detached();
+    }
+    bool inDetached()
+    {
+        std::lock_guard lock(m_gate);
+        return m_inDetached;
+    }
+    void release()
+    {
+        {
+            std::lock_guard lock(m_gate);
+            m_released = true;
+        }
+        m_gateChanged.notify_all();
+    }
+
+private:
+    std::mutex m_gate;
+    std::condition_variable m_gateChanged;
+    bool m_inDetached = false;
+    bool m_released = false;
+};
+
+}  // namespace
+
+TEST_F(BusTest, PluggingInADeviceStillLeavingWaitsUntilItHasLeft)
+{
+    auto slow = std::make_shared<SlowLeavingDevice>();
+    location = bus->attach(slow);
+    ASSERT_NE(location, 0u);
+
+    std::thread leaver([&] { bus->detach(location); });
+    ASSERT_TRUE(waitUntil([&] { return slow->inDetached(); }));
+    EXPECT_FALSE(bus->isAttached(location));
+
+    std::atomic<uint32_t> pluggedAt{0};
+    std::atomic<bool> plugReturned{false};
+    std::thread plugger([&] {
+        pluggedAt = bus->attach(slow, location);
+        plugReturned = true;
+    });
+    // While the device is still leaving, its arrival must not begin: the leaving calls would undo it.
+    EXPECT_FALSE(waitUntil([&] { return slow->attachedCount.load() > 1 || plugReturned.load(); }, 300ms));
+
+    slow->release();
+    leaver.join();
+    plugger.join();
+    EXPECT_EQ(pluggedAt.load(), location);
+    EXPECT_TRUE(bus->isAttached(location));
+    EXPECT_EQ(slow->attachedCount.load(), 2);
+    EXPECT_EQ(slow->hostClearedCount.load(), 1);
+    EXPECT_EQ(slow->hostSetCount.load(), 2);
+    // On the bus and answering: what it is sent comes back.
+    drainEvents();
+    auto client = interface();
+    ASSERT_EQ(client->openSeize(), kIOReturnSuccess);
+    EXPECT_EQ(client->writePipe(1, "ping", 4, 500, 500), kIOReturnSuccess);
 }

@@ -104,7 +104,14 @@ uint32_t SimBusCore::attach(std::shared_ptr<SimDevice> device, uint32_t location
         return 0;
     auto entry = std::make_shared<Entry>();
     {
-        std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
+        // A device that just left (say, it restarted itself on a transfer thread) may be plugged in
+        // again at once from another thread: its leaving calls come first, or they would undo the
+        // arrival and leave a device the bus lists as attached but that no longer answers.
+        m_changed.wait(lock, [&] {
+            return m_shutDown
+                   || std::find(m_leavingDevices.begin(), m_leavingDevices.end(), device.get()) == m_leavingDevices.end();
+        });
         if (m_shutDown)
             return 0;
         if (location == 0)
@@ -197,9 +204,10 @@ bool SimBusCore::leave(uint32_t location, bool toReturn, milliseconds downTime)
         previous = entry->state;
         if (toReturn && previous != Entry::State::Attached)
             return false;
-        if (previous == Entry::State::Attached)
+        if (previous == Entry::State::Attached) {
             tearDownLocked(*entry);
-        else
+            m_leavingDevices.push_back(entry->device.get());
+        } else
             ++entry->epoch;  // a pending return is cancelled
         if (toReturn) {
             entry->state = Entry::State::Down;
@@ -214,6 +222,13 @@ bool SimBusCore::leave(uint32_t location, bool toReturn, milliseconds downTime)
         // Pending bulk IN waits end here, outside our lock.
         entry->device->detached();
         entry->device->setHost(nullptr);
+        {
+            std::lock_guard lock(m_mutex);
+            const auto it = std::find(m_leavingDevices.begin(), m_leavingDevices.end(), entry->device.get());
+            if (it != m_leavingDevices.end())
+                m_leavingDevices.erase(it);
+        }
+        m_changed.notify_all();
     }
     // Scheduled only now, so the return can never overtake the device's detached() call above.
     if (toReturn)
@@ -518,6 +533,15 @@ IOReturn SimBusCore::lookUp(io_service_t id, Target *target) const
     return kIOReturnSuccess;
 }
 
+IOReturn SimBusCore::ownedByLocked(const Service &service, const void *client) const
+{
+    // A device that left between the look-up and this check answers as gone, not as "not yours":
+    // its owner was cleared by the same removal.
+    if (!service.alive || m_shutDown)
+        return kIOReturnNoDevice;
+    return service.owner == client ? kIOReturnSuccess : kIOReturnError;
+}
+
 bool SimBusCore::waitWhileAlive(const Service &service, milliseconds duration)
 {
     std::unique_lock lock(m_mutex);
@@ -627,8 +651,8 @@ IOReturn SimBusCore::close(io_service_t id, const void *client, SimOperation op)
         return found;
     {
         std::lock_guard lock(m_mutex);
-        if (target.service->owner != client)
-            return kIOReturnError;
+        if (const IOReturn owned = ownedByLocked(*target.service, client); owned != kIOReturnSuccess)
+            return owned;
     }
     if (const IOReturn injected = injectedFailureOrLatency(target, op); injected != kIOReturnSuccess)
         return injected;
@@ -710,8 +734,8 @@ IOReturn SimBusCore::writePipe(io_service_t id, const void *client, uint8_t pipe
         return kIOReturnBadArgument;
     {
         std::lock_guard lock(m_mutex);
-        if (target.service->owner != client)
-            return kIOReturnError;  // transfers need the interface open through this client
+        if (const IOReturn owned = ownedByLocked(*target.service, client); owned != kIOReturnSuccess)
+            return owned;  // transfers need the interface open through this client
     }
     if (const auto failure = m_faults->takeFailure(SimOperation::WritePipe, target.location))
         return *failure;
@@ -741,8 +765,8 @@ IOReturn SimBusCore::readPipe(io_service_t id, const void *client, uint8_t pipeR
         return kIOReturnBadArgument;
     {
         std::lock_guard lock(m_mutex);
-        if (target.service->owner != client)
-            return kIOReturnError;
+        if (const IOReturn owned = ownedByLocked(*target.service, client); owned != kIOReturnSuccess)
+            return owned;
     }
     if (const auto failure = m_faults->takeFailure(SimOperation::ReadPipe, target.location))
         return *failure;
@@ -809,8 +833,8 @@ IOReturn SimBusCore::resetDevice(io_service_t id, const void *client)
         return found;
     {
         std::lock_guard lock(m_mutex);
-        if (target.service->owner != client)
-            return kIOReturnError;  // a reset needs the device open through this client
+        if (const IOReturn owned = ownedByLocked(*target.service, client); owned != kIOReturnSuccess)
+            return owned;  // a reset needs the device open through this client
     }
     return injectedFailureOrLatency(target, SimOperation::ResetDevice);
 }
@@ -823,8 +847,8 @@ IOReturn SimBusCore::reEnumerate(io_service_t id, const void *client)
     milliseconds downTime;
     {
         std::lock_guard lock(m_mutex);
-        if (target.service->owner != client)
-            return kIOReturnError;
+        if (const IOReturn owned = ownedByLocked(*target.service, client); owned != kIOReturnSuccess)
+            return owned;
         downTime = m_reEnumerateDownTime;
     }
     if (const IOReturn injected = injectedFailureOrLatency(target, SimOperation::ReEnumerate);

@@ -132,6 +132,8 @@ private:
     IOReturn injectedFailureOrLatency(const Target &target, SimOperation op);
     // Latency against a transfer's bound: kIOReturnTimeout when the latency eats the whole bound.
     IOReturn transferLatency(const Target &target, SimOperation op, std::optional<std::chrono::milliseconds> *bound);
+    // Under m_mutex: whether the client holds the service open (kIOReturnNoDevice once it left).
+    IOReturn ownedByLocked(const Service &service, const void *client) const;
     bool waitWhileAlive(const Service &service, std::chrono::milliseconds duration);
 
     void bringUp(const std::shared_ptr<Entry> &entry);
@@ -148,7 +150,10 @@ private:
     void deliverInterest(uint64_t registration, io_service_t service, IOMessage message);
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_changed;  // a service died or the bus shut down: latency waits end
+    std::condition_variable m_changed;  // a service died, a device finished leaving, or the bus shut down
+    // Devices whose detached() and setHost(nullptr) are still running after their entry left: the
+    // same device is not brought up again (plugged in by another thread) until they have returned.
+    std::vector<const SimDevice *> m_leavingDevices;
     QObject *m_context = nullptr;       // lives on the bus's thread; events posted to it run there
     bool m_shutDown = false;
     const std::shared_ptr<SimFaults> m_faults;
