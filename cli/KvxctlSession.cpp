@@ -23,16 +23,21 @@ bool waitForCondition(const std::function<bool()> &condition, const QDeadlineTim
 {
     if (condition())
         return true;
+    // The answer is what the poll saw: a condition that held can stop holding a moment later (a
+    // printer's resume step queues a marker right after its probe), and asking it again here would
+    // report a time-out that never happened.
+    bool met = false;
     QEventLoop loop;
     QTimer poll;
     poll.setInterval(kPollIntervalMs);
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (condition() || deadline.hasExpired())
+        met = condition();
+        if (met || deadline.hasExpired())
             loop.quit();
     });
     poll.start();
     loop.exec();
-    return condition();
+    return met;
 }
 
 std::unique_ptr<KvxctlSession> KvxctlSession::open(const KvxctlOptions &options, QString *error)

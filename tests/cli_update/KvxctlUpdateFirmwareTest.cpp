@@ -36,10 +36,10 @@ TEST(KvxctlUpdateFirmware, CorruptPackageFailsWithTheFileCorruptionTexts)
     const KvxctlRun run = kvxctl({QStringLiteral("--simulate=QX10:fw=QX10_0100"), QStringLiteral("--models"),
                                   QStringLiteral("QX10"), QStringLiteral("--firmware-dir=") + dir.path(),
                                   QStringLiteral("update-firmware"), QStringLiteral("--yes")});
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("-- File corruption --\n\nThere is a problem with the firmware files.\n"
                                                 "Contact customer support.\n")))
-        << run.out.toStdString();
+        << "out: " << run.out.toStdString() << "\nerr: " << run.err.toStdString();
 }
 
 TEST(KvxctlUpdateFirmware, WithoutTerminalOrYesSendsNothing)
