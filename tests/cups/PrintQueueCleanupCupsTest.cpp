@@ -1,7 +1,7 @@
 // The print-queue clean-up against a real CUPS scheduler of the test's own: a private cupsd on a
 // socket in a temporary directory, reached through CUPS_SERVER.
 
-#include "protocol/LogCapture.h"
+#include "support/LogCapture.h"
 
 #include "printers/PrintQueueCleanup.h"
 #include "support/Wait.h"

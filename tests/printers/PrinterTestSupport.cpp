@@ -10,53 +10,6 @@
 
 #include <atomic>
 
-// ---- LogCapture ----
-
-LogCapture::LogCapture()
-{
-    std::weak_ptr<Lines> weak = m_lines;
-    setLogLineSink([weak](const QString &line) {
-        if (auto lines = weak.lock()) {
-            QMutexLocker lock(&lines->mutex);
-            lines->lines.append(line);
-        }
-    });
-}
-
-LogCapture::~LogCapture()
-{
-    setLogLineSink({});
-}
-
-QStringList LogCapture::lines() const
-{
-    QMutexLocker lock(&m_lines->mutex);
-    return m_lines->lines;
-}
-
-bool LogCapture::contains(const QString &text) const
-{
-    return count(text) > 0;
-}
-
-int LogCapture::count(const QString &text) const
-{
-    int found = 0;
-    // A const copy: iterating must not detach the list while the logging threads append to theirs.
-    const QStringList all = lines();
-    for (const QString &line : all) {
-        if (line.contains(text))
-            ++found;
-    }
-    return found;
-}
-
-void LogCapture::clear()
-{
-    QMutexLocker lock(&m_lines->mutex);
-    m_lines->lines.clear();
-}
-
 // ---- descriptors ----
 
 QByteArray stringDescriptor(const QString &text)

@@ -1,6 +1,6 @@
 #pragma once
 
-// Shared pieces of the printer tests: a log capture, a small scripted USB device for odd devices, and
+// Shared pieces of the printer tests: a small scripted USB device for odd devices, and
 // a fixture that runs a simulated bus as the process's notification port.
 
 #include "platform/usb/sim/SimDevice.h"
@@ -21,24 +21,7 @@
 
 #include "printers/PXPrinters.h"
 
-// Collects every diagnostic line written while it lives.
-class LogCapture {
-public:
-    LogCapture();
-    ~LogCapture();
-
-    QStringList lines() const;
-    bool contains(const QString &text) const;        // some line contains the text
-    int count(const QString &text) const;            // lines that contain the text
-    void clear();
-
-private:
-    struct Lines {
-        mutable QMutex mutex;
-        QStringList lines;
-    };
-    std::shared_ptr<Lines> m_lines = std::make_shared<Lines>();
-};
+#include "support/LogCapture.h"
 
 // A USB string descriptor holding the text (UTF-16LE), with its length and type bytes.
 QByteArray stringDescriptor(const QString &text);

@@ -1,7 +1,7 @@
 // The printer object speaking to emulated printers on the simulated bus: the probe, the replies, the
 // errors, the firmware package and maintenance, as the registry drives them.
 
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 
 #include "emulator/EmulatedPrinter.h"
 #include "emulator/SimSetup.h"

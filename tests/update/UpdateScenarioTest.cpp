@@ -2,16 +2,14 @@
 
 #include "UpdateFixture.h"
 
-#include "diagnostics/LogLine.h"
 #include "platform/app/Resources.h"
 #include "printers/DeviceInfoKeys.h"
 #include "printers/KVXFirmwarePackage.h"
 #include "printers/KVXFirmwareUpdate.h"
+#include "support/LogCapture.h"
 #include "support/Wait.h"
 
 #include <QDir>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -22,35 +20,6 @@ const QString kProgram = QStringLiteral("FW_UPDFLASH_PROGRAM");
 const QString kStatus = QStringLiteral("STATUS");
 
 int indexOf(const QStringList &texts, const QString &text) { return texts.indexOf(text); }
-
-// Collects the log lines written while it lives.
-class Lines {
-public:
-    Lines()
-    {
-        auto lines = m_lines;
-        setLogLineSink([lines](const QString &line) {
-            QMutexLocker lock(&lines->mutex);
-            lines->lines << line;
-        });
-    }
-    ~Lines() { setLogLineSink({}); }
-    bool contains(const QString &text) const
-    {
-        QMutexLocker lock(&m_lines->mutex);
-        for (const QString &line : m_lines->lines)
-            if (line.contains(text))
-                return true;
-        return false;
-    }
-
-private:
-    struct Store {
-        QMutex mutex;
-        QStringList lines;
-    };
-    std::shared_ptr<Store> m_lines = std::make_shared<Store>();
-};
 
 // A copy of the demo package in which one file is changed or missing.
 class BrokenPackage {
@@ -175,7 +144,7 @@ TEST_F(UpdateScenario, CancelStartsNothing)
 
 TEST_F(UpdateScenario, ModelWithoutPackageShowsFileCorruptionAndSendsNothing)
 {
-    Lines lines;
+    LogCapture lines;
     auto device = attachPrinter(QStringLiteral("QX30:status=00000"));
     const int before = device->frames().size();
     confirm();
@@ -279,7 +248,7 @@ TEST_F(UpdateScenario, BadImageInStageTwoSendsNothingAndKeepsProgressOne)
     BrokenPackage package;
     package.breakImage(QStringLiteral("QX10_0130.fw"));
     Resources::setFirmwareDirectory(package.path());
-    Lines lines;
+    LogCapture lines;
     plugIn(device);
     ASSERT_TRUE(waitUntil([&] { return lines.contains(QStringLiteral("device is in firmware update mode")); }));
     ASSERT_TRUE(waitForSheets(2));
@@ -300,7 +269,7 @@ TEST_F(UpdateScenario, BadImageInStageTwoSendsNothingAndKeepsProgressOne)
 
 TEST_F(UpdateScenario, UnchangedVersionAfterStageTwoLogsAndShowsNoSheet)
 {
-    Lines lines;
+    LogCapture lines;
     auto device = attachPrinter(QStringLiteral("QX10:fw=QX10_0130:status=00000:restart_ms=50"));
     confirm();
     ASSERT_TRUE(waitUntil([&] { return lines.contains(QStringLiteral("firmware version unchanged at QX10_0130")); },

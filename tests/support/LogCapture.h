@@ -30,6 +30,7 @@ public:
     // Lines containing the text.
     QStringList matching(const QString &text) const { return lines().filter(text); }
     bool contains(const QString &text) const { return !matching(text).isEmpty(); }
+    int count(const QString &text) const { return int(matching(text).size()); }
     void clear()
     {
         QMutexLocker lock(&m_lines->mutex);
