@@ -18,6 +18,7 @@
 #include <deque>
 #include <map>
 #include <set>
+#include <shared_mutex>
 
 namespace {
 
@@ -216,15 +217,27 @@ void complete(UMockdevIoctlClient *client, int error)
     umockdev_ioctl_client_complete(client, error == 0 ? 0 : -1, error);
 }
 
+// umockdev calls the handlers on its own thread and does not wait for a running one when a handler is
+// detached. The slots a handler may still reach are listed here; a handler runs under the shared gate
+// and the bridge takes it alone to strike its slots before it frees them.
+std::shared_mutex g_handlerGate;
+std::set<const void *> g_liveSlots;  // guarded by g_handlerGate
+
 gboolean onIoctl(UMockdevIoctlBase *, UMockdevIoctlClient *client, gpointer slot)
 {
-    static_cast<UsbdevfsBridge::Slot *>(slot)->handle(client);
+    std::shared_lock gate(g_handlerGate);
+    if (!g_liveSlots.count(slot))
+        complete(client, ENODEV);
+    else
+        static_cast<UsbdevfsBridge::Slot *>(slot)->handle(client);
     return TRUE;
 }
 
 void onClientVanished(UMockdevIoctlBase *, UMockdevIoctlClient *client, gpointer slot)
 {
-    static_cast<UsbdevfsBridge::Slot *>(slot)->vanished(client);
+    std::shared_lock gate(g_handlerGate);
+    if (g_liveSlots.count(slot))
+        static_cast<UsbdevfsBridge::Slot *>(slot)->vanished(client);
 }
 
 }  // namespace
@@ -575,6 +588,12 @@ UsbdevfsBridge::~UsbdevfsBridge()
     }
     for (Slot *slot : live)
         detach(slot->device);
+    {
+        std::lock_guard lock(m_mutex);  // then the gate, as when a slot is added
+        std::unique_lock gate(g_handlerGate);
+        for (const auto &slot : m_slots)
+            g_liveSlots.erase(slot.get());
+    }
     std::lock_guard lock(m_mutex);
     for (auto &slot : m_slots) {
         if (slot->handler) {
@@ -646,22 +665,28 @@ bool UsbdevfsBridge::addToTestbed(Slot *slot)
                                .arg(QString::fromLatin1(descriptors.toHex()));
 
     if (!slot->hub) {
+        {
+            std::unique_lock gate(g_handlerGate);
+            g_liveSlots.insert(slot);
+        }
         slot->handler = umockdev_ioctl_base_new();
         g_signal_connect(slot->handler, "handle-ioctl", G_CALLBACK(onIoctl), slot);
         g_signal_connect(slot->handler, "client-vanished", G_CALLBACK(onClientVanished), slot);
         slot->inThread = std::thread([slot] { slot->serveBulkIn(); });
     }
     GError *error = nullptr;
-    if (!umockdev_testbed_add_from_string(m_testbed, record.toUtf8().constData(), &error)) {
-        std::fprintf(stderr, "usbdevfs bridge: cannot add %s: %s\n", qPrintable(slot->syspath),
+    // The ioctl handler is in place before the device appears: adding it sends the "add" event, and
+    // libusb may open the node at once on its hotplug thread.
+    if (slot->handler
+        && !umockdev_testbed_attach_ioctl(m_testbed, slot->devnode.toUtf8().constData(), slot->handler, &error)) {
+        std::fprintf(stderr, "usbdevfs bridge: cannot answer ioctls of %s: %s\n", qPrintable(slot->devnode),
                      error ? error->message : "?");
         g_clear_error(&error);
         slot->goneNow();
         return false;
     }
-    if (slot->handler
-        && !umockdev_testbed_attach_ioctl(m_testbed, slot->devnode.toUtf8().constData(), slot->handler, &error)) {
-        std::fprintf(stderr, "usbdevfs bridge: cannot answer ioctls of %s: %s\n", qPrintable(slot->devnode),
+    if (!umockdev_testbed_add_from_string(m_testbed, record.toUtf8().constData(), &error)) {
+        std::fprintf(stderr, "usbdevfs bridge: cannot add %s: %s\n", qPrintable(slot->syspath),
                      error ? error->message : "?");
         g_clear_error(&error);
         slot->goneNow();
