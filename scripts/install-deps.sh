@@ -11,6 +11,7 @@ packages=(
   xvfb xauth x11-apps imagemagick
   cups cups-client cups-bsd
   libumockdev-dev umockdev
+  ccache dpkg-dev file lintian desktop-file-utils appstream man-db
 )
 
 missing=()
