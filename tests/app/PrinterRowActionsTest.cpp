@@ -111,6 +111,20 @@ TEST_F(PrinterRowActionsTest, RowMenuActsOnItsPrinterWhileTheSelectionStaysOnRow
     EXPECT_EQ(session->window().detailView()->actions()->printer(), printerAt(0));
     menu->close();
 
+    // The menu key opens the menu of the row the keyboard is on, which need not be the selected one.
+    table().selectionModel()->setCurrentIndex(list().index(1, PXPrinterListModel::ModelColumn), QItemSelectionModel::NoUpdate);
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(0, 0));
+    QApplication::sendEvent(&table(), &menuKey);
+    QMenu *fromKeyboard = nullptr;
+    for (QMenu *candidate : session->window().findChildren<QMenu *>(QStringLiteral("printerRowMenu"))) {
+        if (candidate->isVisible())
+            fromKeyboard = candidate;
+    }
+    ASSERT_NE(fromKeyboard, nullptr);
+    EXPECT_EQ(fromKeyboard->actions().first()->text(), AlertSubject::nameOf(printerAt(1)));
+    EXPECT_EQ(AppDelegate::selectedRow(&table()), 0);
+    fromKeyboard->close();
+
     // A printer whose update runs cannot be updated again from its row; the other printer can.
     printerAt(1)->setUpdateInProgress(true);
     QMenu *updating = rightClickRow(1);
