@@ -10,7 +10,8 @@
 // Firmware-update mode and timing:
 //   mode=update     the printer starts in firmware-update mode (STATUS answers "FU00001") as after an
 //                   update that was interrupted before a good image was programmed; it takes only
-//                   FW_UPDFLASH_PROGRAM until a good image is in. mode=normal is the default.
+//                   FW_UPDFLASH_PROGRAM until a good image is in; status is what it reports once back
+//                   in normal mode. mode=normal is the default.
 //   rate=N          bulk OUT transfer rate in bytes per second (firmware image, color tables and every
 //                   other frame); the host's write returns once the bytes have gone at that rate.
 //                   0 (the default) moves every transfer at once.
