@@ -12,7 +12,6 @@ MetricsTextfile::MetricsTextfile(const QString &directory, PrinterMetrics &metri
     , m_report(std::move(report))
 {
     m_debounce.setSingleShot(true);
-    m_debounce.setInterval(kDebounceMs);
     connect(&m_debounce, &QTimer::timeout, this, [this] { writeNow(); });
     m_metrics.setChangedCallback([this] { schedule(); });
 }
@@ -22,7 +21,7 @@ void MetricsTextfile::schedule()
     // The first change of a burst starts the timer; later ones ride along, so no change waits longer
     // than the debounce time.
     if (!m_finished && !m_debounce.isActive())
-        m_debounce.start();
+        m_debounce.start(kDebounceMs);
 }
 
 bool MetricsTextfile::writeNow()
@@ -30,7 +29,10 @@ bool MetricsTextfile::writeNow()
     if (m_finished)
         return true;
     m_debounce.stop();
-    return write(m_metrics.exposition(true));
+    if (write(m_metrics.exposition(true)))
+        return true;
+    m_debounce.start(kRetryMs);
+    return false;
 }
 
 bool MetricsTextfile::finish()

@@ -4,7 +4,7 @@
 // temporary file in the same directory that is then renamed over the old one, so a scrape never reads
 // half a file; the temporary name does not end in ".prom", so the collector never picks it up.
 // Changes are gathered for at most kDebounceMs and written together; a write that would not change
-// the file is skipped. On finish() the file is rewritten with kvx_exporter_up 0 and no printer series:
+// the file is skipped; a failed write is retried. On finish() the file is rewritten with kvx_exporter_up 0 and no printer series:
 // a stopped kvxctl cannot say which printers are there.
 //
 // Threads: main thread only.
@@ -20,6 +20,8 @@ class PrinterMetrics;
 class MetricsTextfile : public QObject {
 public:
     static constexpr int kDebounceMs = 100;
+    // A write that failed is tried again this long after, changes or not, until one succeeds.
+    static constexpr int kRetryMs = 2000;
     static constexpr const char *kFileName = "kvx_printers.prom";
 
     // report receives one line per write failure (the same failure is reported once until a write

@@ -167,12 +167,15 @@ TEST(PrometheusExpositionTest, LabelValuesAreEscapedAndBounded)
 
 TEST(KvxctlMetricsTest, MetricsShowStatusCountersVersionsAndHostileTextStaysValid)
 {
-    // Quotes, a backslash and braces in the serial number and firmware version; a status code with
-    // the same; a printer left in firmware-update mode.
-    const QString setup = QStringLiteral(
-        R"([{"model":"QX30","serial":"S\"1\\} x{y=\"z\"}","fw":"v{1}\"2\"","status":"{\"x\"}"},)"
-        R"({"model":"QX30","status":"01200","lifetime":"4321"},)"
-        R"({"model":"QX30","status":"FU00001"}])");
+    // Quotes, a backslash and braces in the serial number, the firmware version and the model name
+    // of the device ID (which is also far too long); a status code with the same; a printer left in
+    // firmware-update mode.
+    const QString longModel = QStringLiteral(R"(Q\"X}{\\)") + QString(400, QLatin1Char('x'));
+    const QString setup =
+        QStringLiteral(R"([{"model":"QX30","serial":"S\"1\\} x{y=\"z\"}","fw":"v{1}\"2\"","status":"{\"x\"}",)")
+        + QStringLiteral(R"("deviceid":"MFG:KVX;MDL:%1;CMD:x;"},)").arg(longModel)
+        + QStringLiteral(R"({"model":"QX30","status":"01200","lifetime":"4321"},)"
+                         R"({"model":"QX30","status":"FU00001"}])");
     const KvxctlRun run = kvxctl({QStringLiteral("--simulate=") + setup, QStringLiteral("metrics")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QString &out = run.out;
@@ -192,6 +195,11 @@ TEST(KvxctlMetricsTest, MetricsShowStatusCountersVersionsAndHostileTextStaysVali
                             {QStringLiteral("firmware_version=\"v{1}\\\"2\\\"\"")})
                      .isEmpty());
     EXPECT_FALSE(out.contains(QLatin1String("\nx{y=")));
+    // The model name is cut to 256 characters: six before the x's, 250 x's.
+    EXPECT_FALSE(seriesLine(out, QStringLiteral("kvx_printer_present"),
+                            {QStringLiteral(R"(,model="Q\"X}{\\)") + QString(250, QLatin1Char('x')) + QStringLiteral("\"}")})
+                     .isEmpty())
+        << out.toStdString();
     // A status text without leading digits reads as code 0.
     EXPECT_FALSE(seriesLine(out, QStringLiteral("kvx_printer_status_info"),
                             {QStringLiteral("serial=\"S\\\""), QStringLiteral("code=\"0\",status=\"Idle\"")})
@@ -294,6 +302,29 @@ TEST(MetricsTextfileTest, AFileThatCannotBeWrittenEndsTheWatchWithOneMessage)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err.count(QStringLiteral("cannot write the metrics file")), 1) << run.err.toStdString();
     EXPECT_TRUE(QFileInfo(directory.filePath(QString::fromLatin1(MetricsTextfile::kFileName))).isDir());
+}
+
+TEST(MetricsTextfileTest, AFailedWriteIsReportedOnceAndRetriedUntilItSucceeds)
+{
+    TextfileRig rig(kTwoPrinters);
+    ASSERT_TRUE(rig.session);
+    ASSERT_TRUE(waitUntil([&] { return bothPrintersProbed(rig.content()); }, 30s)) << rig.content().toStdString();
+    // The file's place is taken by a directory while a printer leaves.
+    const QString path = rig.textfile->path();
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkdir(path));
+    const uint32_t leaving = EmulatedPrinterSetup::defaultLocation(1);
+    const QString keyLabel = QStringLiteral("key=\"") + rig.keyAt(leaving) + QLatin1Char('"');
+    ASSERT_TRUE(rig.session->backend().simulatedBus()->detach(leaving));
+    ASSERT_TRUE(waitUntil([&] { return !rig.problems.isEmpty(); }, 30s));
+    EXPECT_TRUE(rig.problems.first().contains(path)) << rig.problems.first().toStdString();
+
+    // Once the place is free again the departure reaches the file without any further change.
+    ASSERT_TRUE(QDir().rmdir(path));
+    EXPECT_TRUE(waitUntil([&] {
+        return seriesLine(rig.content(), QStringLiteral("kvx_printer_present"), {keyLabel}).endsWith(QLatin1String("} 0"));
+    }, 30s)) << rig.content().toStdString();
+    EXPECT_EQ(rig.problems.size(), 1) << rig.problems.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(MetricsTextfileTest, WatchKeepsTheFileAndMarksTheExporterDownOnSigterm)
