@@ -327,6 +327,29 @@ TEST(MetricsTextfileTest, AFailedWriteIsReportedOnceAndRetriedUntilItSucceeds)
     EXPECT_EQ(rig.problems.size(), 1) << rig.problems.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST(MetricsTextfileTest, AnUpdateModePrinterIsInterruptedOnlyWhileNoUpdateRuns)
+{
+    TextfileRig rig(QStringLiteral("QX30:status=FU00001"));
+    ASSERT_TRUE(rig.session);
+    ASSERT_TRUE(rig.session->waitUntilProbed(QDeadlineTimer(30000)));
+    ASSERT_EQ(rig.session->registry().printers().size(), 1);
+    const std::shared_ptr<PXUSBPrinterKVX> printer = rig.session->registry().printers().first();
+    const auto flags = [&] {
+        const QString text = rig.metrics->exposition();
+        return seriesLine(text, QStringLiteral("kvx_printer_update_in_progress"), {}).right(1)
+               + seriesLine(text, QStringLiteral("kvx_printer_update_interrupted"), {}).right(1);
+    };
+    EXPECT_EQ(flags(), QStringLiteral("01"));
+    printer->setUpdateInProgress(true);
+    EXPECT_EQ(flags(), QStringLiteral("10"));
+    // The file follows the change.
+    EXPECT_TRUE(waitUntil([&] {
+        return seriesLine(rig.content(), QStringLiteral("kvx_printer_update_in_progress"), {}).endsWith(QLatin1String("} 1"));
+    }, 30s)) << rig.content().toStdString();
+    printer->setUpdateInProgress(false);
+    EXPECT_EQ(flags(), QStringLiteral("01"));
+}
+
 TEST(MetricsTextfileTest, WatchKeepsTheFileAndMarksTheExporterDownOnSigterm)
 {
     QTemporaryDir directory;
