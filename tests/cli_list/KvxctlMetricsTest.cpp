@@ -173,7 +173,9 @@ TEST(KvxctlMetricsTest, MetricsShowStatusCountersVersionsAndHostileTextStaysVali
     const QString longModel = QStringLiteral(R"(Q\"X}{\\)") + QString(400, QLatin1Char('x'));
     const QString setup =
         QStringLiteral(R"([{"model":"QX30","serial":"S\"1\\} x{y=\"z\"}","fw":"v{1}\"2\"","status":"{\"x\"}",)")
-        + QStringLiteral(R"("deviceid":"MFG:KVX;MDL:%1;CMD:x;"},)").arg(longModel)
+        // A USB port of its own: the process keeps what it learned of a printer at a port for the
+        // next printer there, and other tests use the usual ports.
+        + QStringLiteral(R"("deviceid":"MFG:KVX;MDL:%1;CMD:x;","location":"1f100000"},)").arg(longModel)
         + QStringLiteral(R"({"model":"QX30","status":"01200","lifetime":"4321"},)"
                          R"({"model":"QX30","status":"FU00001"}])");
     const KvxctlRun run = kvxctl({QStringLiteral("--simulate=") + setup, QStringLiteral("metrics")});
