@@ -473,3 +473,41 @@ TEST(NodeExporterTest, ScrapesThePrintersAndSeesOneLeave)
     EXPECT_TRUE(present(stayingKey, "} 1"));
     EXPECT_TRUE(seriesLine(scraped, QStringLiteral("kvx_printer_status_info"), {leavingKey}).isEmpty());
 }
+
+TEST(NodeExporterTest, ReadsTheFileOfKvxctlWatchUntilItStops)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("prometheus-node-exporter"));
+    if (program.isEmpty())
+        GTEST_SKIP() << "prometheus-node-exporter is not installed (Debian package prometheus-node-exporter; "
+                        "scripts/install-deps.sh installs it)";
+    QTemporaryDir directory;
+    QProcess watch;  // killed by its destructor if the test ends early
+    watch.start(QStringLiteral(KVXCTL_PATH), {QStringLiteral("--simulate=") + kTwoPrinters, QStringLiteral("watch"),
+                                              QStringLiteral("--textfile"), directory.path()});
+    ASSERT_TRUE(watch.waitForStarted(60000));
+    const quint16 port = freeLoopbackPort();
+    ASSERT_NE(port, 0);
+    NodeExporter exporter(program, directory.path(), port);
+    ASSERT_TRUE(exporter.waitForStarted()) << exporter.output().toStdString();
+
+    QString scraped;
+    ASSERT_TRUE(waitUntil([&] {
+        scraped = scrape(port);
+        return !exporter.running() || bothPrintersProbed(scraped);
+    }, 60s)) << scraped.toStdString();
+    ASSERT_TRUE(exporter.running()) << exporter.output().toStdString();
+    EXPECT_EQ(scraped.count(QRegularExpression(QStringLiteral("^kvx_printer_present\\{.*\\} 1$"),
+                                               QRegularExpression::MultilineOption)),
+              2)
+        << scraped.toStdString();
+
+    // A stopped kvxctl vouches for no printer.
+    ::kill(pid_t(watch.processId()), SIGTERM);
+    ASSERT_TRUE(watch.waitForFinished(60000));
+    EXPECT_EQ(watch.exitCode(), 0);
+    EXPECT_TRUE(waitUntil([&] {
+        scraped = scrape(port);
+        return scraped.contains(QLatin1String("\nkvx_exporter_up 0\n"));
+    }, 30s)) << scraped.toStdString();
+    EXPECT_FALSE(scraped.contains(QLatin1String("kvx_printer_present")));
+}
