@@ -113,7 +113,7 @@ TEST_F(PrinterRowActionsTest, RowMenuActsOnItsPrinterWhileTheSelectionStaysOnRow
 
     // The menu key opens the menu of the row the keyboard is on, which need not be the selected one.
     table().selectionModel()->setCurrentIndex(list().index(1, PXPrinterListModel::ModelColumn), QItemSelectionModel::NoUpdate);
-    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(0, 0));
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(0, 0), table().mapToGlobal(QPoint(0, 0)));
     QApplication::sendEvent(&table(), &menuKey);
     QMenu *fromKeyboard = nullptr;
     for (QMenu *candidate : session->window().findChildren<QMenu *>(QStringLiteral("printerRowMenu"))) {
