@@ -1,6 +1,7 @@
 #include "diagnostics/MOBREL_Log.h"
 
 #include "diagnostics/LogLine.h"
+#include "diagnostics/VisibleText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -250,7 +251,8 @@ void MOBREL_Log::logLevel(int64_t level, const QString &message)
         stored = QLatin1String(names.letter) + QLatin1Char(' ') + logDateString();
         if (state.shouldLogAppName)
             stored += QLatin1Char(' ') + state.applicationName + QLatin1Char(':');
-        stored += QLatin1Char(' ') + message + QLatin1Char('\n');
+        // Like the stderr line, a stored line is one line whatever outside text its message holds.
+        stored += QLatin1Char(' ') + visibleText(message) + QLatin1Char('\n');
 
         if (state.logString) {
             QString &log = *state.logString;
