@@ -1,6 +1,7 @@
 #include "KvxctlOptions.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -70,7 +71,9 @@ std::optional<KvxctlOptions> parseKvxctlOptions(const QStringList &arguments, QS
         } else if (name == QLatin1String("--timeout")) {
             bool ok = false;
             const double seconds = value->toDouble(&ok);
-            if (!ok || !std::isfinite(seconds) || seconds <= 0)
+            // The bound becomes a 64-bit count of milliseconds; a larger value would overflow it.
+            constexpr double kMostSeconds = double(std::numeric_limits<qint64>::max() / 1000);
+            if (!ok || !std::isfinite(seconds) || seconds <= 0 || seconds >= kMostSeconds)
                 return fail(QStringLiteral("--timeout needs a positive number of seconds, not \"") + *value
                             + QLatin1Char('"'));
             options.timeoutSeconds = seconds;

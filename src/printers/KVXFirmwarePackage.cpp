@@ -42,8 +42,21 @@ PackageFile readPackageFile(const QString &name)
     file.path = Resources::pathForResource(base, type);
     if (!file.path.isNull()) {
         QFile in(file.path);
-        if (in.open(QIODevice::ReadOnly))
-            file.bytes = in.readAll();
+        if (in.open(QIODevice::ReadOnly)) {
+            // The size is checked before reading, and the read stops behind the limit anyway, for a
+            // file that grows meanwhile or reports no size.
+            file.tooLarge = in.size() > kPackageFileLimit;
+            if (!file.tooLarge) {
+                file.bytes = in.read(kPackageFileLimit + 1);
+                file.tooLarge = file.bytes.size() > kPackageFileLimit;
+            }
+            if (file.tooLarge) {
+                file.bytes.clear();
+                logLine(LogLevel::Warn, QStringLiteral("the package file ") + file.path
+                                            + QStringLiteral(" is larger than ") + QString::number(kPackageFileLimit)
+                                            + QStringLiteral(" bytes and is not used"));
+            }
+        }
     }
     logLine(LogLevel::Info, QStringLiteral("got data of length ") + QString::number(file.bytes.size())
                                 + QStringLiteral(" for file at path ") + orNullText(file.path));

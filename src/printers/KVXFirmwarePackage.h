@@ -28,11 +28,16 @@ inline constexpr int kColorTable600 = 2;
 // table, 600 table. Empty for a model without a package (QX30 and every unknown model).
 QStringList fileNamesForModel(const QString &model);
 
+// The most a package file may hold, far above any real image or table. A larger file is not read
+// (it would take the whole of it into memory at every probe) and leaves the package incomplete.
+inline constexpr qint64 kPackageFileLimit = 64 * 1024 * 1024;
+
 struct PackageFile {
     QString name;
     QString path;       // null when the resource was not found
-    QByteArray bytes;   // empty when the file is missing or unreadable
+    QByteArray bytes;   // empty when the file is missing, unreadable or too large
     QString digestHex;  // null when there were no bytes
+    bool tooLarge = false;  // larger than kPackageFileLimit, so not read
 };
 
 struct Package {

@@ -29,7 +29,7 @@ KVXPackageReport verifyPackage(const QString &model, uint16_t productID)
     if (!package.exists)
         return report;
     for (const P::PackageFile &file : package.files)
-        report.files << KVXPackageReport::File{file.name, file.path, file.bytes.size(), file.digestHex};
+        report.files << KVXPackageReport::File{file.name, file.path, file.bytes.size(), file.digestHex, file.tooLarge};
     report.complete = package.isComplete();
 
     const QVariantMap info = package.entries();
@@ -60,6 +60,7 @@ QJsonObject KVXPackageReport::toJson() const
         entry.insert(QStringLiteral("path"), textOrNull(file.path));
         entry.insert(QStringLiteral("length"), static_cast<qint64>(file.length));
         entry.insert(QStringLiteral("hmac"), textOrNull(file.hmac));
+        entry.insert(QStringLiteral("tooLarge"), file.tooLarge);
         fileArray.append(entry);
     }
     object.insert(QStringLiteral("files"), fileArray);
@@ -89,6 +90,11 @@ QString KVXPackageReport::toText() const
         text += QStringLiteral("file ") + file.name + QStringLiteral(": ");
         if (file.path.isNull()) {
             text += QStringLiteral("missing\n");
+            continue;
+        }
+        if (file.tooLarge) {
+            text += QStringLiteral("too large (over ") + QString::number(KVXFirmwarePackage::kPackageFileLimit)
+                    + QStringLiteral(" bytes), ") + file.path + QLatin1Char('\n');
             continue;
         }
         text += QString::number(file.length) + QStringLiteral(" bytes, hmac ")

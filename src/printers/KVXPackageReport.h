@@ -17,6 +17,7 @@ struct KVXPackageReport {
         QString path;       // null when not found
         qsizetype length = 0;
         QString hmac;       // lower-case hex; null without content
+        bool tooLarge = false;  // over the package file limit, so not read
     };
 
     QString model;

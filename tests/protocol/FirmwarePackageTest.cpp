@@ -264,6 +264,32 @@ TEST_F(PackageDirectory, VerifyPackageFailures)
     EXPECT_TRUE(none.toJson().value(QStringLiteral("versionText")).isNull());
 }
 
+// A package file over the limit is not read (a sparse file stands for a huge one): the report names
+// it, and the package is incomplete, so no update starts from it.
+TEST_F(PackageDirectory, OversizedFileIsReportedAndNotRead)
+{
+    writeQX10();
+    for (const char *name : {"QX10_0130.fw", "QX10_600_0130.cwd"}) {
+        QFile file(m_dir.filePath(QLatin1String(name)));
+        ASSERT_TRUE(file.resize(P::kPackageFileLimit + 1));
+    }
+
+    LogCapture log;
+    const P::Package package = P::loadPackage(0x0010, QStringLiteral("QX10"));
+    EXPECT_FALSE(package.isComplete());
+    EXPECT_EQ(package.missingFileNames(), (QStringList{"QX10_0130.fw", "QX10_600_0130.cwd"}));
+    EXPECT_TRUE(package.files.at(0).tooLarge);
+    EXPECT_FALSE(package.files.at(1).tooLarge);
+    EXPECT_EQ(log.count(QStringLiteral(" is larger than 67108864 bytes and is not used")), 2);
+
+    const KVXPackageReport report = verifyPackage(QStringLiteral("QX10"), 0x0010);
+    EXPECT_FALSE(report.passes());
+    const QJsonArray files = report.toJson().value(QStringLiteral("files")).toArray();
+    EXPECT_TRUE(files.at(0).toObject().value(QStringLiteral("tooLarge")).toBool());
+    EXPECT_FALSE(files.at(1).toObject().value(QStringLiteral("tooLarge")).toBool());
+    EXPECT_TRUE(report.toText().contains(QStringLiteral("file QX10_0130.fw: too large (over 67108864 bytes), ")));
+}
+
 // The demo package that ships for the simulated bus is complete and its images pass the check.
 TEST(FirmwarePackageDemo, EveryModelPasses)
 {
