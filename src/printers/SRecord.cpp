@@ -75,16 +75,19 @@ int lineBreakLength(const unsigned char *p, qsizetype left)
 
 }  // namespace
 
-bool verifySRecData(const QByteArray &data)
+SRecordCheck checkSRecData(const QByteArray &data)
 {
     if (data.isEmpty())
-        return false;
+        return {SRecordFault::Empty, 0};
     // The text ends at the first NUL (a missing one is taken as being after the last byte).
     const qsizetype length = qstrnlen(data.constData(), data.size());
     const auto *text = reinterpret_cast<const unsigned char *>(data.constData());
     if (!isValidUtf8(data.constData(), length))
-        return false;
+        return {SRecordFault::NotUtf8, 0};
 
+    bool sawData = false;
+    unsigned char lastType = 0;
+    qsizetype lineNumber = 1;
     qsizetype lineStart = 0;
     qsizetype i = 0;
     while (i <= length) {
@@ -94,12 +97,53 @@ bool verifySRecData(const QByteArray &data)
             continue;
         }
         const qsizetype n = i - lineStart;
-        if (n > 0 && !recordPasses(text + lineStart, n))
-            return false;
+        if (n > 0) {
+            if (!recordPasses(text + lineStart, n))
+                return {SRecordFault::BadRecord, lineNumber};
+            lastType = text[lineStart + 1];
+            sawData = sawData || (lastType >= '1' && lastType <= '3');
+        }
+        // A CR LF pair ends one line, not two.
+        if (!(i > 0 && i < length && text[i] == '\n' && text[i - 1] == '\r'))
+            ++lineNumber;
         i += breakLength;
         lineStart = i;
     }
-    return true;
+    if (!sawData)
+        return {SRecordFault::NoDataRecord, 0};
+    if (lastType < '7' || lastType > '9')
+        return {SRecordFault::NotTerminated, 0};
+    for (qsizetype k = length; k < data.size(); ++k) {
+        if (text[k] != 0)
+            return {SRecordFault::BytesAfterText, 0};
+    }
+    return {};
+}
+
+bool verifySRecData(const QByteArray &data)
+{
+    return checkSRecData(data).passed();
+}
+
+QString SRecordCheck::reason() const
+{
+    switch (fault) {
+    case SRecordFault::None:
+        return QString();
+    case SRecordFault::Empty:
+        return QStringLiteral("the image is empty");
+    case SRecordFault::NotUtf8:
+        return QStringLiteral("the image is not text (invalid UTF-8)");
+    case SRecordFault::BadRecord:
+        return QStringLiteral("line ") + QString::number(line) + QStringLiteral(" is not a well-formed S-record");
+    case SRecordFault::NoDataRecord:
+        return QStringLiteral("the image holds no data record (S1, S2 or S3)");
+    case SRecordFault::NotTerminated:
+        return QStringLiteral("the image does not end with a termination record (S7, S8 or S9); it is cut short");
+    case SRecordFault::BytesAfterText:
+        return QStringLiteral("bytes other than zero follow the end of the image's text");
+    }
+    return QString();
 }
 
 bool verifyMotorolaSFile(const QByteArray &data)
