@@ -40,7 +40,8 @@ KVXPackageReport verifyPackage(const QString &model, uint16_t productID)
     report.versionText = P::newFirmwareVersion(info);
     report.cwd300Version = P::cwd300Version(info);
     report.cwd600Version = P::cwd600Version(info);
-    report.firmwareBlobLength = report.firmwareImageValid ? P::firmwareBlob(info).size() : 0;
+    // The blob is the checked image extended: neither checked again nor copied to learn its length.
+    report.firmwareBlobLength = report.firmwareImageValid ? P::paddedLength(image.size()) : 0;
     const QByteArray table300 = P::cwd300Blob(info);
     const QByteArray table600 = P::cwd600Blob(info);
     report.cwd300BlobLength = table300.size();
