@@ -13,7 +13,8 @@
 #
 # References: a memchr scan of the image's line breaks (the floor of any line-based check),
 # srec_info (package srecord) on the same image, one memcpy of the frame's payload, libcrypto's
-# HMAC-SHA1, the emulated device time of the probe, and a sleeping process for the idle figures.
+# HMAC-SHA1, the emulated device time of the probe, the emulated printer's set bulk rate, and a
+# sleeping process for the idle figures.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -181,8 +182,14 @@ value = stall["longest_stall_ms"] if stall else None
 row("main thread: longest stall, 32 printers arriving", fmt(value, "ms", 1), "16.7 ms (one frame at 60 Hz)",
     "-" if value is None else f"{value / 16.7:.2f} frames", "< 16 ms", None if value is None else value < 16)
 
-# Firmware transfer at a set bulk rate: needs the emulator's bulk rate setup key.
-row("firmware image transfer at a set bulk rate", "pending", "-", "-", ">= 95 % of the rate", None)
+# Firmware transfer at a set bulk rate (the emulator's rate= setup key).
+transfer = bench("BM_FirmwareTransfer")
+if transfer:
+    achieved, rate = transfer["achieved_rate"], transfer["set_rate"]
+    row("firmware image frame through an emulated printer at rate=1000000", fmt(achieved / 1e6, "MB/s", 3),
+        fmt(rate / 1e6, "MB/s", 3) + " (set rate)", f"{achieved / rate * 100:.1f} %", ">= 95 % of the rate", achieved >= 0.95 * rate)
+else:
+    row("firmware image frame through an emulated printer at rate=1000000", "n/a", "-", "-", ">= 95 % of the rate", None)
 
 # Idle.
 sleeper = idle_wakeups(["sleep", str(int(idle_seconds) + 10)])
