@@ -34,11 +34,14 @@ KVXPackageReport verifyPackage(const QString &model, uint16_t productID)
 
     const QVariantMap info = package.entries();
     const QByteArray image = info.value(package.fileNames.value(P::kFirmwareImage)).toByteArray();
-    report.firmwareImageValid = !image.isEmpty() && verifySRecData(image);
+    const SRecordCheck check = checkSRecData(image);
+    report.firmwareImageValid = check.passed();
+    report.firmwareImageProblem = check.reason();
     report.versionText = P::newFirmwareVersion(info);
     report.cwd300Version = P::cwd300Version(info);
     report.cwd600Version = P::cwd600Version(info);
-    report.firmwareBlobLength = report.firmwareImageValid ? P::firmwareBlob(info).size() : 0;
+    // The blob is the checked image extended: neither checked again nor copied to learn its length.
+    report.firmwareBlobLength = report.firmwareImageValid ? P::paddedLength(image.size()) : 0;
     const QByteArray table300 = P::cwd300Blob(info);
     const QByteArray table600 = P::cwd600Blob(info);
     report.cwd300BlobLength = table300.size();
@@ -66,6 +69,7 @@ QJsonObject KVXPackageReport::toJson() const
     object.insert(QStringLiteral("files"), fileArray);
     object.insert(QStringLiteral("complete"), complete);
     object.insert(QStringLiteral("firmwareImageValid"), firmwareImageValid);
+    object.insert(QStringLiteral("firmwareImageProblem"), textOrNull(firmwareImageProblem));
     object.insert(QStringLiteral("versionText"), textOrNull(versionText));
     object.insert(QStringLiteral("cwd300Version"), QString::fromLatin1(cwd300Version.toHex()));
     object.insert(QStringLiteral("cwd600Version"), QString::fromLatin1(cwd600Version.toHex()));
@@ -102,7 +106,8 @@ QString KVXPackageReport::toText() const
                 + QLatin1Char('\n');
     }
     text += QStringLiteral("complete: ") + QLatin1String(complete ? "yes" : "no") + QLatin1Char('\n');
-    text += QStringLiteral("firmware image S-record check: ") + QLatin1String(firmwareImageValid ? "passed" : "failed")
+    text += QStringLiteral("firmware image S-record check: ")
+            + (firmwareImageValid ? QStringLiteral("passed") : QStringLiteral("failed: ") + firmwareImageProblem)
             + QLatin1Char('\n');
     text += QStringLiteral("version: ") + versionText + QLatin1Char('\n');
     text += QStringLiteral("300 table version payload: ") + QString::fromLatin1(cwd300Version.toHex()) + QLatin1Char('\n');

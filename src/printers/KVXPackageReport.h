@@ -25,6 +25,7 @@ struct KVXPackageReport {
     QList<File> files;
     bool complete = false;            // three files, each with content
     bool firmwareImageValid = false;  // the image passes the S-record check
+    QString firmwareImageProblem;     // why it does not ("line 3 is not a well-formed S-record"); null when it passes
     QString versionText;              // null without a package
     QByteArray cwd300Version;
     QByteArray cwd600Version;
