@@ -1,5 +1,5 @@
 // The frame of an 8 MB FW_UPDFLASH_PROGRAM payload next to one memcpy of it, and the package digest
-// (HMAC-SHA1) of the 80 MB image next to libcrypto's HMAC-SHA1 of the same bytes.
+// (HMAC-SHA1) of the 60 MiB image next to libcrypto's HMAC-SHA1 of the same bytes.
 
 #include "BenchInputs.h"
 

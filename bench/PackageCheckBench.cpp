@@ -1,4 +1,4 @@
-// The S-record check of the 80 MB image in process, next to its floor: a memchr scan that only
+// The S-record check of the 60 MiB image in process, next to its floor: a memchr scan that only
 // finds the line breaks of the same bytes.
 
 #include "BenchInputs.h"

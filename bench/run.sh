@@ -136,7 +136,7 @@ def fmt(value, unit, digits=2):
 
 # S-record check in process.
 ours, floor = gbps("BM_SRecordCheck"), gbps("BM_MemchrLineBreaks")
-row("S-record check, 80 MB image, in process (CPU)", fmt(ours, "GB/s"), fmt(floor, "GB/s") + " (memchr)",
+row("S-record check, 60 MiB image, in process (CPU)", fmt(ours, "GB/s"), fmt(floor, "GB/s") + " (memchr)",
     "n/a" if None in (ours, floor) else f"{ours / floor:.2f}x of floor", ">= 1 GB/s",
     None if ours is None else ours >= 1.0)
 
@@ -144,7 +144,7 @@ row("S-record check, 80 MB image, in process (CPU)", fmt(ours, "GB/s"), fmt(floo
 verify, code = median_cpu_seconds([kvxctl, "--firmware-dir", os.path.join(work, "package"), "verify-package", "QX10", "--json"])
 srec_info = shutil.which("srec_info")
 reference = median_cpu_seconds([srec_info, image])[0] if srec_info else None
-row("kvxctl verify-package (80 MB package), whole process, CPU", fmt(verify, "s", 3) if verify is not None else f"failed (exit {code})",
+row("kvxctl verify-package (60 MiB package), whole process, CPU", fmt(verify, "s", 3) if verify is not None else f"failed (exit {code})",
     fmt(reference, "s", 3) + " (srec_info)" if reference is not None else "srec_info not installed",
     "n/a" if None in (verify, reference) else f"{reference / verify:.1f}x faster", ">= 15x faster",
     None if None in (verify, reference) else reference / verify >= 15)
@@ -157,7 +157,7 @@ row("frame build, 8 MB payload", fmt(ours, "ms", 3), fmt(reference, "ms", 3) + "
 
 # Digest.
 ours, reference = gbps("BM_DigestProduct"), gbps("BM_DigestOpenSSL")
-row("HMAC-SHA1 of the 80 MB image", fmt(ours, "GB/s"), fmt(reference, "GB/s") + " (libcrypto)",
+row("HMAC-SHA1 of the 60 MiB image", fmt(ours, "GB/s"), fmt(reference, "GB/s") + " (libcrypto)",
     "n/a" if None in (ours, reference) else f"{ours / reference:.2f}x", ">= 0.5x libcrypto",
     None if None in (ours, reference) else ours / reference >= 0.5)
 
