@@ -20,6 +20,7 @@ QString kvxctlUsage()
         "  --json               machine-readable output on stdout\n"
         "  --timeout SECONDS    bound on waiting (default 30; update-firmware 900)\n"
         "  --yes                confirm the firmware update\n"
+        "  --resume             update-firmware: continue an interrupted update (journal or update mode)\n"
         "commands:\n"
         "  list                 wait until attached printers are probed, print them\n"
         "  watch                print arrivals, removals and value changes until interrupted\n"
@@ -75,6 +76,8 @@ std::optional<KvxctlOptions> parseKvxctlOptions(const QStringList &arguments, QS
             options.json = true;
         } else if (name == QLatin1String("--yes") && !value) {
             options.yes = true;
+        } else if (name == QLatin1String("--resume") && !value) {
+            options.resume = true;
         } else if ((name == QLatin1String("--help") || name == QLatin1String("-h")) && !value) {
             options.help = true;
         } else {

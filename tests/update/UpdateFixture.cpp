@@ -115,17 +115,17 @@ void UpdateTest::SetUp()
     QString error;
     ASSERT_TRUE(KVXModels::setDrivenModels({QStringLiteral("QX10"), QStringLiteral("QX30")}, &error));
     Resources::setFirmwareDirectory(QStringLiteral(KVX_SOURCE_DIR "/firmware/demo"));
-    KVXFirmwareUpdate::Bounds bounds;
-    bounds.statusWait = std::chrono::seconds(5);
-    bounds.restart = std::chrono::seconds(5);
-    bounds.pollInterval = std::chrono::milliseconds(100);
-    bounds.exchange = std::chrono::seconds(10);
-    KVXFirmwareUpdate::setBounds(bounds);
     presenter = std::make_shared<RecordingAlertPresenter>();
     AlertPresenter::setCurrent(presenter);
     bus = std::make_unique<SimulatedBus>();
     PXPrinters::setSharedNotificationPort(bus.get());
     registry = std::make_unique<PXPrinters>(*bus);
+    KVXFirmwareUpdate::Bounds bounds;
+    bounds.statusWait = std::chrono::seconds(5);
+    bounds.restart = std::chrono::seconds(5);
+    bounds.pollInterval = std::chrono::milliseconds(100);
+    bounds.exchange = std::chrono::seconds(10);
+    registry->updateOperations().setBounds(bounds);
 }
 
 void UpdateTest::TearDown()
@@ -136,8 +136,7 @@ void UpdateTest::TearDown()
     PXPrinters::destroySharedNotificationPort();
     bus.reset();
     Resources::setFirmwareDirectory(QString());
-    KVXFirmwareUpdate::setBounds(KVXFirmwareUpdate::Bounds());
-}
+    }
 
 std::shared_ptr<ObservedPrinter> UpdateTest::attachPrinter(const QString &setupText)
 {
@@ -192,5 +191,5 @@ QString UpdateTest::key() const
 
 bool UpdateTest::waitForUpdateThreads()
 {
-    return waitUntil([] { return PXUSBPrinterKVX::updateThreadCount() == 0; }, std::chrono::seconds(20));
+    return waitUntil([this] { return registry->updateOperations().runningCount() == 0; }, std::chrono::seconds(20));
 }
