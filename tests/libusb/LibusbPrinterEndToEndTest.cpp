@@ -72,6 +72,8 @@ protected:
         ASSERT_TRUE(m_bus->unavailableReason().isEmpty()) << qPrintable(m_bus->unavailableReason());
         PXPrinters::setSharedNotificationPort(m_bus.get());
         registry = std::make_unique<PXPrinters>(*m_bus);
+        if (m_updateBounds)
+            registry->updateOperations().setBounds(*m_updateBounds);
     }
 
     std::shared_ptr<PXUSBPrinterKVX> printerAt(uint32_t location) const
@@ -122,12 +124,15 @@ protected:
         bounds.restart = 10s;
         bounds.pollInterval = 100ms;
         bounds.exchange = 10s;
-        registry->updateOperations().setBounds(bounds);
+        m_updateBounds = bounds;
+        if (registry)
+            registry->updateOperations().setBounds(bounds);
         presenter->setAnswer({kAlertSecondButtonReturn, false});
     }
 
     std::unique_ptr<PXPrinters> registry;
     std::shared_ptr<RecordingAlertPresenter> presenter;
+    std::optional<KVXFirmwareUpdate::Bounds> m_updateBounds;
     std::atomic<int> queueCleanups{0};
 
 private:
