@@ -49,6 +49,10 @@ IOReturn ObservedPrinter::bulkOut(uint8_t endpoint, const QByteArray &data)
         QMutexLocker lock(&m_mutex);
         m_frames << frame;
         m_lastCommand = frame.commandText;
+        if (!m_failCommand.isEmpty() && frame.commandText == m_failCommand && m_failSkip-- == 0) {
+            m_failCommand.clear();
+            return m_failCode;
+        }
         if (!m_cutOffCommand.isEmpty() && frame.commandText == m_cutOffCommand) {
             m_cutOffCommand.clear();
             m_cutOff = true;
@@ -63,6 +67,14 @@ void ObservedPrinter::cutOffNext(const QString &command)
     QMutexLocker lock(&m_mutex);
     m_cutOffCommand = command;
     m_cutOff = false;
+}
+
+void ObservedPrinter::failWrite(const QString &command, IOReturn code, int skip)
+{
+    QMutexLocker lock(&m_mutex);
+    m_failCommand = command;
+    m_failCode = code;
+    m_failSkip = skip;
 }
 
 bool ObservedPrinter::wasCutOff() const
