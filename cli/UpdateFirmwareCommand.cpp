@@ -9,6 +9,7 @@
 #include "TerminationSignals.h"
 
 #include "platform/app/AlertPresenter.h"
+#include "platform/app/MainQueue.h"
 #include "printers/KVXFirmwareUpdate.h"
 #include "printers/KVXUpdateOperations.h"
 #include "printers/PXPrinters.h"
@@ -196,6 +197,11 @@ int runUpdateFirmwareCommand(const KvxctlContext &context)
     show(operation->progress());
 
     const bool ended = waitForCondition([&] { return operation->isFinished() && !operation->isRunning(); }, deadline);
+    // The result's sheet and the last announcements are queued on the main thread: they belong to
+    // this command, not to whatever runs after it.
+    bool flushed = false;
+    MainQueue::async([&flushed] { flushed = true; });
+    waitForCondition([&] { return flushed; }, QDeadlineTimer(5000));
     if (live)
         context.out(QStringLiteral("\n"));
     if (!ended) {
