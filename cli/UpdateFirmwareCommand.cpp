@@ -194,7 +194,9 @@ int runUpdateFirmwareCommand(const KvxctlContext &context)
         shownAny = true;
     };
     QObject::connect(operation.get(), &KVXUpdateOperation::progressChanged, &follower, show);
-    show(operation->progress());
+    // A stage already entered; a resumed update shows its first stage when it enters it.
+    if (!operation->progress().message.isNull())
+        show(operation->progress());
 
     const bool ended = waitForCondition([&] { return operation->isFinished() && !operation->isRunning(); }, deadline);
     // The result's sheet and the last announcements are queued on the main thread: they belong to
