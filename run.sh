@@ -6,7 +6,8 @@ cd "$(dirname "$0")"
 
 ./scripts/install-deps.sh
 cmake --preset default >/dev/null
-cmake --build --preset default
+# Only the two programs: the tests are built by ./test.sh.
+cmake --build --preset default --target kvx-printer-utility kvxctl
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec ./build/app/kvx-printer-utility "$@"

@@ -5,7 +5,8 @@
 namespace {
 
 // Options that take a value: "--name VALUE" or "--name=VALUE".
-const QStringList kValueOptions = {QStringLiteral("--printer"), QStringLiteral("--timeout")};
+const QStringList kValueOptions = {QStringLiteral("--printer"), QStringLiteral("--timeout"),
+                                   QStringLiteral("--textfile")};
 
 }  // namespace
 
@@ -21,9 +22,11 @@ QString kvxctlUsage()
         "  --timeout SECONDS    bound on waiting (default 30; update-firmware 900)\n"
         "  --yes                confirm the firmware update\n"
         "  --resume             update-firmware: continue an interrupted update (journal or update mode)\n"
+        "  --textfile DIR       watch: keep DIR/kvx_printers.prom current for node_exporter\n"
         "commands:\n"
         "  list                 wait until attached printers are probed, print them\n"
         "  watch                print arrivals, removals and value changes until interrupted\n"
+        "  metrics              print the printers' state in the Prometheus text format\n"
         "  update-firmware      update the firmware and color tables of a printer\n"
         "  reset-counter A|B|M  reset a media counter\n"
         "  usb-serial on|off    switch the printer's unique USB serial number\n"
@@ -72,6 +75,10 @@ std::optional<KvxctlOptions> parseKvxctlOptions(const QStringList &arguments, QS
                 return fail(QStringLiteral("--timeout needs a positive number of seconds, not \"") + *value
                             + QLatin1Char('"'));
             options.timeoutSeconds = seconds;
+        } else if (name == QLatin1String("--textfile")) {
+            if (value->isEmpty())
+                return fail(QStringLiteral("--textfile needs a directory"));
+            options.textfileDirectory = *value;
         } else if (name == QLatin1String("--json") && !value) {
             options.json = true;
         } else if (name == QLatin1String("--yes") && !value) {
@@ -91,5 +98,7 @@ std::optional<KvxctlOptions> parseKvxctlOptions(const QStringList &arguments, QS
         options.command = positional.takeFirst();
         options.arguments = positional;
     }
+    if (!options.textfileDirectory.isEmpty() && !options.help && options.command != QLatin1String("watch"))
+        return fail(QStringLiteral("--textfile is only for watch"));
     return options;
 }

@@ -17,6 +17,7 @@ struct KvxctlOptions : RunOptions {
     bool yes = false;              // --yes
     bool resume = false;           // --resume (update-firmware)
     bool help = false;             // --help, -h
+    QString textfileDirectory;     // --textfile DIR (watch)
 
     QString command;
     QStringList arguments;

@@ -11,6 +11,10 @@ packages=(
   xvfb xauth x11-apps imagemagick
   cups cups-client cups-bsd
   libumockdev-dev umockdev
+  ccache dpkg-dev file lintian desktop-file-utils appstream man-db
+  # promtool and node_exporter for the metrics tests. On a machine with systemd both packages also
+  # enable their services (ports 9090 and 9100); stop them there if they are not wanted.
+  prometheus prometheus-node-exporter
 )
 
 missing=()

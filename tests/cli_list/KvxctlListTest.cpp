@@ -128,7 +128,10 @@ TEST(KvxctlListTest, UsageErrorsAndFailures)
         {{QStringLiteral("--firmware-dir="), QStringLiteral("list")}, 2, "--firmware-dir needs a directory"},
         {{QStringLiteral("decode-device-id")}, 2, "decode-device-id needs one device ID"},
         {{QStringLiteral("list"), QStringLiteral("extra")}, 2, "list takes no arguments"},
-        {{QStringLiteral("--simulate=QX99"), QStringLiteral("list")}, 1, "bad printer setup"},
+        {{QStringLiteral("--simulate=QX99"), QStringLiteral("list")}, 2, "bad printer setup: printer 1: unknown model"},
+        {{QStringLiteral("--simulate=[{"), QStringLiteral("version")}, 2, "bad printer setup: not valid JSON"},
+        {{QStringLiteral("--simulate=QX10:mode=loader"), QStringLiteral("update-firmware"), QStringLiteral("--yes")}, 2,
+         "bad value \"loader\" for mode"},
         {{QStringLiteral("--simulate"), QStringLiteral("update-firmware")}, 1, "needs --yes when not run at a terminal"},
     };
     for (const Case &c : cases) {

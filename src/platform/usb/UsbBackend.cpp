@@ -21,19 +21,16 @@ UsbBackend::~UsbBackend()
 
 QString UsbBackend::demoFirmwareDirectory()
 {
-    QStringList candidates;
-    if (QCoreApplication::instance()) {
-        candidates << QCoreApplication::applicationDirPath()
-                          + QStringLiteral("/../share/kvx-printer-utility/demo-firmware");
-    }
-#ifdef KVX_DEMO_FIRMWARE_SOURCE_DIR
-    candidates << QStringLiteral(KVX_DEMO_FIRMWARE_SOURCE_DIR);
-#endif
-    for (const QString &candidate : std::as_const(candidates)) {
-        if (QFileInfo(candidate).isDir())
-            return QDir(candidate).canonicalPath();
-    }
-    return QString();
+    // Found relative to the program, as installed (<prefix>/bin beside <prefix>/share). A build tree
+    // mirrors this with a link to the source tree's package (made when the build is configured), so
+    // the program itself never names a build or source directory.
+    if (!QCoreApplication::instance())
+        return QString();
+    const QString candidate = QCoreApplication::applicationDirPath()
+        + QStringLiteral("/../share/kvx-printer-utility/firmware/demo");
+    if (!QFileInfo(candidate).isDir())
+        return QString();
+    return QDir(candidate).canonicalPath();
 }
 
 QString UsbBackend::unavailableReason() const

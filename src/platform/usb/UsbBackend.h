@@ -36,8 +36,8 @@ public:
     SimulatedBus *simulatedBus() const { return m_simulatedBus; }
     const std::vector<std::shared_ptr<EmulatedPrinter>> &emulatedPrinters() const { return m_emulatedPrinters; }
 
-    // The demo firmware package, found beside the installed program or in the source tree; a null
-    // QString when there is none.
+    // The demo firmware package: <prefix>/share/kvx-printer-utility/firmware/demo relative to the
+    // program's <prefix>/bin (a build tree has the same layout); a null QString when there is none.
     static QString demoFirmwareDirectory();
 
     // With real USB: why the bus cannot be used (empty when it can), and one message per attached
