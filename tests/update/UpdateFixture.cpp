@@ -168,7 +168,8 @@ std::shared_ptr<ObservedPrinter> UpdateTest::attachPrinter(const QString &setupT
     EXPECT_EQ(bus->attach(observed, location), location);
     EXPECT_TRUE(waitUntil([this] {
         const auto listed = printer();
-        return listed && !listed->isProbing() && !listed->firmwareVersion().isNull() && !listed->isUpdateRunning();
+        return listed && !listed->isProbing() && !listed->firmwareVersion().isNull() && !listed->isUpdateRunning()
+            && listed->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0));
     }));
     return observed;
 }
