@@ -60,7 +60,7 @@ TEST(KvxctlUpdateFirmware, WithoutTerminalOrYesSendsNothing)
 
 TEST(KvxctlUpdateFirmware, AnInterruptedUpdateIsListedAndPlainUpdateRefersToResume)
 {
-    const QStringList setup = {QStringLiteral("--simulate=QX10:status=FU00001"), QStringLiteral("--models"),
+    const QStringList setup = {QStringLiteral("--simulate=QX10:mode=update"), QStringLiteral("--models"),
                                QStringLiteral("QX10")};
     const KvxctlRun list = kvxctl(setup + QStringList{QStringLiteral("list"), QStringLiteral("--json")});
     EXPECT_EQ(list.exitCode, 0) << list.err.toStdString();
@@ -77,6 +77,18 @@ TEST(KvxctlUpdateFirmware, AnInterruptedUpdateIsListedAndPlainUpdateRefersToResu
     EXPECT_TRUE(update.err.contains(QStringLiteral("Update interrupted at stage 2 of 3 for this printer: run "
                                                    "update-firmware --resume")))
         << update.err.toStdString();
+}
+
+TEST(KvxctlUpdateFirmware, ResumeRecoversAPrinterFoundInItsUpdateMode)
+{
+    const KvxctlRun run = kvxctl({QStringLiteral("--simulate=QX10:mode=update"), QStringLiteral("--models"),
+                                  QStringLiteral("QX10"), QStringLiteral("update-firmware"), QStringLiteral("--resume"),
+                                  QStringLiteral("--yes")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith(QStringLiteral("Update interrupted at stage 2 of 3\n"))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("stage 2: uploading firmware"))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("stage 3: updating color tables"))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Firmware update was successful!\n"))) << run.out.toStdString();
 }
 
 TEST(KvxctlUpdateFirmware, ResumeWithoutAPackageSaysSoAndSendsNothing)
