@@ -224,13 +224,15 @@ void KVXUpdateOperation::publish(bool ended)
     if (!ended && !snapshot.message.isNull())
         m_owner->journalProgress(*this, snapshot);
     // Signals go out on the main thread, in the order the changes were made (one FIFO main queue).
-    QPointer<KVXUpdateOperation> guard(this);
-    MainQueue::async([guard, snapshot, ended, ok] {
-        if (!guard)
+    // The operation is always owned by a shared pointer; a weak one crosses threads safely.
+    std::weak_ptr<KVXUpdateOperation> weak = weak_from_this();
+    MainQueue::async([weak, snapshot, ended, ok] {
+        const std::shared_ptr<KVXUpdateOperation> operation = weak.lock();
+        if (!operation)
             return;
-        emit guard->progressChanged(snapshot);
+        emit operation->progressChanged(snapshot);
         if (ended)
-            emit guard->finished(ok);
+            emit operation->finished(ok);
     });
 }
 
@@ -292,10 +294,9 @@ void KVXUpdateOperation::start(std::function<void(const std::shared_ptr<KVXUpdat
         }
         m_changed.notify_all();
         if (abandoned) {
-            QPointer<KVXUpdateOperation> guard(this);
-            MainQueue::async([guard] {
-                if (guard)
-                    emit guard->finished(false);
+            MainQueue::async([weak] {
+                if (const std::shared_ptr<KVXUpdateOperation> operation = weak.lock())
+                    emit operation->finished(false);
             });
         }
     });

@@ -56,7 +56,7 @@ struct KVXUpdateProgress {
 };
 Q_DECLARE_METATYPE(KVXUpdateProgress)
 
-class KVXUpdateOperation : public QObject {
+class KVXUpdateOperation : public QObject, public std::enable_shared_from_this<KVXUpdateOperation> {
     Q_OBJECT
 
 public:
