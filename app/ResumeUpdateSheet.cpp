@@ -76,8 +76,8 @@ void ResumeUpdateSheet::consider(PXUSBPrinterKVX *printer)
         QString error;
         if (!target)
             error = QStringLiteral("The printer is no longer attached.");
-        else if (!guard->m_registry.updateOperations().resume(target, &error))
-            ;
+        else
+            guard->m_registry.updateOperations().resume(target, &error);
         if (!error.isEmpty()) {
             Alert problem;
             problem.messageText = QStringLiteral("The update could not be resumed.");
