@@ -2,6 +2,8 @@
 
 #include "AppDelegate.h"
 #include "MainWindow.h"
+#include "ResumeUpdateSheet.h"
+#include "UpdateQuitGuard.h"
 #include "QtAlertPresenter.h"
 
 #include "diagnostics/LogLine.h"
@@ -80,6 +82,10 @@ std::unique_ptr<AppSession> AppSession::open(const AppOptions &options, QString 
         return problems + usb->accessProblems();
     });
     session->m_alertPresenter->setMainWindow(session->m_window.get());
+    // Quitting mid-update asks first; an update an earlier run left unfinished is offered for resume.
+    session->m_quitGuard = std::make_unique<UpdateQuitGuard>(session->m_registry->updateOperations(),
+                                                             session->m_window.get());
+    session->m_resumeSheet = std::make_unique<ResumeUpdateSheet>(*session->m_registry);
     session->m_delegate->setWindow(session->m_window.get());
     session->m_delegate->setTableView(session->m_window->tableView());
     // The list avoids an empty selection: the first printer is the selected one.
@@ -107,6 +113,8 @@ AppSession::~AppSession()
     }
     if (m_delegate)
         m_delegate->setTableView(nullptr);
+    m_resumeSheet.reset();
+    m_quitGuard.reset();
     m_window.reset();
     if (m_delegate)
         m_delegate->registryWillBeDestroyed();

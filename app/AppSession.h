@@ -21,6 +21,8 @@ class MainWindow;
 class PXPrinters;
 class QApplication;
 class QtAlertPresenter;
+class ResumeUpdateSheet;
+class UpdateQuitGuard;
 class UsbBackend;
 
 class AppSession {
@@ -41,6 +43,8 @@ public:
     PXPrinters &registry() const { return *m_registry; }
     UsbBackend &backend() const { return *m_backend; }
     QtAlertPresenter &alertPresenter() const { return *m_alertPresenter; }
+    UpdateQuitGuard &quitGuard() const { return *m_quitGuard; }
+    ResumeUpdateSheet &resumeSheet() const { return *m_resumeSheet; }
 
 private:
     AppSession() = default;
@@ -50,4 +54,6 @@ private:
     std::unique_ptr<AppDelegate> m_delegate;
     std::unique_ptr<MainWindow> m_window;
     std::shared_ptr<QtAlertPresenter> m_alertPresenter;
+    std::unique_ptr<UpdateQuitGuard> m_quitGuard;
+    std::unique_ptr<ResumeUpdateSheet> m_resumeSheet;
 };

@@ -22,6 +22,7 @@ QString kvxctlUsage()
         "  --json               machine-readable output on stdout\n"
         "  --timeout SECONDS    bound on waiting (default 30; update-firmware 900)\n"
         "  --yes                confirm the firmware update\n"
+        "  --resume             update-firmware: continue an interrupted update (journal or update mode)\n"
         "  --textfile DIR       watch: keep DIR/kvx_printers.prom current for node_exporter\n"
         "commands:\n"
         "  list                 wait until attached printers are probed, print them\n"
@@ -85,6 +86,8 @@ std::optional<KvxctlOptions> parseKvxctlOptions(const QStringList &arguments, QS
             options.json = true;
         } else if (name == QLatin1String("--yes") && !value) {
             options.yes = true;
+        } else if (name == QLatin1String("--resume") && !value) {
+            options.resume = true;
         } else if ((name == QLatin1String("--help") || name == QLatin1String("-h")) && !value) {
             options.help = true;
         } else {

@@ -15,6 +15,7 @@ struct KvxctlOptions : RunOptions {
     bool json = false;             // --json
     std::optional<double> timeoutSeconds;  // --timeout SECONDS
     bool yes = false;              // --yes
+    bool resume = false;           // --resume (update-firmware)
     bool help = false;             // --help, -h
     QString textfileDirectory;     // --textfile DIR (watch)
 

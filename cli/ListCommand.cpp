@@ -3,11 +3,13 @@
 #include "KvxctlSession.h"
 
 #include "platform/usb/UsbBackend.h"
+#include "printers/KVXUpdateOperations.h"
 #include "printers/PXPrinters.h"
 #include "printers/PXUSBPrinterKVX.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 
@@ -51,10 +53,23 @@ int runListCommand(const KvxctlContext &context)
     const bool probed = session->waitUntilProbed(QDeadlineTimer(qint64(seconds * 1000)));
     const auto printers = session->registry().printers();
 
+    // A printer whose update did not end (a journal entry, or found in its update mode).
+    KVXUpdateOperations &updates = session->registry().updateOperations();
+    const auto interruptedStep = [&updates](const PXUSBPrinterKVX &printer) -> std::optional<int> {
+        if (const std::optional<KVXInterruptedUpdate> found = updates.interruptedUpdate(printer))
+            return found->step;
+        return std::nullopt;
+    };
+
     if (context.options.json) {
         QJsonArray array;
-        for (const auto &printer : printers)
-            array.append(printerJson(*printer));
+        for (const auto &printer : printers) {
+            QJsonObject object = printerJson(*printer);
+            const std::optional<int> step = interruptedStep(*printer);
+            object.insert(QStringLiteral("updateInterrupted"), step.has_value());
+            object.insert(QStringLiteral("interruptedStage"), step ? QJsonValue(*step) : QJsonValue(QJsonValue::Null));
+            array.append(object);
+        }
         context.out(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented)));
     } else if (printers.isEmpty()) {
         context.out(QStringLiteral("No printers found.\n"));
@@ -62,11 +77,14 @@ int runListCommand(const KvxctlContext &context)
         QStringList headers{QStringLiteral("#")};
         for (const auto &column : listColumns())
             headers.append(column.first);
+        headers.append(QStringLiteral("UPDATE"));
         QList<QStringList> rows;
         for (int index = 0; index < printers.size(); ++index) {
             QStringList row{QString::number(index)};
             for (const auto &column : listColumns())
                 row.append(printerTextValue(*printers.at(index), column.second));
+            const std::optional<int> step = interruptedStep(*printers.at(index));
+            row.append(step ? QStringLiteral("interrupted at stage %1 of 3").arg(*step) : QStringLiteral("-"));
             rows.append(row);
         }
         context.out(formatTable(headers, rows));

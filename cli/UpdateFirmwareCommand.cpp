@@ -1,13 +1,18 @@
 // kvxctl update-firmware: the window's firmware update for one printer (--printer), confirmed with
-// --yes or at the terminal, followed through both restarts by the printer's keyUSBdevice, with the
-// stage and the elapsed time shown as it goes, and the result sheet's texts printed at the end.
+// --yes or at the terminal, followed through both restarts by its update operation, with the stage,
+// the bytes of the transfers and the elapsed time shown as it goes, and the result's texts printed at
+// the end. --resume continues an interrupted update. The first SIGINT/SIGTERM during the update only
+// warns; a second one stops, leaving the journal for a later --resume.
 
 #include "KvxctlCommands.h"
 #include "KvxctlSession.h"
+#include "TerminationSignals.h"
 
 #include "diagnostics/VisibleText.h"
 #include "platform/app/AlertPresenter.h"
+#include "platform/app/MainQueue.h"
 #include "printers/KVXFirmwareUpdate.h"
+#include "printers/KVXUpdateOperations.h"
 #include "printers/PXPrinters.h"
 #include "printers/PXUSBPrinterKVX.h"
 
@@ -65,29 +70,23 @@ private:
     QStringList m_notices;
 };
 
-bool askAtTerminal(const KvxctlContext &context, const QString &version)
+bool askAtTerminal(const KvxctlContext &context, const QString &question)
 {
-    context.io.err(KVXFirmwareUpdate::kWarningMessage + QLatin1Char('\n') + KVXFirmwareUpdate::kWarningInformative
-                   + QStringLiteral("\nUpdate the firmware to ") + version + QStringLiteral("? [y/N] "));
+    context.io.err(question + QStringLiteral(" [y/N] "));
     QTextStream in(stdin);
     const QString answer = in.readLine().trimmed().toLower();
     return answer == QLatin1String("y") || answer == QLatin1String("yes");
 }
 
-QString stageText(const std::shared_ptr<PXUSBPrinterKVX> &printer)
+QString progressLine(const KVXUpdateProgress &progress)
 {
-    if (!printer)
-        return QStringLiteral("restarting");
-    const QString status = printer->status();
-    if (status == QLatin1String("Updating firmware ..."))
-        return QStringLiteral("stage 1: entering update mode");
-    if (status == QLatin1String("Uploading firmware"))
-        return QStringLiteral("stage 2: uploading firmware");
-    if (status == QLatin1String("Updating color tables"))
-        return QStringLiteral("stage 3: updating color tables");
-    if (printer->inFirmwareUpdate())
-        return QStringLiteral("resuming");
-    return QStringLiteral("waiting for the printer");
+    QString line = QStringLiteral("[%1 s] stage %2: %3")
+                       .arg(progress.elapsedMs / 1000)
+                       .arg(progress.step)
+                       .arg(KVXUpdateOperation::stageName(progress.stage));
+    if (progress.bytesTotal > 0)
+        line += QStringLiteral(" (%1 of %2 bytes)").arg(progress.bytesSent).arg(progress.bytesTotal);
+    return line;
 }
 
 }  // namespace
@@ -123,73 +122,110 @@ int runUpdateFirmwareCommand(const KvxctlContext &context)
                       + (context.options.printer.isEmpty() ? QStringLiteral("(none attached)") : context.options.printer));
         return KvxctlExitNoSuchPrinter;
     }
-    const QString key = printer->keyUSBdevice();
-    if (!context.options.yes) {
-        printer->verifyFirmwareArchive();
-        if (!askAtTerminal(context, printer->newFirmwareVersion().isNull() ? QStringLiteral("(null)")
-                                                                           : printer->newFirmwareVersion())) {
-            context.error(QStringLiteral("update cancelled; nothing was sent"));
+    KVXUpdateOperations &updates = session->registry().updateOperations();
+    const std::optional<KVXInterruptedUpdate> interrupted = updates.interruptedUpdate(*printer);
+
+    std::shared_ptr<KVXUpdateOperation> operation;
+    if (context.options.resume) {
+        if (interrupted)
+            context.out(interrupted->text() + QLatin1Char('\n'));
+        if (!context.options.yes && !askAtTerminal(context, QStringLiteral("Resume the firmware update?"))) {
+            context.error(QStringLiteral("update not resumed; nothing was sent"));
+            return KvxctlExitFailed;
+        }
+        operation = updates.resume(printer, &error);
+        if (!operation) {
+            context.error(error);
+            return KvxctlExitFailed;
+        }
+    } else {
+        if (interrupted) {
+            // Starting afresh would wait for an Idle that a printer in its update mode never reports.
+            context.error(interrupted->text() + QStringLiteral(" for this printer: run update-firmware --resume to "
+                                                               "finish it; nothing was sent"));
+            return KvxctlExitFailed;
+        }
+        if (!context.options.yes) {
+            printer->verifyFirmwareArchive();
+            const QString version = printer->newFirmwareVersion().isNull() ? QStringLiteral("(null)")
+                                                                            : printer->newFirmwareVersion();
+            if (!askAtTerminal(context, KVXFirmwareUpdate::kWarningMessage + QLatin1Char('\n')
+                                            + KVXFirmwareUpdate::kWarningInformative
+                                            + QStringLiteral("\nUpdate the firmware to ") + version + QLatin1Char('?'))) {
+                context.error(QStringLiteral("update cancelled; nothing was sent"));
+                return KvxctlExitFailed;
+            }
+        }
+        // The presenter answers the warning sheet at once: the update has begun when this returns.
+        printer->updateFirmware();
+        operation = updates.operationFor(*printer);
+        if (!operation) {
+            context.error(QStringLiteral("the firmware update could not start; nothing was sent"));
             return KvxctlExitFailed;
         }
     }
+    printer.reset();  // the object goes at the first restart; the operation follows the next one
 
-    const bool live = isatty(STDOUT_FILENO) != 0 && !context.options.json;
-    QElapsedTimer elapsed;
-    elapsed.start();
-    QString lastStage;
-    // The stage as the printer under the key shows it; null while it is off the bus (restarting).
-    auto show = [&](const std::shared_ptr<PXUSBPrinterKVX> &shown) {
-        const QString stage = stageText(shown);
-        const QString line = QStringLiteral("[%1 s] %2").arg(elapsed.elapsed() / 1000).arg(stage);
-        if (live)
-            context.out(QStringLiteral("\r\033[K") + line);
-        else if (stage != lastStage)
-            context.out(line + QLatin1Char('\n'));
-        lastStage = stage;
-    };
-    auto current = [&]() -> std::shared_ptr<PXUSBPrinterKVX> {
-        for (const auto &listed : session->registry().printers())
-            if (listed->keyUSBdevice() == key)
-                return listed;
-        return nullptr;
-    };
-    // Every change of the printer's status is shown as it happens; a restart replaces the object,
-    // and the object that comes back under the same key is followed in turn.
-    QObject follower;
-    auto follow = [&](PXUSBPrinterKVX *followed) {
-        if (followed->keyUSBdevice() != key)
+    // Stopping mid-update can leave the printer unusable: the first signal only says so.
+    bool stopAsked = false;
+    TerminationSignals termination([&](int) {
+        if (!stopAsked) {
+            stopAsked = true;
+            context.error(QStringLiteral("the firmware update goes on: stopping now can leave the printer unusable "
+                                         "until the update is finished. Send the signal again (Ctrl-C) to stop "
+                                         "anyway; kvxctl update-firmware --resume finishes it later."));
             return;
-        QObject::connect(followed, &PXUSBPrinter::propertyChanged, &follower, [&, followed](const QString &name) {
-            if (name == QLatin1String("status") || name == QLatin1String("inFirmwareUpdate"))
-                show(current());
-        });
-        show(current());
-    };
-    QObject::connect(&session->registry(), &PXPrinters::printerAdded, &follower, follow);
-    QObject::connect(&session->registry(), &PXPrinters::printerRemoved, &follower, [&](PXUSBPrinterKVX *removed) {
-        if (removed->keyUSBdevice() == key)
-            show(nullptr);
+        }
+        updates.abandonAll();
     });
-    follow(printer.get());
 
-    printer->updateFirmware();
-    printer.reset();  // the object goes at the first restart; the key finds the next one
-    const bool ended = waitForCondition(
-        [&] {
-            if (live)
-                show(current());
-            return presenter->ended() && PXUSBPrinterKVX::updateThreadCount() == 0;
-        },
-        deadline);
+    // The stage as the operation reports it, one line per stage (updated in place at a terminal).
+    const bool live = isatty(STDOUT_FILENO) != 0 && !context.options.json;
+    QObject follower;
+    KVXUpdateStage shownStage = KVXUpdateStage::Succeeded;
+    bool shownAny = false;
+    auto show = [&](const KVXUpdateProgress &progress) {
+        if (progress.stage == KVXUpdateStage::Succeeded || progress.stage == KVXUpdateStage::Failed)
+            return;
+        if (live)
+            context.out(QStringLiteral("\r\033[K") + progressLine(progress));
+        else if (!shownAny || progress.stage != shownStage)
+            context.out(progressLine(progress) + QLatin1Char('\n'));
+        shownStage = progress.stage;
+        shownAny = true;
+    };
+    QObject::connect(operation.get(), &KVXUpdateOperation::progressChanged, &follower, show);
+    // A stage already entered; a resumed update shows its first stage when it enters it.
+    if (!operation->progress().message.isNull())
+        show(operation->progress());
+
+    const bool ended = waitForCondition([&] { return operation->isFinished() && !operation->isRunning(); }, deadline);
+    // The result's sheet and the last announcements are queued on the main thread: they belong to
+    // this command, not to whatever runs after it.
+    bool flushed = false;
+    MainQueue::async([&flushed] { flushed = true; });
+    waitForCondition([&] { return flushed; }, QDeadlineTimer(5000));
     if (live)
         context.out(QStringLiteral("\n"));
     if (!ended) {
-        context.error(QStringLiteral("the firmware update did not end within the time allowed"));
+        context.error(QStringLiteral("the firmware update did not end within the time allowed; it was left at stage %1 "
+                                     "of 3 (%2) and can be finished with update-firmware --resume")
+                          .arg(operation->progress().step)
+                          .arg(KVXUpdateOperation::stageName(operation->stage())));
         return KvxctlExitFailed;
     }
-    const Alert result = presenter->result();
-    // The result names versions the printer reported: shown inert.
-    context.out(visibleLines(result.messageText) + QLatin1Char('\n') + visibleText(result.informativeText)
-                + QLatin1Char('\n'));
-    return result.messageText == KVXFirmwareUpdate::kSuccessMessage ? KvxctlExitOk : KvxctlExitFailed;
+    if (operation->wasAbandoned()) {
+        context.error(QStringLiteral("stopped; the update was left at stage %1 of 3 (%2). Run kvxctl update-firmware "
+                                     "--resume --yes to finish it.")
+                          .arg(operation->progress().step)
+                          .arg(KVXUpdateOperation::stageName(operation->stage())));
+        return KvxctlExitFailed;
+    }
+    if (!operation->resultMessage().isEmpty())
+        // The result names versions the printer reported: shown inert.
+        context.out(visibleLines(operation->resultMessage()) + QLatin1Char('\n')
+                    + visibleText(operation->resultInformative()) + QLatin1Char('\n'));
+    if (!operation->succeeded())
+        context.error(QStringLiteral("the firmware update failed while ") + visibleText(operation->failureReason()));
+    return operation->succeeded() ? KvxctlExitOk : KvxctlExitFailed;
 }

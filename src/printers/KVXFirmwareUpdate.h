@@ -1,7 +1,7 @@
 #pragma once
 
 // The firmware update's progress values, its bounds and the texts its sheets show. The update itself
-// is a set of operations of PXUSBPrinterKVX (PXUSBPrinterKVXUpdate.cpp).
+// is a KVXUpdateOperation running the stage operations of PXUSBPrinterKVX (PXUSBPrinterKVXUpdate.cpp).
 
 #include <QString>
 
@@ -21,11 +21,9 @@ namespace KVXFirmwareUpdate {
 struct Bounds {
     std::chrono::milliseconds statusWait{std::chrono::minutes(10)};  // waiting for "Idle"
     std::chrono::milliseconds restart{std::chrono::minutes(5)};      // a restart until the next stage starts
-    std::chrono::milliseconds pollInterval{500};                     // between status refreshes
+    std::chrono::milliseconds pollInterval{500};                     // between status refreshes while waiting
     std::chrono::milliseconds exchange{std::chrono::seconds(60)};    // one queued command or query round
 };
-Bounds bounds();
-void setBounds(const Bounds &bounds);
 
 inline const QString kWarningMessage =
     QStringLiteral("-- Warning --\n\nAre you certain you want to update the firmware?");
@@ -36,11 +34,5 @@ inline const QString kCorruptionMessage =
 inline const QString kCorruptionInformative = QStringLiteral("Contact customer support.");
 inline const QString kSuccessMessage = QStringLiteral("Firmware update was successful!");
 inline const QString kFailureMessage = QStringLiteral("There was a problem with the firmware update!");
-
-// Arms the bound of a restart for the printer under the key: unless the next stage starts within
-// the bound, the recorded progress is removed and the failure sheet tells why.
-void armRestartWatch(const QString &key, int32_t progress);
-// The next stage has started on the printer that came back.
-void disarmRestartWatch(const QString &key);
 
 }  // namespace KVXFirmwareUpdate

@@ -128,6 +128,21 @@ const KVXQueryInfo &queryInfo(KVXQuery query)
     return kQueries[0];
 }
 
+bool isReadyStatusCode(const QString &codeText)
+{
+    if (codeText == QLatin1String("FU00001"))
+        return false;
+    qsizetype at = 0;
+    while (at < codeText.size() && codeText.at(at).isSpace())
+        ++at;
+    if (at < codeText.size() && (codeText.at(at) == QLatin1Char('+') || codeText.at(at) == QLatin1Char('-')))
+        ++at;
+    const qsizetype digitsStart = at;
+    while (at < codeText.size() && codeText.at(at) >= QLatin1Char('0') && codeText.at(at) <= QLatin1Char('9'))
+        ++at;
+    return at > digitsStart && leadingInteger(codeText) == 0;
+}
+
 std::optional<QString> queryValueForReply(KVXQuery query, const QByteArray &reply)
 {
     const std::optional<QString> text = replyText(reply);

@@ -16,6 +16,12 @@
 // "<NULL>", otherwise the code's leading integer selects the text ("Unknown Status" when unknown).
 QString stringForQXStatusString(const QString &codeText);
 
+// Whether a status code text says the printer is ready (Idle) for the update's commands: leading
+// white space, an optional sign, then at least one decimal digit, and the number reads 0 ("00000").
+// A text without digits ("BUSY", "NULL", the empty text) is not ready, although its status text
+// reads "Idle".
+bool isReadyStatusCode(const QString &codeText);
+
 // The leading integer of a text as a 32-bit signed number: leading white space, an optional sign,
 // then decimal digits; no digits give 0; values beyond the range saturate.
 int32_t leadingInteger(const QString &text);

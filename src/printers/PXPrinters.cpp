@@ -2,6 +2,7 @@
 
 #include "deviceid/DeviceID.h"
 #include "diagnostics/LogLine.h"
+#include "printers/KVXUpdateOperations.h"
 #include "printers/PXPrinterListModel.h"
 #include "printers/PXUSBPrinterFormat.h"
 #include "printers/PXUSBPrinterKVX.h"
@@ -71,6 +72,7 @@ PXPrinters::PXPrinters(UsbBus &bus, QObject *parent)
     , m_bus(bus)
     , m_controller(new PXPrinterListModel(this))
     , m_selectionModel(new QItemSelectionModel(m_controller, this))
+    , m_updateOperations(new KVXUpdateOperations(this))
 {
     setSharedNotificationPort(&bus);
     m_notifyPort = sharedNotificationPort();
@@ -93,6 +95,8 @@ void PXPrinters::shutdown()
     if (m_shutDown)
         return;
     m_shutDown = true;
+    // An update under way is left where it is: the journal keeps it, and a later run resumes it.
+    m_updateOperations->abandonAll();
     const QList<std::shared_ptr<PXUSBPrinterKVX>> removed = m_controller->removeAll();
     if (!removed.isEmpty())
         emit printersChanged();
@@ -223,9 +227,9 @@ void PXPrinters::addPrinter(std::shared_ptr<PXUSBPrinterKVX> printer)
         return;
     // The probe starts before the printer is in the list.
     printer->probe();
-    // A printer that comes back from a restart of a firmware update carries the update's progress in
-    // its restored device information; the resume step picks it up once the probe's answers are stored.
-    printer->scheduleProbeAtInit();
+    // A printer that comes back from a restart of a firmware update is handed to its update, which
+    // runs the resume step once the probe's answers are stored.
+    m_updateOperations->printerArrived(printer);
     PXUSBPrinterKVX *raw = printer.get();
     m_controller->appendPrinter(std::move(printer));
     emit printersChanged();
@@ -254,6 +258,7 @@ void PXPrinters::removedDeviceObject(io_service_t service)
         // (or later, on the main thread, when work for the printer still holds one).
         const std::shared_ptr<PXUSBPrinterKVX> removed = m_controller->removePrinterAt(row);
         emit printersChanged();
+        m_updateOperations->printerRemoved(removed.get());
         emit printerRemoved(removed.get());
         return;
     }

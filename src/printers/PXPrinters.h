@@ -11,6 +11,7 @@
 // table-view hook (setTableView) that reads and sets the view's selected row.
 
 #include "platform/usb/UsbBus.h"
+#include "printers/KVXUpdateOperations.h"
 
 #include <QItemSelectionModel>
 #include <QList>
@@ -19,6 +20,7 @@
 #include <functional>
 #include <memory>
 
+class KVXUpdateOperations;
 class PXPrinterListModel;
 class PXUSBPrinterKVX;
 
@@ -70,6 +72,10 @@ public:
 
     bool updateInProgress() const { return false; }
 
+    // The firmware updates of the listed printers: one operation per printer, kept across its
+    // restarts; the journal; interrupted updates found at start.
+    KVXUpdateOperations &updateOperations() const { return *m_updateOperations; }
+
     // The end of the run: empties the list, stops both notifications, destroys the shared port.
     void shutdown();
 
@@ -94,5 +100,6 @@ private:
     PXPrinterListModel *m_controller = nullptr;
     QItemSelectionModel *m_selectionModel = nullptr;
     PXPrintersTableView m_tableView;
+    KVXUpdateOperations *m_updateOperations = nullptr;
     bool m_shutDown = false;
 };

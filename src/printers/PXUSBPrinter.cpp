@@ -600,13 +600,23 @@ void PXUSBPrinter::probe()
     ++m_probesRunning;
     detachNewThread([self] {
         self->getDeviceCustomInfo();
-        --self->m_probesRunning;
+        {
+            std::lock_guard lock(self->m_probeMutex);
+            --self->m_probesRunning;
+        }
+        self->m_probeEnded.notify_all();
     });
 }
 
 bool PXUSBPrinter::isProbing() const
 {
     return m_probesRunning.load() > 0;
+}
+
+bool PXUSBPrinter::waitForProbe(std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(m_probeMutex);
+    return m_probeEnded.wait_for(lock, timeout, [this] { return m_probesRunning.load() == 0; });
 }
 
 void PXUSBPrinter::getDeviceCustomInfo()

@@ -23,7 +23,10 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 // Values of state() and interfaceStatus().
@@ -174,6 +177,8 @@ public:
     void probe();
     // Whether a probe thread started by probe() is still running.
     bool isProbing() const;
+    // Waits until no probe thread of this printer runs; false when the time was up first.
+    bool waitForProbe(std::chrono::milliseconds timeout) const;
     // The family's queries; the base does nothing.
     virtual void getDeviceCustomInfo();
     // Reads and parses one reply; the base has none.
@@ -310,5 +315,7 @@ private:
     const std::unique_ptr<SerialQueue> m_printerCommandQueue;
 
     std::atomic<int> m_probesRunning{0};
+    mutable std::mutex m_probeMutex;
+    mutable std::condition_variable m_probeEnded;
     std::atomic<bool> m_destroying{false};
 };

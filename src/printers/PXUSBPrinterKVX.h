@@ -9,9 +9,15 @@
 #include "printers/KVXStatus.h"
 #include "printers/PXUSBPrinter.h"
 
+#include <QPointer>
 #include <QVariantMap>
 
+#include <functional>
+
 #include <cstdint>
+
+class KVXUpdateOperation;
+class KVXUpdateOperations;
 
 class PXUSBPrinterKVX : public PXUSBPrinter {
     Q_OBJECT
@@ -124,19 +130,27 @@ public:
     void updateFirmwareAndColorTables();
     // The resume step: runs the next stage when the device information holds update progress.
     void probeAtInit();
-    // Starts probeAtInit on its own thread once this new object's probe has queued its queries.
-    void scheduleProbeAtInit();
+    // The resume step on the update's worker, for an object made after a restart: after this
+    // object's probe has queued its queries and their answers are stored.
+    void runResumeStep(const std::shared_ptr<KVXUpdateOperation> &operation);
     void uploadFirmware();         // stage 2
     void finishFirmwareUpdate();   // stage 3
     bool updateColorTables();
-    // Polls the status every half second until its text is the code's; false when the bound ends
-    // or the printer left the bus first.
+    // Refreshes the status at the update's poll interval until its text is the code's (for "00000",
+    // also a code with real digits that read 0); false when the bound ends, the printer left the bus
+    // or the update was abandoned first.
     bool waitForPrinterStatusCode(const QString &code);
     void setFirmwareUpdateStatus(int32_t value);
-    // A stage thread of this object is still running.
+    // An update's worker is running a stage on this object.
     bool isUpdateRunning() const;
-    // Stage and resume threads of any printer object still running (tests and shutdown).
-    static int updateThreadCount();
+    // The registry's updates, which this printer's update belongs to (set when it is listed).
+    void setUpdateOperations(KVXUpdateOperations *operations);
+    // The update whose stage runs on this object now, or null.
+    std::shared_ptr<KVXUpdateOperation> updateOperation() const;
+    // The printer under the operation's key did not come back within the restart bound.
+    static void restartBoundEnded(const std::shared_ptr<KVXUpdateOperation> &operation);
+    // The status code text of the last answered status query (e.g. "00000", "FU00001").
+    QString lastStatusCode() const;
 
 signals:
     void updateInProgressChanged();
@@ -159,6 +173,9 @@ private:
     bool switchUSBSerial(bool on);
 
     void runStage1();
+    void runStage(const std::shared_ptr<KVXUpdateOperation> &operation, const std::function<void()> &stage);
+    bool updateAbandoned() const;
+    bool confirmColorTableVersion(const QByteArray &writtenPayload);
     bool checkWholePackage();
     void showUpdateSheet(const Alert &alert);
     void showFileCorruptionSheet();
@@ -166,7 +183,8 @@ private:
     void clearUpdateProgress();
     void endUpdateWithFailure(const QString &reason);
     bool hasLeftBus() const;
-    void sendUpdateCommand(int32_t code, const QByteArray &payload = QByteArray());
+    // True when the command was written to the printer.
+    bool sendUpdateCommand(int32_t code, const QByteArray &payload = QByteArray());
     bool waitForQueuedExchanges();
     bool openForUpdate();
 
@@ -175,6 +193,12 @@ private:
     std::atomic<unsigned> m_printQueueCleanupsStarted{0};
     std::atomic<unsigned> m_printQueueCleanupsEnded{0};
     std::atomic<bool> m_printQueueCleanupFailed{false};
+    QPointer<KVXUpdateOperations> m_updateOperations;  // main thread
+    mutable QMutex m_operationMutex;
+    std::shared_ptr<KVXUpdateOperation> m_operation;  // guarded by m_operationMutex
+    QString m_colorTableFailure;                      // the update's worker only
+    mutable QMutex m_statusCodeMutex;
+    QString m_lastStatusCode;                         // guarded by m_statusCodeMutex
 
     friend class PXUSBPrinter;
 };

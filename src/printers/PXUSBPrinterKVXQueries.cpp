@@ -30,7 +30,13 @@ void PXUSBPrinterKVX::runQuery(KVXQuery query)
     queueWhileAttached([this, query] {
         const KVXQueryInfo &info = queryInfo(query);
         sendPrinterCommand(info.code);
-        const std::optional<QString> value = queryValueForReply(query, printerReply());
+        const QByteArray reply = printerReply();
+        if (query == KVXQuery::PrinterStatus) {
+            const std::optional<QString> code = hasReply(reply) ? replyText(reply) : std::optional<QString>(QStringLiteral("NULL"));
+            QMutexLocker lock(&m_statusCodeMutex);
+            m_lastStatusCode = code.value_or(QString());
+        }
+        const std::optional<QString> value = queryValueForReply(query, reply);
         if (!value)
             return;
         // The store and its announcement happen on the main thread, in the order the replies came.
@@ -43,6 +49,12 @@ void PXUSBPrinterKVX::runQuery(KVXQuery query)
                 logLine(LogLevel::Info, line);
         });
     });
+}
+
+QString PXUSBPrinterKVX::lastStatusCode() const
+{
+    QMutexLocker lock(&m_statusCodeMutex);
+    return m_lastStatusCode;
 }
 
 void PXUSBPrinterKVX::updatePrinterStatus() { runQuery(KVXQuery::PrinterStatus); }

@@ -2,10 +2,11 @@
 // lives in the device information, which the class-wide registry carries to the object made for the
 // printer when it comes back; the resume step on that object runs the next stage.
 //
-// Threads. Only the confirmation runs on the main thread; every stage runs on a thread of its own,
-// because its waits need the status refreshes, which are stored on the main thread. The stages' commands
-// go through the printer's command queue, so they never interleave with a query's command and reply.
-// Every wait is bounded (KVXFirmwareUpdate::bounds) and ends early when the printer has left the bus.
+// The update itself is a KVXUpdateOperation: it owns the worker thread that runs these stage
+// operations, hands each printer object made after a restart to them, and holds every bound. Only the
+// confirmation runs on the main thread. The stages' commands go through the printer's command queue,
+// so they never interleave with a query's command and reply. Every wait is bounded, is woken by the
+// event it waits for, and ends early when the printer leaves the bus or the update is abandoned.
 
 #include "printers/PXUSBPrinterKVX.h"
 
@@ -15,17 +16,27 @@
 #include "platform/app/MainQueue.h"
 #include "printers/DeviceInfoKeys.h"
 #include "printers/KVXFirmwareUpdate.h"
+#include "printers/KVXUpdateOperations.h"
+#include "printers/PXUSBPrinterFormat.h"
 
-#include <atomic>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 namespace U = KVXFirmwareUpdate;
+using Stage = KVXUpdateStage;
 
 namespace {
 
-std::atomic<int> g_updateThreads{0};
+// Text the printer sent, for a message: control characters made visible, and bounded.
+QString inertText(const QString &text)
+{
+    QString shown;
+    for (const QChar c : text.left(64))
+        shown += (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'))
+            : QString(c);
+    return text.size() > 64 ? shown + QStringLiteral("...") : shown;
+}
 
 QString orNull(const QString &text)
 {
@@ -45,6 +56,11 @@ struct Signal {
             done = true;
         }
         cv.notify_all();
+    }
+    bool isSet()
+    {
+        std::lock_guard lock(mutex);
+        return done;
     }
     bool wait(std::chrono::milliseconds timeout)
     {
@@ -116,36 +132,57 @@ bool PXUSBPrinterKVX::checkWholePackage()
 
 void PXUSBPrinterKVX::updateFirmwareAndColorTables()
 {
+    KVXUpdateOperations *operations = m_updateOperations.data();
+    if (!operations) {
+        logLine(LogLevel::Info, QStringLiteral("no firmware update can start on ") + descriptionUTF8()
+                                    + QStringLiteral(": the printer is not listed"));
+        return;
+    }
+    const std::shared_ptr<KVXUpdateOperation> operation =
+        operations->begin(*this, KVXUpdateOperation::Origin::Confirmed);
+    if (!operation) {
+        logLine(LogLevel::Info, QStringLiteral("an update of ") + descriptionUTF8() + QStringLiteral(" is already running"));
+        return;
+    }
+    operation->setStage(Stage::CheckingPackage, QStringLiteral("checking the package"));
     if (deviceInfoDict()->string(MOBREL_PXPrinterFirmwareVersion).isNull()) {
         reEnumerateUSBDevice();
+        operation->fail(QStringLiteral("the printer has not told its firmware version yet; it was asked to "
+                                       "reconnect. Try the update again once it is listed with its version."));
         return;
     }
     if (!checkWholePackage()) {
         showFileCorruptionSheet();
+        operation->fail(QStringLiteral("there is a problem with the firmware files"), false, U::kCorruptionMessage,
+                        U::kCorruptionInformative);
         return;
     }
-    // The wait for "Idle" needs the status refreshes stored on the main thread: it runs elsewhere and
-    // the sheet's handler returns at once.
+    // The wait for "Idle" needs the status refreshes stored on the main thread: it runs on the
+    // operation's worker and the sheet's handler returns at once.
     auto self = std::static_pointer_cast<PXUSBPrinterKVX>(shared_from_this());
-    ++m_updateThreads;
-    ++g_updateThreads;
-    detachNewThread([self] {
-        self->runStage1();
-        --self->m_updateThreads;
-        --g_updateThreads;
-    });
+    operation->start(
+        [self, operations](const std::shared_ptr<KVXUpdateOperation> &op) {
+            self->runStage(op, [&] { self->runStage1(); });
+            operations->followRestarts(op);
+        },
+        operation);
 }
 
 void PXUSBPrinterKVX::runStage1()
 {
-    if (!openForUpdate())
+    const std::shared_ptr<KVXUpdateOperation> operation = updateOperation();
+    if (!openForUpdate()) {
+        operation->fail(QStringLiteral("the printer could not be opened; nothing was sent"));
         return;
+    }
     setUpdateInProgress(true);
+    operation->setStage(Stage::WaitingForIdle, QStringLiteral("waiting for the printer to be Idle"));
     if (!waitForPrinterStatusCode(QStringLiteral("00000"))) {
         closeInterface();
         endUpdateWithFailure(QStringLiteral("The printer did not become ready for the update."));
         return;
     }
+    operation->setStage(Stage::EnteringUpdateMode, QStringLiteral("telling the printer to enter its update mode"));
     MOBREL_Log::debug(QStringLiteral("Updating firmware ..."));
     setStatus(QStringLiteral("Updating firmware ..."));
     const std::shared_ptr<DeviceInfo> info = deviceInfoDict();
@@ -155,36 +192,77 @@ void PXUSBPrinterKVX::runStage1()
         info->setValue(MOBREL_PXPrinterModel, model());
     info->setValue(MOBREL_PXPrinterFirmwareVersionPrevious, info->string(MOBREL_PXPrinterFirmwareVersion));
     setFirmwareUpdateStatus(KVXFirmwareStatusWaitingForUpdate);
-    // Armed before the command: the printer may be back before the send returns.
-    U::armRestartWatch(keyUSBdevice(), KVXFirmwareStatusWaitingForUpdate);
-    sendUpdateCommand(KVXCommandFlashRewrite);
+    // Announced before the command: the printer may be back before the send returns.
+    operation->setStage(Stage::WaitingForLoader, QStringLiteral("waiting for the printer to restart in its update mode"));
+    if (!sendUpdateCommand(KVXCommandFlashRewrite))
+        operation->setMessage(QStringLiteral("the update-mode command may not have reached the printer; "
+                                             "waiting for it to restart all the same"));
     closeInterface();
+}
+
+void PXUSBPrinterKVX::runStage(const std::shared_ptr<KVXUpdateOperation> &operation, const std::function<void()> &stage)
+{
+    {
+        QMutexLocker lock(&m_operationMutex);
+        m_operation = operation;
+    }
+    ++m_updateThreads;
+    stage();
+    --m_updateThreads;
+    QMutexLocker lock(&m_operationMutex);
+    m_operation.reset();
+}
+
+std::shared_ptr<KVXUpdateOperation> PXUSBPrinterKVX::updateOperation() const
+{
+    QMutexLocker lock(&m_operationMutex);
+    return m_operation;
+}
+
+void PXUSBPrinterKVX::setUpdateOperations(KVXUpdateOperations *operations)
+{
+    m_updateOperations = operations;
+}
+
+bool PXUSBPrinterKVX::updateAbandoned() const
+{
+    const std::shared_ptr<KVXUpdateOperation> operation = updateOperation();
+    return operation && operation->wasAbandoned();
+}
+
+void PXUSBPrinterKVX::restartBoundEnded(const std::shared_ptr<KVXUpdateOperation> &operation)
+{
+    const QString key = operation->key();
+    if (const std::shared_ptr<DeviceInfo> info = PXUSBPrinter::deviceInfoForKey(key)) {
+        info->remove(kDeviceFirmwareStatusKey);
+        info->remove(MOBREL_PXPrinterFirmwareVersionPrevious);
+    }
+    logLine(LogLevel::Info, QStringLiteral("firmware update ended: the printer did not come back after its restart (key ")
+                                + key + QLatin1Char(')'));
+    Alert alert;
+    alert.messageText = U::kFailureMessage;
+    alert.informativeText = QStringLiteral("The printer did not come back after its restart. "
+                                           "Check its connection and power, then try the update again.");
+    alert.buttons = {QStringLiteral("Ok")};
+    // It may come back later still in its update mode: the journal keeps the update for a resume.
+    operation->fail(QStringLiteral("the printer did not come back after its restart"), true, alert.messageText,
+                    alert.informativeText);
+    MainQueue::async([alert] { AlertPresenter::current().beginSheet(alert, [](const AlertResult &) {}); });
 }
 
 // ---- resume ----
 
-void PXUSBPrinterKVX::scheduleProbeAtInit()
+void PXUSBPrinterKVX::runResumeStep(const std::shared_ptr<KVXUpdateOperation> &operation)
 {
-    // The resume step runs once for every new printer object, on a thread of its own, after the
-    // probe: the object's dictionary was restored from the registry when it was made, the probe's
-    // queries have been queued by the time the probe returns, and the resume step's own barrier
-    // (waitForQueuedExchanges) makes sure their answers are stored before it compares anything.
-    //
-    // The printer is back the moment its object is made: the bound on its restart ends here, not when
-    // the probe is done, which on a slow machine could otherwise outlast a short bound.
-    U::disarmRestartWatch(keyUSBdevice());
-    auto self = std::static_pointer_cast<PXUSBPrinterKVX>(shared_from_this());
-    ++m_updateThreads;
-    ++g_updateThreads;
-    detachNewThread([self] {
-        const auto deadline = std::chrono::steady_clock::now() + U::bounds().exchange;
-        while (self->isProbing() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        // The probe's close is still queued: it must not close the interface under the resume step.
-        self->waitForQueuedExchanges();
-        self->probeAtInit();
-        --self->m_updateThreads;
-        --g_updateThreads;
+    // The object was made for the printer that came back: its dictionary was restored from the
+    // registry when it was made and its probe's queries are queued once the probe thread is done.
+    // The probe's close is still queued too: it must not close the interface under the resume step,
+    // and the answers must be stored before anything is compared (waitForQueuedExchanges).
+    runStage(operation, [this, &operation] {
+        waitForProbe(operation->bounds().exchange);
+        waitForQueuedExchanges();
+        if (!updateAbandoned())
+            probeAtInit();
     });
 }
 
@@ -195,6 +273,7 @@ void PXUSBPrinterKVX::probeAtInit()
     const QVariant progressValue = deviceInfoDict()->value(kDeviceFirmwareStatusKey);
     if (!progressValue.isValid())
         return;
+    const std::shared_ptr<KVXUpdateOperation> operation = updateOperation();
     if (state() == PXUSBStateOpen || openInterface() == kIOReturnSuccess) {
         updatePrinterStatus();
         asyncOnCommandQueue([this] { closeInterface(); });
@@ -207,7 +286,7 @@ void PXUSBPrinterKVX::probeAtInit()
         if (printerStatus() == stringForQXStatusString(QStringLiteral("FU00001"))) {
             logLine(LogLevel::Info, QStringLiteral("device is in firmware update mode ... uploading firmware"));
             uploadFirmware();
-        } else {
+        } else if (!updateAbandoned()) {
             // Unplugged before the update-mode command took effect: nothing was changed on the printer.
             endUpdateWithFailure(QStringLiteral("The printer is not in its firmware update mode. "
                                                 "The update was not started; try it again."));
@@ -221,8 +300,12 @@ void PXUSBPrinterKVX::probeAtInit()
             uploadFirmware();
             return;
         }
+        if (operation)
+            operation->setMessage(QStringLiteral("the printer is back; reading its new firmware version"));
         getDeviceCustomInfo();
         waitForQueuedExchanges();
+        if (updateAbandoned())
+            return;
         const QString previous = deviceInfoDict()->string(MOBREL_PXPrinterFirmwareVersionPrevious);
         const QString current = deviceInfoDict()->string(MOBREL_PXPrinterFirmwareVersion);
         if (!previous.isNull() && previous != current) {
@@ -235,6 +318,9 @@ void PXUSBPrinterKVX::probeAtInit()
             // and a later arrival under the same key must not look at this progress again.
             setInFirmwareUpdate(false);
             clearUpdateProgress();
+            if (operation)
+                operation->fail(QStringLiteral("the printer still runs firmware ") + orNull(current)
+                                + QStringLiteral(" after the image was sent; the color tables were not written"));
         }
     }
 }
@@ -243,25 +329,45 @@ void PXUSBPrinterKVX::probeAtInit()
 
 void PXUSBPrinterKVX::uploadFirmware()
 {
+    const std::shared_ptr<KVXUpdateOperation> operation = updateOperation();
+    if (operation)
+        operation->setStage(Stage::SendingImage, QStringLiteral("sending the firmware image"));
     if (!verifyFirmwareArchive()) {
         logLine(LogLevel::Info, QStringLiteral("failed to verify firmware archive"));
+        // The printer waits in its update mode: the journal keeps the update for a good package.
+        if (operation)
+            operation->fail(QStringLiteral("there is no firmware package for this model"), true);
         return;
     }
-    if (!openForUpdate())
+    if (!openForUpdate()) {
+        if (operation)
+            operation->fail(QStringLiteral("the printer could not be opened; the image was not sent"), true);
         return;
+    }
     setUpdateInProgress(true);
     MOBREL_Log::debug(QStringLiteral("Uploading firmware"));
     setStatus(QStringLiteral("Uploading firmware"));
     const QByteArray blob = firmwareBlob();
     if (!blob.isNull()) {
+        if (operation)
+            operation->setTransfer(0, blob.size());
         setFirmwareUpdateStatus(KVXFirmwareStatusRebootingAfterUpdate);
-        U::armRestartWatch(keyUSBdevice(), KVXFirmwareStatusRebootingAfterUpdate);
-        sendUpdateCommand(KVXCommandFlashProgram, blob);
+        const bool sent = sendUpdateCommand(KVXCommandFlashProgram, blob);
+        if (operation) {
+            if (sent)
+                operation->setTransfer(blob.size(), blob.size());
+            // A printer that lost the image comes back in its update mode and gets it again.
+            operation->setStage(Stage::WaitingForRestart, sent ? QStringLiteral("waiting for the printer to write its flash and restart")
+                                                                : QStringLiteral("the image did not reach the printer; waiting for it to come back"));
+        }
     } else {
         // Nothing was sent: the printer stays in its update mode with progress 1, so a good package
         // can resume the update when the printer arrives again. The user is told now.
         setUpdateInProgress(false);
         showFileCorruptionSheet();
+        if (operation)
+            operation->fail(QStringLiteral("there is a problem with the firmware files"), true, U::kCorruptionMessage,
+                            U::kCorruptionInformative);
     }
     closeInterface();
 }
@@ -270,7 +376,13 @@ void PXUSBPrinterKVX::uploadFirmware()
 
 void PXUSBPrinterKVX::finishFirmwareUpdate()
 {
+    const std::shared_ptr<KVXUpdateOperation> operation = updateOperation();
+    if (operation)
+        operation->setStage(Stage::WritingColorTables, QStringLiteral("writing the color tables"));
+    m_colorTableFailure.clear();
     const bool ok = updateColorTables();
+    if (updateAbandoned())
+        return;
     const std::shared_ptr<DeviceInfo> info = deviceInfoDict();
     const QString previous = orNull(info->string(MOBREL_PXPrinterFirmwareVersionPrevious));
     const QString current = orNull(info->string(MOBREL_PXPrinterFirmwareVersion));
@@ -290,6 +402,14 @@ void PXUSBPrinterKVX::finishFirmwareUpdate()
     setStatusString(QStringLiteral(""));
     // The update has ended either way: a later object under the same key must not run stage 3 again.
     clearUpdateProgress();
+    if (operation) {
+        if (ok)
+            operation->succeed(alert.messageText, alert.informativeText);
+        else
+            operation->fail(m_colorTableFailure.isEmpty() ? QStringLiteral("the color tables could not be written")
+                                                          : m_colorTableFailure,
+                            false, alert.messageText, alert.informativeText);
+    }
     showUpdateSheet(alert);
 }
 
@@ -297,39 +417,99 @@ bool PXUSBPrinterKVX::updateColorTables()
 {
     if (!verifyFirmwareArchive() || !firmwarePackageComplete()) {
         logLine(LogLevel::Info, QStringLiteral("failed to verify firmware archive"));
+        m_colorTableFailure = QStringLiteral("The color tables of the package are missing.");
         return false;
     }
-    if (!openForUpdate())
+    if (!openForUpdate()) {
+        m_colorTableFailure = QStringLiteral("The printer could not be opened for the color tables.");
         return false;
+    }
     setUpdateInProgress(true);
     if (!waitForPrinterStatusCode(QStringLiteral("00000"))) {
         setUpdateInProgress(false);
         closeInterface();
+        m_colorTableFailure = QStringLiteral("The printer did not become ready for the color tables.");
         return false;
     }
     MOBREL_Log::debug(QStringLiteral("Updating color tables"));
     setStatus(QStringLiteral("Updating color tables"));
+    const std::shared_ptr<KVXUpdateOperation> operation = updateOperation();
+    const QByteArray table300 = cwd300Blob();
+    const QByteArray table600 = cwd600Blob();
+    const qint64 total = table300.size() + table600.size();
+    if (operation)
+        operation->setTransfer(0, total);
 
-    sendUpdateCommand(KVXCommandTableClear);
-    MOBREL_Log::debug(QStringLiteral("Setting color table version 300"));
-    sendUpdateCommand(KVXCommandTableWriteVersion, cwd300Version());
-    checksumForData(cwd300Blob());
-    MOBREL_Log::debug(QStringLiteral("Clearing"));
-    logLine(LogLevel::Info, QStringLiteral("Uploading color table 300"));
-    sendUpdateCommand(KVXCommandTableWriteUpdate, cwd300Blob());
-    queueColorTableQueries();
-
-    MOBREL_Log::debug(QStringLiteral("Setting color table version 600"));
-    sendUpdateCommand(KVXCommandTableWriteVersion, cwd600Version());
-    MOBREL_Log::debug(QStringLiteral("Uploading color table 600"));
-    sendUpdateCommand(KVXCommandTableWriteUpdate, cwd600Blob());
-    queueColorTableQueries();
+    // Every write is checked: a table the printer did not get must not end in "successful".
+    const auto sent = [this](int32_t code, const QByteArray &payload, const QString &what) {
+        if (sendUpdateCommand(code, payload))
+            return true;
+        if (m_colorTableFailure.isEmpty())
+            m_colorTableFailure = QStringLiteral("Writing ") + what + QStringLiteral(" failed (")
+                + PXFormat::ioReturnName(writeStatus()) + QStringLiteral(").");
+        return false;
+    };
+    bool ok = sent(KVXCommandTableClear, QByteArray(), QStringLiteral("the color table clear command"));
+    if (ok) {
+        MOBREL_Log::debug(QStringLiteral("Setting color table version 300"));
+        ok = sent(KVXCommandTableWriteVersion, cwd300Version(), QStringLiteral("color table version 300"));
+    }
+    if (ok) {
+        checksumForData(table300);
+        MOBREL_Log::debug(QStringLiteral("Clearing"));
+        logLine(LogLevel::Info, QStringLiteral("Uploading color table 300"));
+        ok = sent(KVXCommandTableWriteUpdate, table300, QStringLiteral("color table 300"));
+    }
+    if (ok) {
+        if (operation)
+            operation->setTransfer(table300.size(), total);
+        queueColorTableQueries();
+        MOBREL_Log::debug(QStringLiteral("Setting color table version 600"));
+        ok = sent(KVXCommandTableWriteVersion, cwd600Version(), QStringLiteral("color table version 600"));
+    }
+    if (ok) {
+        MOBREL_Log::debug(QStringLiteral("Uploading color table 600"));
+        ok = sent(KVXCommandTableWriteUpdate, table600, QStringLiteral("color table 600"));
+    }
+    if (ok) {
+        if (operation) {
+            operation->setTransfer(total, total);
+            operation->setStage(Stage::Confirming, QStringLiteral("checking the color table version the printer reports"));
+        }
+        // What the printer reports after the last table is its answer, not an older stored value.
+        storeDeviceInfoValue(MOBREL_PXPrinterColorTableVersion, QVariant(), "colorTableVersion");
+        queueColorTableQueries();
+        ok = confirmColorTableVersion(cwd600Version());
+    }
 
     setUpdateInProgress(false);
     // After the queued queries, which need the interface open.
     asyncOnCommandQueue([this] { closeInterface(); });
     // A printer that left during the tables did not get them.
-    return !hasLeftBus();
+    if (ok && hasLeftBus()) {
+        m_colorTableFailure = QStringLiteral("The printer left the bus during the color tables.");
+        ok = false;
+    }
+    return ok;
+}
+
+bool PXUSBPrinterKVX::confirmColorTableVersion(const QByteArray &writtenPayload)
+{
+    if (!waitForQueuedExchanges())
+        return false;
+    const QString reported = colorTableVersion();
+    // A printer that does not tell its version is taken at its word.
+    if (reported.isNull())
+        return true;
+    QByteArray written = writtenPayload;
+    while (written.endsWith('\0'))
+        written.chop(1);
+    const QString expected = QString::fromLatin1(written);
+    if (reported.trimmed() == expected)
+        return true;
+    m_colorTableFailure = QStringLiteral("The printer reports color table version ") + inertText(reported)
+        + QStringLiteral(" instead of the written ") + expected + QLatin1Char('.');
+    return false;
 }
 
 void PXUSBPrinterKVX::queueColorTableQueries()
@@ -345,15 +525,21 @@ void PXUSBPrinterKVX::queueColorTableQueries()
 bool PXUSBPrinterKVX::waitForPrinterStatusCode(const QString &code)
 {
     const QString target = stringForQXStatusString(code);
-    const U::Bounds bounds = U::bounds();
+    const std::shared_ptr<KVXUpdateOperation> operation = updateOperation();
+    const U::Bounds bounds = operation ? operation->bounds() : U::Bounds();
     const auto deadline = std::chrono::steady_clock::now() + bounds.statusWait;
+    // Idle is only an answer whose code reads 0 from real digits: a reply without digits ("BUSY")
+    // also reads as "Idle" in the status text, and must not start anything.
+    const bool idleWanted = isReadyStatusCode(code);
     for (;;) {
         updatePrinterStatus();
         waitForQueuedExchanges();
+        if (updateAbandoned())
+            return false;
         // A reply that never came stores the placeholder status, which reads as Idle: only an
         // answered poll counts.
         const bool answered = writeStatus() == kIOReturnSuccess && readStatus() == kIOReturnSuccess;
-        if (answered && printerStatus() == target)
+        if (answered && printerStatus() == target && (!idleWanted || isReadyStatusCode(lastStatusCode())))
             return true;
         if (hasLeftBus()) {
             logLine(LogLevel::Info, QStringLiteral("stopped waiting for status ") + target + QStringLiteral(": ")
@@ -366,7 +552,12 @@ bool PXUSBPrinterKVX::waitForPrinterStatusCode(const QString &code)
                                         + orNull(printerStatus()));
             return false;
         }
-        std::this_thread::sleep_for(bounds.pollInterval);
+        // Only an update waits: outside one, the one refresh above is the answer.
+        if (!operation)
+            return false;
+        // The next refresh comes after the poll interval, or at once when the printer leaves or the
+        // update is abandoned.
+        operation->waitFor([this] { return hasLeftBus(); }, bounds.pollInterval);
     }
 }
 
@@ -389,6 +580,9 @@ void PXUSBPrinterKVX::clearUpdateProgress()
 
 void PXUSBPrinterKVX::endUpdateWithFailure(const QString &reason)
 {
+    // An abandoned update leaves everything as it is, for a later resume.
+    if (updateAbandoned())
+        return;
     logLine(LogLevel::Info, QStringLiteral("firmware update ended on ") + descriptionUTF8() + QStringLiteral(": ") + reason);
     setUpdateInProgress(false);
     setInFirmwareUpdate(false);
@@ -399,6 +593,8 @@ void PXUSBPrinterKVX::endUpdateWithFailure(const QString &reason)
     alert.messageText = U::kFailureMessage;
     alert.informativeText = reason;
     alert.buttons = {QStringLiteral("Ok")};
+    if (const std::shared_ptr<KVXUpdateOperation> operation = updateOperation())
+        operation->fail(reason, false, alert.messageText, alert.informativeText);
     showUpdateSheet(alert);
 }
 
@@ -407,40 +603,57 @@ bool PXUSBPrinterKVX::hasLeftBus() const
     return readStatus() == kIOReturnNoDevice || writeStatus() == kIOReturnNoDevice;
 }
 
-void PXUSBPrinterKVX::sendUpdateCommand(int32_t code, const QByteArray &payload)
+bool PXUSBPrinterKVX::sendUpdateCommand(int32_t code, const QByteArray &payload)
 {
+    const std::shared_ptr<KVXUpdateOperation> operation = updateOperation();
+    if (operation && operation->wasAbandoned())
+        return false;
     auto done = std::make_shared<Signal>();
-    asyncOnCommandQueue([this, code, payload, done] {
-        sendPrinterCommand(code, payload);
+    auto written = std::make_shared<std::atomic<bool>>(false);
+    asyncOnCommandQueue([this, code, payload, done, written, operation] {
+        // Nothing more goes to the printer once the update was abandoned.
+        if (!operation || !operation->wasAbandoned()) {
+            sendPrinterCommand(code, payload);
+            written->store(writeStatus() == kIOReturnSuccess);
+        }
         done->set();
+        if (operation)
+            operation->notify();
     });
-    if (!done->wait(U::bounds().exchange))
+    const std::chrono::milliseconds bound = operation ? operation->bounds().exchange : U::Bounds().exchange;
+    const bool ran = operation ? operation->waitFor([&] { return done->isSet(); }, bound) : done->wait(bound);
+    if (!ran && !updateAbandoned())
         logLine(LogLevel::Info, QStringLiteral("command ") + QString::number(code) + QStringLiteral(" still queued for ")
                                     + descriptionUTF8());
+    return ran && written->load();
 }
 
 bool PXUSBPrinterKVX::waitForQueuedExchanges()
 {
     // Everything queued so far runs first, and each query posts its store to the main thread before
     // this marker does: when the marker runs there, the answers are stored.
+    const std::shared_ptr<KVXUpdateOperation> operation = updateOperation();
     auto done = std::make_shared<Signal>();
-    asyncOnCommandQueue([done] { MainQueue::async([done] { done->set(); }); });
-    return done->wait(U::bounds().exchange);
+    asyncOnCommandQueue([done, operation] {
+        MainQueue::async([done, operation] {
+            done->set();
+            if (operation)
+                operation->notify();
+        });
+    });
+    const std::chrono::milliseconds bound = operation ? operation->bounds().exchange : U::Bounds().exchange;
+    return operation ? operation->waitFor([&] { return done->isSet(); }, bound) : done->wait(bound);
 }
 
 bool PXUSBPrinterKVX::openForUpdate()
 {
     // A close queued by an earlier exchange runs first, so the interface stays open for the stage.
-    waitForQueuedExchanges();
+    if (!waitForQueuedExchanges() && updateAbandoned())
+        return false;
     return state() == PXUSBStateOpen || openInterface() == kIOReturnSuccess;
 }
 
 bool PXUSBPrinterKVX::isUpdateRunning() const
 {
     return m_updateThreads.load() > 0;
-}
-
-int PXUSBPrinterKVX::updateThreadCount()
-{
-    return g_updateThreads.load();
 }

@@ -2,6 +2,14 @@
 
 #include "support/KvxctlInProcess.h"
 
+#include "printers/KVXUpdateJournal.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <csignal>
+
 #include <QDir>
 #include <QFile>
 #include <QMutex>
@@ -48,4 +56,89 @@ TEST(KvxctlUpdateFirmware, WithoutTerminalOrYesSendsNothing)
                                   QStringLiteral("update-firmware")});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(QStringLiteral("needs --yes"))) << run.err.toStdString();
+}
+
+TEST(KvxctlUpdateFirmware, AnInterruptedUpdateIsListedAndPlainUpdateRefersToResume)
+{
+    const QStringList setup = {QStringLiteral("--simulate=QX10:mode=update"), QStringLiteral("--models"),
+                               QStringLiteral("QX10")};
+    const KvxctlRun list = kvxctl(setup + QStringList{QStringLiteral("list"), QStringLiteral("--json")});
+    EXPECT_EQ(list.exitCode, 0) << list.err.toStdString();
+    const QJsonArray printers = QJsonDocument::fromJson(list.out.toUtf8()).array();
+    ASSERT_EQ(printers.size(), 1) << list.out.toStdString();
+    EXPECT_EQ(printers.at(0).toObject().value(QStringLiteral("updateInterrupted")), QJsonValue(true));
+    EXPECT_EQ(printers.at(0).toObject().value(QStringLiteral("interruptedStage")), QJsonValue(2));
+
+    const KvxctlRun table = kvxctl(setup + QStringList{QStringLiteral("list")});
+    EXPECT_TRUE(table.out.contains(QStringLiteral("interrupted at stage 2 of 3"))) << table.out.toStdString();
+
+    const KvxctlRun update = kvxctl(setup + QStringList{QStringLiteral("update-firmware"), QStringLiteral("--yes")});
+    EXPECT_EQ(update.exitCode, 1);
+    EXPECT_TRUE(update.err.contains(QStringLiteral("Update interrupted at stage 2 of 3 for this printer: run "
+                                                   "update-firmware --resume")))
+        << update.err.toStdString();
+}
+
+TEST(KvxctlUpdateFirmware, ResumeRecoversAPrinterFoundInItsUpdateMode)
+{
+    const KvxctlRun run = kvxctl({QStringLiteral("--simulate=QX10:mode=update"), QStringLiteral("--models"),
+                                  QStringLiteral("QX10"), QStringLiteral("update-firmware"), QStringLiteral("--resume"),
+                                  QStringLiteral("--yes")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith(QStringLiteral("Update interrupted at stage 2 of 3\n"))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("stage 2: uploading firmware"))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("stage 3: updating color tables"))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Firmware update was successful!\n"))) << run.out.toStdString();
+}
+
+TEST(KvxctlUpdateFirmware, ResumeWithoutAPackageSaysSoAndSendsNothing)
+{
+    QTemporaryDir dir;
+    const QString trace = dir.filePath(QStringLiteral("trace.jsonl"));
+    const KvxctlRun run = kvxctl({QStringLiteral("--simulate=QX30:status=FU00001"), QStringLiteral("--sim-trace"), trace,
+                                  QStringLiteral("update-firmware"), QStringLiteral("--resume"), QStringLiteral("--yes")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("no firmware package for the model QX30"))) << run.err.toStdString();
+    QFile frames(trace);
+    const QByteArray sent = frames.open(QIODevice::ReadOnly) ? frames.readAll() : QByteArray();
+    EXPECT_FALSE(sent.contains("FW_UPD")) << sent.toStdString();
+    EXPECT_FALSE(sent.contains("TBL_WT") || sent.contains("TBL_CL")) << sent.toStdString();
+}
+
+TEST(KvxctlUpdateFirmware, TheFirstSignalOnlyWarnsTheSecondStopsAndKeepsTheJournal)
+{
+    // The printer prints, so the update waits for Idle until the signals come.
+    auto out = std::make_shared<QString>();
+    auto err = std::make_shared<QString>();
+    int raised = 0;
+    KvxctlIO io;
+    io.out = [&, out](const QString &text) {
+        *out += text;
+        if (raised == 0 && out->contains(QStringLiteral("waiting for Idle"))) {
+            ++raised;
+            std::raise(SIGINT);
+        }
+    };
+    io.err = [&, err](const QString &text) {
+        *err += text;
+        if (raised == 1 && err->contains(QStringLiteral("the firmware update goes on"))) {
+            ++raised;
+            std::raise(SIGTERM);
+        }
+    };
+    const int exitCode = runKvxctl({QStringLiteral("--simulate=QX10:status=00001"), QStringLiteral("--models"),
+                                    QStringLiteral("QX10"), QStringLiteral("update-firmware"), QStringLiteral("--yes"),
+                                    QStringLiteral("--timeout"), QStringLiteral("120")},
+                                   io);
+    EXPECT_EQ(raised, 2) << err->toStdString();
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_TRUE(err->contains(QStringLiteral("Send the signal again"))) << err->toStdString();
+    EXPECT_TRUE(err->contains(QStringLiteral("stopped; the update was left at stage 1 of 3 (waiting for Idle)")))
+        << err->toStdString();
+    bool found = false;
+    for (const KVXUpdateJournalEntry &entry : KVXUpdateJournal().entries())
+        found = found || (entry.model == QLatin1String("QX10") && entry.stage == QLatin1String("waiting-for-idle"));
+    EXPECT_TRUE(found);
+    for (const KVXUpdateJournalEntry &entry : KVXUpdateJournal().entries())
+        KVXUpdateJournal().remove(entry.keyUSBdevice);
 }

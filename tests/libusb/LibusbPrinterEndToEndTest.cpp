@@ -54,15 +54,14 @@ protected:
 
     void TearDown() override
     {
-        EXPECT_TRUE(waitUntil([] { return PXUSBPrinterKVX::updateThreadCount() == 0; }, 20s));
+        EXPECT_TRUE(waitUntil([this] { return !registry || registry->updateOperations().runningCount() == 0; }, 20s));
         registry.reset();
         EXPECT_TRUE(waitUntil([] { return PXUSBPrinter::liveObjectCount() == 0; }, 20s));
         PXPrinters::destroySharedNotificationPort();
         m_bus.reset();
         KVXModels::setDrivenModels(m_drivenModels, nullptr);
         Resources::setFirmwareDirectory(QString());
-        KVXFirmwareUpdate::setBounds(KVXFirmwareUpdate::Bounds());
-        AlertPresenter::setCurrent(std::make_shared<RecordingAlertPresenter>());
+                AlertPresenter::setCurrent(std::make_shared<RecordingAlertPresenter>());
         setPrintQueueCleanupReplacement({});
     }
 
@@ -73,6 +72,8 @@ protected:
         ASSERT_TRUE(m_bus->unavailableReason().isEmpty()) << qPrintable(m_bus->unavailableReason());
         PXPrinters::setSharedNotificationPort(m_bus.get());
         registry = std::make_unique<PXPrinters>(*m_bus);
+        if (m_updateBounds)
+            registry->updateOperations().setBounds(*m_updateBounds);
     }
 
     std::shared_ptr<PXUSBPrinterKVX> printerAt(uint32_t location) const
@@ -123,12 +124,15 @@ protected:
         bounds.restart = 10s;
         bounds.pollInterval = 100ms;
         bounds.exchange = 10s;
-        KVXFirmwareUpdate::setBounds(bounds);
+        m_updateBounds = bounds;
+        if (registry)
+            registry->updateOperations().setBounds(bounds);
         presenter->setAnswer({kAlertSecondButtonReturn, false});
     }
 
     std::unique_ptr<PXPrinters> registry;
     std::shared_ptr<RecordingAlertPresenter> presenter;
+    std::optional<KVXFirmwareUpdate::Bounds> m_updateBounds;
     std::atomic<int> queueCleanups{0};
 
 private:
@@ -275,7 +279,7 @@ TEST_F(LibusbPrinterEndToEnd, WholeFirmwareUpdateThroughBothRestarts)
     printer.reset();
 
     ASSERT_TRUE(waitUntil([&] { return sheets().size() >= 2; }, 60s)) << "sheets shown: " << sheets().size();
-    ASSERT_TRUE(waitUntil([] { return PXUSBPrinterKVX::updateThreadCount() == 0; }, 20s));
+    ASSERT_TRUE(waitUntil([this] { return registry->updateOperations().runningCount() == 0; }, 20s));
     const auto shown = sheets();
     EXPECT_EQ(shown[0].alert.messageText, KVXFirmwareUpdate::kWarningMessage);
     EXPECT_EQ(shown[1].alert.messageText, KVXFirmwareUpdate::kSuccessMessage);
@@ -379,7 +383,7 @@ TEST_F(LibusbPrinterEndToEnd, AnUnplugWhileTheUpdateWaitsForIdleEndsIt)
     m_bridge->detach(emulated);
 
     ASSERT_TRUE(waitUntil([&] { return sheets().size() >= 2; }, 30s));
-    ASSERT_TRUE(waitUntil([] { return PXUSBPrinterKVX::updateThreadCount() == 0; }, 20s));
+    ASSERT_TRUE(waitUntil([this] { return registry->updateOperations().runningCount() == 0; }, 20s));
     EXPECT_EQ(sheets()[1].alert.messageText, KVXFirmwareUpdate::kFailureMessage);
     EXPECT_FALSE(commandTexts(emulated->trace()).contains(QStringLiteral("FW_UPDFLASH_REWRITE")));
     EXPECT_TRUE(emulated->violations().empty()) << qPrintable(violationsText(*emulated));
@@ -411,7 +415,7 @@ TEST_F(LibusbPrinterEndToEnd, WithoutAKnownFirmwareVersionTheUpdateReEnumeratesT
         const auto listed = printerAt(kPort1);
         return listed && listed->deviceObject() != serviceBefore;
     }, 20s));
-    ASSERT_TRUE(waitUntil([] { return PXUSBPrinterKVX::updateThreadCount() == 0; }, 20s));
+    ASSERT_TRUE(waitUntil([this] { return registry->updateOperations().runningCount() == 0; }, 20s));
     const auto after = settledPrinterAt(kPort1);
     ASSERT_TRUE(after);
     EXPECT_EQ(after->keyUSBdevice(), key);

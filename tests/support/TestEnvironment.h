@@ -2,7 +2,7 @@
 
 #include <QTemporaryDir>
 
-// Points XDG_CONFIG_HOME, XDG_DATA_HOME and TMPDIR of this test process at a fresh temporary
+// Points XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_STATE_HOME and TMPDIR of this test process at a fresh temporary
 // directory, so preferences and files never touch the user's or another test's.
 class IsolatedTestEnvironment {
 public:

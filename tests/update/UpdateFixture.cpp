@@ -49,6 +49,10 @@ IOReturn ObservedPrinter::bulkOut(uint8_t endpoint, const QByteArray &data)
         QMutexLocker lock(&m_mutex);
         m_frames << frame;
         m_lastCommand = frame.commandText;
+        if (!m_failCommand.isEmpty() && frame.commandText == m_failCommand && m_failSkip-- == 0) {
+            m_failCommand.clear();
+            return m_failCode;
+        }
         if (!m_cutOffCommand.isEmpty() && frame.commandText == m_cutOffCommand) {
             m_cutOffCommand.clear();
             m_cutOff = true;
@@ -63,6 +67,14 @@ void ObservedPrinter::cutOffNext(const QString &command)
     QMutexLocker lock(&m_mutex);
     m_cutOffCommand = command;
     m_cutOff = false;
+}
+
+void ObservedPrinter::failWrite(const QString &command, IOReturn code, int skip)
+{
+    QMutexLocker lock(&m_mutex);
+    m_failCommand = command;
+    m_failCode = code;
+    m_failSkip = skip;
 }
 
 bool ObservedPrinter::wasCutOff() const
@@ -115,17 +127,17 @@ void UpdateTest::SetUp()
     QString error;
     ASSERT_TRUE(KVXModels::setDrivenModels({QStringLiteral("QX10"), QStringLiteral("QX30")}, &error));
     Resources::setFirmwareDirectory(QStringLiteral(KVX_SOURCE_DIR "/firmware/demo"));
-    KVXFirmwareUpdate::Bounds bounds;
-    bounds.statusWait = std::chrono::seconds(5);
-    bounds.restart = std::chrono::seconds(5);
-    bounds.pollInterval = std::chrono::milliseconds(100);
-    bounds.exchange = std::chrono::seconds(10);
-    KVXFirmwareUpdate::setBounds(bounds);
     presenter = std::make_shared<RecordingAlertPresenter>();
     AlertPresenter::setCurrent(presenter);
     bus = std::make_unique<SimulatedBus>();
     PXPrinters::setSharedNotificationPort(bus.get());
     registry = std::make_unique<PXPrinters>(*bus);
+    KVXFirmwareUpdate::Bounds bounds;
+    bounds.statusWait = std::chrono::seconds(5);
+    bounds.restart = std::chrono::seconds(5);
+    bounds.pollInterval = std::chrono::milliseconds(100);
+    bounds.exchange = std::chrono::seconds(10);
+    registry->updateOperations().setBounds(bounds);
 }
 
 void UpdateTest::TearDown()
@@ -136,8 +148,7 @@ void UpdateTest::TearDown()
     PXPrinters::destroySharedNotificationPort();
     bus.reset();
     Resources::setFirmwareDirectory(QString());
-    KVXFirmwareUpdate::setBounds(KVXFirmwareUpdate::Bounds());
-}
+    }
 
 std::shared_ptr<ObservedPrinter> UpdateTest::attachPrinter(const QString &setupText)
 {
@@ -157,7 +168,8 @@ std::shared_ptr<ObservedPrinter> UpdateTest::attachPrinter(const QString &setupT
     EXPECT_EQ(bus->attach(observed, location), location);
     EXPECT_TRUE(waitUntil([this] {
         const auto listed = printer();
-        return listed && !listed->isProbing() && !listed->firmwareVersion().isNull() && !listed->isUpdateRunning();
+        return listed && !listed->isProbing() && !listed->firmwareVersion().isNull() && !listed->isUpdateRunning()
+            && listed->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0));
     }));
     return observed;
 }
@@ -192,5 +204,5 @@ QString UpdateTest::key() const
 
 bool UpdateTest::waitForUpdateThreads()
 {
-    return waitUntil([] { return PXUSBPrinterKVX::updateThreadCount() == 0; }, std::chrono::seconds(20));
+    return waitUntil([this] { return registry->updateOperations().runningCount() == 0; }, std::chrono::seconds(20));
 }

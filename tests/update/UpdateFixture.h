@@ -36,6 +36,9 @@ public:
     // the transfer fails with kIOReturnNoDevice. The test then detaches the printer.
     void cutOffNext(const QString &command);
     bool wasCutOff() const;
+    // The frame of that command after `skip` others of it fails with the code without reaching the
+    // printer; with kIOReturnSuccess the write seems to succeed but the printer never gets it.
+    void failWrite(const QString &command, IOReturn code, int skip = 0);
     // The restart that follows the next frame of that command lasts until the test ends it; set it
     // before the frame can be sent.
     void holdRestartAfter(const QString &command);
@@ -64,6 +67,9 @@ private:
     QString m_key;
     QList<ObservedFrame> m_frames;
     QString m_cutOffCommand;
+    QString m_failCommand;
+    IOReturn m_failCode = kIOReturnSuccess;
+    int m_failSkip = 0;
     bool m_cutOff = false;
     QString m_lastCommand;
     QString m_holdRestartCommand;

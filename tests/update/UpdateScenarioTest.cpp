@@ -309,9 +309,9 @@ TEST_F(UpdateScenario, TableUpdateFailureShowsFailureSheetAndClearsFlags)
 
 TEST_F(UpdateScenario, WaitForIdleEndsAtItsBound)
 {
-    KVXFirmwareUpdate::Bounds bounds = KVXFirmwareUpdate::bounds();
+    KVXFirmwareUpdate::Bounds bounds = registry->updateOperations().bounds();
     bounds.statusWait = std::chrono::milliseconds(400);
-    KVXFirmwareUpdate::setBounds(bounds);
+    registry->updateOperations().setBounds(bounds);
     auto device = attachPrinter(QStringLiteral("QX10:fw=QX10_0100:status=00001"));
     savedKey = key();
     confirm();
@@ -341,9 +341,9 @@ TEST_F(UpdateScenario, UnplugWhileStageOneWaits)
 
 TEST_F(UpdateScenario, PrinterThatDoesNotComeBackEndsAtTheRestartBound)
 {
-    KVXFirmwareUpdate::Bounds bounds = KVXFirmwareUpdate::bounds();
+    KVXFirmwareUpdate::Bounds bounds = registry->updateOperations().bounds();
     bounds.restart = std::chrono::milliseconds(300);
-    KVXFirmwareUpdate::setBounds(bounds);
+    registry->updateOperations().setBounds(bounds);
     for (const QString &command : {kRewrite, kProgram}) {
         SCOPED_TRACE(command.toStdString());
         presenter->clear();
@@ -366,7 +366,11 @@ TEST_F(UpdateScenario, UnplugDuringTheImageTransferSendsTheImageAgainWhenThePrin
     plugIn(device);
     ASSERT_TRUE(waitUntil([&] { return device->wasCutOff(); }, std::chrono::seconds(20)));
     bus->detach(location);
-    ASSERT_TRUE(waitForUpdateThreads());
+    // The update waits for the printer to come back.
+    ASSERT_TRUE(waitUntil([&] {
+        const auto operation = registry->updateOperations().operationForKey(savedKey);
+        return operation && operation->stage() == KVXUpdateStage::WaitingForRestart && printer() == nullptr;
+    }));
     // The printer never got the image: it still waits in its update mode with the old firmware.
     EXPECT_EQ(device->emulated().state().firmwareVersion, QStringLiteral("QX10_0100"));
     EXPECT_EQ(saved()->value(kDeviceFirmwareStatusKey).toInt(), 2);

@@ -1,0 +1,76 @@
+#include "UpdateQuitGuard.h"
+
+#include "diagnostics/LogLine.h"
+#include "platform/app/AlertPresenter.h"
+#include "printers/KVXUpdateOperations.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QWidget>
+
+UpdateQuitGuard::UpdateQuitGuard(KVXUpdateOperations &updates, QWidget *window, QObject *parent)
+    : QObject(parent), m_updates(updates), m_window(window)
+{
+    if (m_window)
+        m_window->installEventFilter(this);
+}
+
+UpdateQuitGuard::~UpdateQuitGuard()
+{
+    if (m_window)
+        m_window->removeEventFilter(this);
+}
+
+QString UpdateQuitGuard::questionText(const QString &model, const QString &serial)
+{
+    return QStringLiteral("An update of ") + model + QStringLiteral(" (") + serial
+        + QStringLiteral(") is running. Quitting now can leave the printer unusable until the update is finished.");
+}
+
+bool UpdateQuitGuard::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_window || event->type() != QEvent::Close || m_quitAnyway)
+        return QObject::eventFilter(watched, event);
+    if (m_updates.runningOperations().isEmpty())
+        return QObject::eventFilter(watched, event);
+    event->ignore();
+    if (!m_asking)
+        ask();
+    return true;
+}
+
+void UpdateQuitGuard::ask()
+{
+    const QList<std::shared_ptr<KVXUpdateOperation>> running = m_updates.runningOperations();
+    if (running.isEmpty())
+        return;
+    const KVXUpdateJournalEntry identity = m_updates.journalIdentity(running.first()->key());
+    // The printer's own texts, kept to one short line.
+    const auto shown = [](const QString &text) {
+        QString line = text.left(64);
+        for (QChar &c : line)
+            if (c.category() == QChar::Other_Control)
+                c = QLatin1Char('?');
+        return line.isEmpty() ? QStringLiteral("unknown") : line;
+    };
+    Alert alert;
+    alert.messageText = questionText(shown(identity.model), shown(identity.printerSerialNumber));
+    if (running.size() > 1)
+        alert.informativeText = QStringLiteral("%1 printers are being updated.").arg(running.size());
+    alert.buttons = {QStringLiteral("Keep Updating"), QStringLiteral("Quit Anyway")};
+    m_asking = true;
+    QPointer<UpdateQuitGuard> guard(this);
+    AlertPresenter::current().beginSheet(alert, [guard](const AlertResult &result) {
+        if (!guard)
+            return;
+        guard->m_asking = false;
+        if (result.returnCode != kAlertSecondButtonReturn)
+            return;
+        logLine(LogLevel::Info, QStringLiteral("quitting during a firmware update; it can be resumed at the next start"));
+        guard->m_quitAnyway = true;
+        guard->m_updates.abandonAll();
+        if (guard->m_window)
+            guard->m_window->close();
+        QCoreApplication::quit();
+    });
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+// The journal of running firmware updates: a small JSON file that outlives the process, so an update
+// cut short (the program quit or was killed, the computer lost power) is known at the next start and
+// can be resumed. One entry per printer, under its keyUSBdevice; each entry says which printer
+// (model, printer serial number, USB location), how far its update got, which package it was
+// getting, the firmware it had, when the update began and the last thing that happened.
+//
+// The file lives in $XDG_STATE_HOME/kvx-printer-utility/ (default ~/.local/state/...). Every write
+// replaces it atomically (QSaveFile), changing only the one printer's entry. A file that cannot be
+// read or parsed is set aside under another name with one WARN line and the journal starts afresh;
+// the entries of other printers in a readable file are never dropped.
+//
+// Thread-safe: every access takes the journal's own lock; it calls nothing out but the log.
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QMutex>
+#include <QString>
+
+#include <optional>
+
+struct KVXUpdateJournalEntry {
+    QString keyUSBdevice;
+    QString model;
+    QString printerSerialNumber;
+    QString usbLocation;              // the location ID, "%x"
+    QString stage;                    // the stage's journal name (KVXUpdateOperation::stageJournalName)
+    int step = 1;                     // the update's stage n of 3
+    QString packageVersion;           // the version text of the package being written
+    QString previousFirmwareVersion;  // what the printer ran before the update
+    QDateTime startTime;
+    QString lastMessage;
+
+    QJsonObject toJson() const;
+    // Null when the object is not an entry (a required field missing or of the wrong kind).
+    static std::optional<KVXUpdateJournalEntry> fromJson(const QString &key, const QJsonObject &object);
+};
+
+class KVXUpdateJournal {
+public:
+    // The journal at the default place.
+    KVXUpdateJournal();
+    explicit KVXUpdateJournal(QString path);
+
+    KVXUpdateJournal(const KVXUpdateJournal &) = delete;
+    KVXUpdateJournal &operator=(const KVXUpdateJournal &) = delete;
+
+    // $XDG_STATE_HOME/kvx-printer-utility/update-journal.json, $HOME/.local/state/... without it.
+    static QString defaultPath();
+    QString path() const { return m_path; }
+
+    QList<KVXUpdateJournalEntry> entries() const;
+    std::optional<KVXUpdateJournalEntry> entryForKey(const QString &keyUSBdevice) const;
+    // Adds or replaces the printer's entry. False (with a WARN line) when the file cannot be written.
+    bool write(const KVXUpdateJournalEntry &entry);
+    // Removes the printer's entry; the file goes with its last entry.
+    bool remove(const QString &keyUSBdevice);
+
+private:
+    // The printers' entries as stored; an unreadable file is set aside first.
+    QJsonObject loadLocked() const;
+    bool saveLocked(const QJsonObject &printers) const;
+    void setAsideLocked(const QString &reason) const;
+
+    const QString m_path;
+    mutable QMutex m_mutex;
+};

@@ -1,0 +1,106 @@
+#pragma once
+
+// The firmware updates of one printer registry: at most one KVXUpdateOperation per printer, kept
+// under the printer's keyUSBdevice for as long as the registry lives, so an update outlives the
+// printer objects its restarts replace. The registry hands every arriving and departing printer
+// object to it; an update in progress takes the object over, and a printer whose restored device
+// information still carries update progress resumes its update.
+//
+// It also keeps the journal of running updates and answers whether a printer found at start shows an
+// interrupted update (a journal entry, or a printer in its firmware update mode with a package for
+// its model), which kvxctl --resume and the window's resume sheet continue.
+//
+// Main thread, except where a function says otherwise.
+
+#include "printers/KVXFirmwareUpdate.h"
+#include "printers/KVXUpdateJournal.h"
+#include "printers/KVXUpdateOperation.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class PXUSBPrinterKVX;
+
+// A printer found with an update that did not end.
+struct KVXInterruptedUpdate {
+    int step = 1;                 // the update's stage n of 3 it got to
+    bool fromJournal = false;     // a journal entry names the printer (else: found in update mode)
+    bool inUpdateMode = false;    // the printer reports its firmware update mode
+    bool hasPackage = false;      // this build has a package for the printer's model
+    std::optional<KVXUpdateJournalEntry> entry;
+    // "Update interrupted at stage 2 of 3"
+    QString text() const;
+};
+
+class KVXUpdateOperations : public QObject {
+    Q_OBJECT
+
+public:
+    explicit KVXUpdateOperations(QObject *parent = nullptr);
+    // Abandons what still runs (the journal keeps it) and joins the workers.
+    ~KVXUpdateOperations() override;
+
+    // The bounds of the updates begun from now on.
+    KVXFirmwareUpdate::Bounds bounds() const;
+    void setBounds(const KVXFirmwareUpdate::Bounds &bounds);
+
+    KVXUpdateJournal &journal() { return m_journal; }
+
+    // The operation for the printer's key (running or the last one that ended), or null. Any thread.
+    std::shared_ptr<KVXUpdateOperation> operationForKey(const QString &keyUSBdevice) const;
+    std::shared_ptr<KVXUpdateOperation> operationFor(const PXUSBPrinterKVX &printer) const;
+    // Operations whose worker still runs, and whether any update is under way. Any thread.
+    QList<std::shared_ptr<KVXUpdateOperation>> runningOperations() const;
+    int runningCount() const;
+
+    // A new operation for the printer; null when one is already running for its key. Any thread.
+    std::shared_ptr<KVXUpdateOperation> begin(const PXUSBPrinterKVX &printer, KVXUpdateOperation::Origin origin);
+
+    // The registry's hand-over of printer objects.
+    void printerArrived(const std::shared_ptr<PXUSBPrinterKVX> &printer);
+    void printerRemoved(PXUSBPrinterKVX *printer);
+
+    // Whether the printer shows an interrupted update (see above); nullopt when none, or while an
+    // update of it runs in this process. Reads the printer's stored status: ask after its probe.
+    std::optional<KVXInterruptedUpdate> interruptedUpdate(const PXUSBPrinterKVX &printer);
+    // Resumes the printer's interrupted update: from update mode the image and then the tables; from a
+    // journal past the image the tables; otherwise the whole update from its start. Null with *error
+    // set when nothing can be resumed (no interrupted update, no package for the model, running).
+    std::shared_ptr<KVXUpdateOperation> resume(const std::shared_ptr<PXUSBPrinterKVX> &printer, QString *error);
+
+    // Abandons every running update: nothing more is sent, the journal keeps them for a resume.
+    void abandonAll();
+
+    // ---- the update's course (an operation's worker thread) ----
+    // After a stage that ended with the printer restarting: waits for each printer object made after
+    // a restart and runs its resume step, until the update ends. A printer that is not back within the
+    // restart bound ends it as a failure.
+    void followRestarts(const std::shared_ptr<KVXUpdateOperation> &operation);
+
+    // ---- called by operations (their worker thread) ----
+    void journalProgress(const KVXUpdateOperation &operation, const KVXUpdateProgress &progress);
+    void journalEnded(const KVXUpdateOperation &operation, bool keepEntry);
+    // The printer an update is for (model, printer serial number, location), as its journal entries
+    // name it. Any thread.
+    KVXUpdateJournalEntry journalIdentity(const QString &key) const;
+
+signals:
+    // A new operation began (its first progress may already have been announced).
+    void operationStarted(KVXUpdateOperation *operation);
+
+private:
+    void runResumeJob(const std::shared_ptr<KVXUpdateOperation> &operation,
+                      const std::shared_ptr<PXUSBPrinterKVX> &printer);
+
+    KVXUpdateJournal m_journal;
+    mutable std::mutex m_mutex;
+    KVXFirmwareUpdate::Bounds m_bounds;                                   // guarded by m_mutex
+    QHash<QString, std::shared_ptr<KVXUpdateOperation>> m_operations;     // guarded
+    QList<std::shared_ptr<KVXUpdateOperation>> m_retired;                 // guarded: replaced, to be joined
+    QHash<QString, KVXUpdateJournalEntry> m_identities;                   // guarded
+};
