@@ -36,12 +36,15 @@ void ResumeUpdateSheet::watch(PXUSBPrinterKVX *printer)
 {
     if (!printer)
         return;
-    // The status tells whether the printer waits in its update mode: look again when it is stored.
+    // The status tells whether the printer waits in its update mode, and the sheet names the printer by
+    // its serial number: look again when either is stored.
     QPointer<PXUSBPrinterKVX> guarded(printer);
-    connect(printer, &PXUSBPrinter::printerStatusChanged, this, [this, guarded] {
+    const auto again = [this, guarded] {
         if (guarded)
             consider(guarded);
-    });
+    };
+    connect(printer, &PXUSBPrinter::printerStatusChanged, this, again);
+    connect(printer, &PXUSBPrinter::printerSerialNumberChanged, this, again);
     consider(printer);
 }
 
@@ -55,11 +58,16 @@ void ResumeUpdateSheet::consider(PXUSBPrinterKVX *printer)
     // resume starts from what the printer says.
     if (!interrupted || printer->printerStatus().isNull())
         return;
+    // The serial number query follows the status query: wait for its answer (a printer in its update
+    // mode may answer it with the placeholder) unless the journal already names the printer.
+    QString serial = printer->printerSerialNumber();
+    const bool serialKnown = !serial.isEmpty() && serial != QLatin1String("NULL");
+    if (!serialKnown && interrupted->entry && !interrupted->entry->printerSerialNumber.isEmpty())
+        serial = interrupted->entry->printerSerialNumber;
+    else if (serial.isNull())
+        return;
     const QString key = printer->keyUSBdevice();
     m_asked.insert(key);
-    QString serial = printer->printerSerialNumber();
-    if ((serial.isEmpty() || serial == QLatin1String("NULL")) && interrupted->entry)
-        serial = interrupted->entry->printerSerialNumber;
     Alert alert;
     alert.messageText = messageText(shown(printer->model()), shown(serial));
     alert.informativeText = interrupted->text() + QStringLiteral(

@@ -1,5 +1,7 @@
 #include "PrinterMetrics.h"
 
+#include "printers/KVXUpdateOperations.h"
+
 #include "printers/KVXStatus.h"
 #include "printers/KVXStatusLook.h"
 #include "printers/PXPrinters.h"
@@ -54,15 +56,19 @@ QString statusCodeLabel(const PXUSBPrinterKVX &printer)
 
 }  // namespace
 
-PrinterUpdateState printerUpdateState(const PXUSBPrinterKVX &printer)
+PrinterUpdateState printerUpdateState(const PXUSBPrinterKVX &printer, KVXUpdateOperations &updates)
 {
     PrinterUpdateState state;
-    state.inProgress = printer.updateInProgress() || printer.inFirmwareUpdate();
-    state.interrupted = !state.inProgress && inUpdateMode(printer);
+    const std::shared_ptr<KVXUpdateOperation> operation = updates.operationFor(printer);
+    state.inProgress = (operation && operation->isRunning()) || printer.updateInProgress() || printer.inFirmwareUpdate();
+    // A printer left in its update mode counts even without a package for its model here: it prints
+    // nothing until someone finishes the update, which is what an operator must see.
+    state.interrupted = !state.inProgress && (updates.interruptedUpdate(printer).has_value() || inUpdateMode(printer));
     return state;
 }
 
 PrinterMetrics::PrinterMetrics(PXPrinters &registry)
+    : m_updates(registry.updateOperations())
 {
     connect(&registry, &PXPrinters::printerAdded, this, [this](PXUSBPrinterKVX *printer) { added(printer); });
     connect(&registry, &PXPrinters::printerRemoved, this, [this](PXUSBPrinterKVX *printer) { removed(printer); });
@@ -173,13 +179,13 @@ QString PrinterMetrics::exposition(bool exporterUp) const
                QStringLiteral("1 while a firmware update runs on the printer."));
     for (qsizetype i = 0; i < m_attached.size(); ++i)
         out.sample(QStringLiteral("kvx_printer_update_in_progress"), identities.at(i),
-                   printerUpdateState(*m_attached.at(i)).inProgress ? 1 : 0);
+                   printerUpdateState(*m_attached.at(i), m_updates).inProgress ? 1 : 0);
 
     out.family(QStringLiteral("kvx_printer_update_interrupted"), Type::Gauge,
                QStringLiteral("1 when the printer waits in firmware-update mode and no update runs: resume the update."));
     for (qsizetype i = 0; i < m_attached.size(); ++i)
         out.sample(QStringLiteral("kvx_printer_update_interrupted"), identities.at(i),
-                   printerUpdateState(*m_attached.at(i)).interrupted ? 1 : 0);
+                   printerUpdateState(*m_attached.at(i), m_updates).interrupted ? 1 : 0);
 
     out.family(QStringLiteral("kvx_printer_last_probe_timestamp_seconds"), Type::Gauge,
                QStringLiteral("Unix time at which the printer last answered its information queries."));

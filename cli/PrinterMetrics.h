@@ -18,6 +18,7 @@
 
 #include <functional>
 
+class KVXUpdateOperations;
 class PXPrinters;
 class PXUSBPrinterKVX;
 
@@ -26,7 +27,9 @@ struct PrinterUpdateState {
     bool inProgress = false;   // an update runs on it now
     bool interrupted = false;  // it waits in firmware-update mode and no update runs: one was cut off
 };
-PrinterUpdateState printerUpdateState(const PXUSBPrinterKVX &printer);
+// From the registry's update operations: an update running here, or one cut off (a journal entry, or
+// the printer waiting in firmware-update mode).
+PrinterUpdateState printerUpdateState(const PXUSBPrinterKVX &printer, KVXUpdateOperations &updates);
 
 class PrinterMetrics : public QObject {
 public:
@@ -47,6 +50,7 @@ private:
     void propertyChanged(PXUSBPrinterKVX *printer, const QString &name);
     void notify() const;
 
+    KVXUpdateOperations &m_updates;
     QList<PXUSBPrinterKVX *> m_attached;                 // in arrival order
     QHash<PXUSBPrinterKVX *, double> m_lastProbeSeconds;  // Unix time of the last answered probe
     QList<PrometheusLabels> m_departed;                  // identity labels, oldest first

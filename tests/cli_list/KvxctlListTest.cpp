@@ -46,9 +46,12 @@ TEST(KvxctlListTest, ListJsonHasEveryDocumentedKey)
     ASSERT_EQ(printers.size(), 2);
     for (const QJsonValue &value : printers) {
         const QJsonObject printer = value.toObject();
-        EXPECT_EQ(printer.keys().size(), printerJsonKeys().size());
+        // The printer's properties, and whether an update of it was cut off (and at which stage).
+        EXPECT_EQ(printer.keys().size(), printerJsonKeys().size() + 2);
         for (const QString &key : printerJsonKeys())
             EXPECT_TRUE(printer.contains(key)) << key.toStdString();
+        EXPECT_FALSE(printer.value(QStringLiteral("updateInterrupted")).toBool(true));
+        EXPECT_TRUE(printer.value(QStringLiteral("interruptedStage")).isNull());
         EXPECT_EQ(printer.value(QStringLiteral("manufacturer")).toString(), QStringLiteral("KVX"));
         EXPECT_EQ(printer.value(QStringLiteral("model")).toString(), QStringLiteral("QX30"));
         EXPECT_EQ(printer.value(QStringLiteral("idVendor")).toString(), QStringLiteral("19288"));
