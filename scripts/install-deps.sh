@@ -12,6 +12,7 @@ packages=(
   cups cups-client cups-bsd
   libumockdev-dev umockdev
   ccache dpkg-dev file lintian desktop-file-utils appstream man-db
+  clang libclang-rt-14-dev
 )
 
 missing=()
