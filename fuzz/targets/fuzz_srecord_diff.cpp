@@ -35,11 +35,48 @@ void compare(const std::string &bytes)
     FUZZ_EXPECT(verifyMotorolaSFile(data) == product, "the file form must judge bytes like the data form");
 }
 
+// The reference itself on the cases the record rules spell out, so a fault in it cannot pass for
+// agreement.
+void checkReference()
+{
+    struct Case {
+        std::string text;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"S00600004844521B", true},     // count 6, 0xFF - 0xE4 = 0x1B
+        {"S00600004844521C", false},
+        {"S101FE", true},               // a checksum only
+        {"S000", false},                // count 0
+        {"s00600004844521B", false},
+        {"S00600004844521B\r\n", true},
+        {"\n\nS00600004844521B\n\n", true},
+        {"S00600004844521Bx", true},    // one character over is not looked at
+        {"S00600004844521Bxy", false},
+        {"SA0600004844521B", false},
+        {"\r\n\x0b\f", true},
+        {std::string("\0S000", 5), true},  // the text ends at the NUL
+        {"S101FE\xc0\xaf", false},     // not UTF-8
+        {"S101FE\xe2\x80\xa8S101FE", true},
+        {"S1 +FE", false},
+        {"S1-1FE", false},
+        {"S1 1FE", true},               // " 1" reads as 1
+        {"", false},
+    };
+    for (const Case &c : cases) {
+        if (SRecordReference::imagePasses(c.text, false) != c.passes) {
+            std::fprintf(stderr, "S-record reference is wrong on \"%s\"\n", c.text.c_str());
+            std::abort();
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     setUpFuzzEnvironment();
+    checkReference();
     completeImageRule = !verifySRecData(QByteArrayLiteral("S00600004844521B\n"));
     std::fprintf(stderr, "S-record reference: %s rules\n", completeImageRule ? "complete-image" : "record-only");
     return 0;
