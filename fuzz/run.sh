@@ -7,13 +7,13 @@
 #   fuzz/run.sh [SECONDS] [TARGET...]     e.g. fuzz/run.sh 3, fuzz/run.sh 60 fuzz_srecord_diff
 #
 # Environment: FUZZ_RUNS=N stops each target after N executions instead (SECONDS still bounds it),
-# FUZZ_JOBS=N builds with N jobs (default 2).
+# FUZZ_JOBS=N builds with N jobs (default 2), FUZZ_BUILD_DIR=DIR builds there instead of build-fuzz/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 seconds=${1:-5}
 shift || true
-build=$root/build-fuzz
+build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 
 declare -A dictionary=(
   [fuzz_device_id]=deviceid [fuzz_usb_descriptors]=usb [fuzz_reply_reader]=reply
