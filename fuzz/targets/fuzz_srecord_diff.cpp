@@ -69,6 +69,26 @@ void checkReference()
             std::abort();
         }
     }
+    // A complete image: a data record, a termination record last, only zero bytes after the text.
+    const std::string image = "S00600004844521B\nS1040000AA51\nS9030000FC\n";
+    const Case completeCases[] = {
+        {image, true},
+        {image + "\n\r\n", true},
+        {image + std::string(3, '\0'), true},
+        {image + std::string("\0x", 2), false},
+        {"S00600004844521B\n", false},                   // no data record
+        {"S00600004844521B\nS1040000AA51\n", false},     // no termination record
+        {"S1040000AA51\nS9030000FC\nS1040000AA51", false},  // a record after the termination
+        {"S2050000000AF0\nS804000000FB", true},
+        {"S30600000000AA4F\r\nS70500000000FA", true},
+        {"\n\n", false},
+    };
+    for (const Case &c : completeCases) {
+        if (SRecordReference::imagePasses(c.text, true) != c.passes) {
+            std::fprintf(stderr, "S-record reference is wrong on the complete image \"%s\"\n", c.text.c_str());
+            std::abort();
+        }
+    }
 }
 
 }  // namespace
