@@ -69,12 +69,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     files << input.mid(from);
 
     const QStringList names = KVXFirmwarePackage::fileNamesForModel(QString::fromLatin1(model.model));
-    QDir directory(packageDirectory);
-    for (const QString &entry : directory.entryList(QDir::Files))
-        directory.remove(entry);
-    for (qsizetype i = 0; i < names.size() && i < files.size(); ++i) {
+    // Each model's files keep their own names, so only this model's files are written or removed.
+    const QDir directory(packageDirectory);
+    for (qsizetype i = 0; i < names.size(); ++i) {
         QFile file(directory.filePath(names.at(i)));
-        FUZZ_EXPECT(file.open(QIODevice::WriteOnly), "the package file can be written");
+        if (i >= files.size()) {
+            file.remove();
+            continue;
+        }
+        FUZZ_EXPECT(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "the package file can be written");
         file.write(files.at(i));
     }
 
