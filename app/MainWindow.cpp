@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "AboutDialog.h"
+#include "AlertSubject.h"
 #include "ModelPictureDelegate.h"
 #include "PrinterActions.h"
 #include "PrinterDetailView.h"
@@ -12,6 +13,8 @@
 #include "printers/PXUSBPrinterKVX.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMouseEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -46,6 +49,9 @@ MainWindow::MainWindow(PXPrinters *registry, QWidget *parent) : QMainWindow(pare
     m_tableView->verticalHeader()->setDefaultSectionSize(ModelPictureDelegate::kPictureSide + 8);
     m_tableView->horizontalHeader()->setHighlightSections(false);
     m_tableView->horizontalHeader()->setStretchLastSection(true);
+    // Right clicks and the menu key open the row's commands (eventFilter).
+    m_tableView->installEventFilter(this);
+    m_tableView->viewport()->installEventFilter(this);
 
     PXPrinterListModel *list = registry->controller();
     m_tableView->setModel(list);
@@ -252,6 +258,57 @@ void MainWindow::printerCountChanged()
     m_countLabel->setText(count == 0 ? tr("No printer attached") : count == 1 ? tr("1 printer attached")
                                                                              : tr("%1 printers attached").arg(count));
     selectedPrinterChanged();
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_tableView && watched != m_tableView->viewport())
+        return QMainWindow::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        // A right click on a row opens that row's menu; it must not move the held selection.
+        return static_cast<QMouseEvent *>(event)->button() == Qt::RightButton;
+    case QEvent::ContextMenu: {
+        auto *request = static_cast<QContextMenuEvent *>(event);
+        int row = -1;
+        QPoint globalPosition = request->globalPos();
+        if (request->reason() == QContextMenuEvent::Mouse && watched == m_tableView->viewport()) {
+            row = m_tableView->indexAt(request->pos()).row();
+        } else {
+            // The menu key: the row the keyboard is on, else the selected one.
+            row = m_tableView->currentIndex().isValid() ? m_tableView->currentIndex().row() : 0;
+            const QRect cell = m_tableView->visualRect(m_tableView->model()->index(row, PXPrinterListModel::ModelColumn));
+            globalPosition = m_tableView->viewport()->mapToGlobal(cell.isValid() ? cell.center() : QPoint());
+        }
+        popUpPrinterMenu(row, globalPosition);
+        return true;
+    }
+    default:
+        return QMainWindow::eventFilter(watched, event);
+    }
+}
+
+QMenu *MainWindow::popUpPrinterMenu(int row, const QPoint &globalPosition)
+{
+    const std::shared_ptr<PXUSBPrinterKVX> printer = m_registry->controller()->printerAt(row);
+    if (!printer)
+        return nullptr;
+    auto *rowActions = new PrinterActions(nullptr, PrinterActions::Shortcuts::None);
+    rowActions->setPrinter(printer.get());
+    QMenu *menu = rowActions->createPrinterMenu(this);
+    rowActions->setParent(menu);
+    menu->setObjectName(QStringLiteral("printerRowMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The menu says whose commands these are; the name is the printer's text, never a mnemonic.
+    QString name = AlertSubject::nameOf(printer.get());
+    auto *heading = new QAction(name.replace(QLatin1Char('&'), QStringLiteral("&&")), menu);
+    heading->setEnabled(false);
+    menu->insertAction(menu->actions().value(0), heading);
+    menu->insertSeparator(menu->actions().value(1));
+    menu->popup(globalPosition);
+    return menu;
 }
 
 void MainWindow::showAbout()

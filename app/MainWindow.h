@@ -4,6 +4,10 @@
 // registry's list and its selection), the detail area of the selected printer, and the commands in a
 // toolbar and the menus. With no printer attached it says what to do instead.
 //
+// The selection is held on the first row (AppDelegate). Any other printer is acted on from its row's
+// context menu, which names the printer and binds its commands to it; a right click does not touch
+// the selection.
+//
 // Main thread only. The registry must outlive the window.
 
 #include <QMainWindow>
@@ -14,6 +18,7 @@ class PXPrinters;
 class PrinterActions;
 class PrinterDetailView;
 class QLabel;
+class QMenu;
 class QStackedWidget;
 class QTableView;
 class QTimer;
@@ -35,8 +40,16 @@ public:
     // one sentence each, shown on the page.
     void setUsbProblemsSource(std::function<QStringList()> source);
 
+    // Pops up the commands of the printer in a row of the table at a screen position (as a right click
+    // or the menu key on that row does). Returns the menu, or null when the row has no printer. The
+    // menu deletes itself when it closes.
+    QMenu *popUpPrinterMenu(int row, const QPoint &globalPosition);
+
     // The About box: the version and the base library's start-up banner. Window-modal; returns at once.
     void showAbout();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildMenus();

@@ -1,10 +1,13 @@
 #include "PrinterActions.h"
 
+#include "AlertSubject.h"
+
 #include "printers/PXUSBPrinterKVX.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
+#include <QMenu>
 
 namespace {
 
@@ -12,37 +15,49 @@ const char *const kHelpProperty = "kvxHelp";
 
 }  // namespace
 
-PrinterActions::PrinterActions(QObject *parent) : QObject(parent)
+PrinterActions::PrinterActions(QObject *parent, Shortcuts shortcuts) : QObject(parent)
 {
     m_updateFirmware = makePrinterAction(tr("&Update Firmware…"),
                                          tr("Update the printer's firmware and color tables. The printer restarts twice."));
     m_resetCounterA = makePrinterAction(tr("Reset Counter &A"), tr("Set the printer's media counter A back to zero."));
     m_resetCounterB = makePrinterAction(tr("Reset Counter &B"), tr("Set the printer's media counter B back to zero."));
     m_resetCounterM = makePrinterAction(tr("Reset Counter &M"), tr("Set the printer's media counter M back to zero."));
+    m_usbSerialNumber = makePrinterAction(tr("Report USB &Serial Number"),
+                                          tr("Lets the computer tell identical printers apart. The printer takes the "
+                                             "change after it is switched off and on again."));
+    m_usbSerialNumber->setCheckable(true);
     m_refresh = makePrinterAction(tr("&Refresh"), tr("Read the printer's status and information again."));
-    m_refresh->setShortcut(QKeySequence::Refresh);
     m_reEnumerate = makePrinterAction(tr("Re-&enumerate"),
                                       tr("Make the printer leave the USB bus and come back, as if it were plugged in again."));
 
     m_quit = new QAction(tr("&Quit"), this);
-    m_quit->setShortcut(QKeySequence::Quit);
     m_quit->setMenuRole(QAction::QuitRole);
     connect(m_quit, &QAction::triggered, this, [] { QCoreApplication::quit(); });
     m_about = new QAction(tr("&About KVX Printer Utility"), this);
     m_about->setMenuRole(QAction::AboutRole);
+    if (shortcuts == Shortcuts::Assigned) {
+        m_refresh->setShortcut(QKeySequence::Refresh);
+        m_quit->setShortcut(QKeySequence::Quit);
+    }
 
-    connect(m_updateFirmware, &QAction::triggered, this, &PrinterActions::startFirmwareUpdate);
-    connect(m_resetCounterA, &QAction::triggered, this, [this] { resetCounter('A'); });
-    connect(m_resetCounterB, &QAction::triggered, this, [this] { resetCounter('B'); });
-    connect(m_resetCounterM, &QAction::triggered, this, [this] { resetCounter('M'); });
-    connect(m_refresh, &QAction::triggered, this, [this] {
-        if (PXUSBPrinterKVX *printer = m_printer.data())
-            printer->updateInfo();
-    });
-    connect(m_reEnumerate, &QAction::triggered, this, [this] {
-        if (PXUSBPrinterKVX *printer = m_printer.data())
-            printer->hotPlug();
-    });
+    // Each command acts on the printer of this set, and what it raises names that printer.
+    const auto onPrinter = [this](auto &&command) {
+        return [this, command] {
+            if (PXUSBPrinterKVX *printer = m_printer.data()) {
+                const AlertSubject::Scope subject(printer);
+                command(printer);
+            }
+        };
+    };
+    // The confirmation sheet comes first; its second button starts the update.
+    connect(m_updateFirmware, &QAction::triggered, this,
+            onPrinter([this](PXUSBPrinterKVX *printer) { printer->updateFirmware(m_updateFirmware); }));
+    connect(m_resetCounterA, &QAction::triggered, this, onPrinter([](PXUSBPrinterKVX *printer) { printer->resetCounterA(); }));
+    connect(m_resetCounterB, &QAction::triggered, this, onPrinter([](PXUSBPrinterKVX *printer) { printer->resetCounterB(); }));
+    connect(m_resetCounterM, &QAction::triggered, this, onPrinter([](PXUSBPrinterKVX *printer) { printer->resetCounterM(); }));
+    connect(m_usbSerialNumber, &QAction::triggered, this, &PrinterActions::switchUsbSerialNumber);
+    connect(m_refresh, &QAction::triggered, this, onPrinter([](PXUSBPrinterKVX *printer) { printer->updateInfo(); }));
+    connect(m_reEnumerate, &QAction::triggered, this, onPrinter([](PXUSBPrinterKVX *printer) { printer->hotPlug(); }));
 
     updateEnabled();
 }
@@ -57,7 +72,33 @@ QAction *PrinterActions::makePrinterAction(const QString &text, const QString &h
 
 QList<QAction *> PrinterActions::printerActions() const
 {
-    return {m_updateFirmware, nullptr, m_resetCounterA, m_resetCounterB, m_resetCounterM, nullptr, m_refresh, m_reEnumerate};
+    return {m_updateFirmware, nullptr, m_resetCounterA, m_resetCounterB, m_resetCounterM, nullptr,
+            m_usbSerialNumber, nullptr, m_refresh, m_reEnumerate};
+}
+
+QMenu *PrinterActions::createPrinterMenu(QWidget *parent) const
+{
+    auto *menu = new QMenu(parent);
+    menu->setToolTipsVisible(true);
+    menu->addAction(m_updateFirmware);
+    menu->addSeparator();
+    QMenu *counters = menu->addMenu(tr("Reset Counter"));
+    counters->setToolTipsVisible(true);
+    counters->addAction(m_resetCounterA);
+    counters->addAction(m_resetCounterB);
+    counters->addAction(m_resetCounterM);
+    menu->addAction(m_usbSerialNumber);
+    menu->addSeparator();
+    menu->addAction(m_refresh);
+    menu->addAction(m_reEnumerate);
+    // The submenu is usable while any of its counters is.
+    const auto updateCounters = [this, counters] {
+        counters->setEnabled(m_resetCounterA->isEnabled() || m_resetCounterB->isEnabled() || m_resetCounterM->isEnabled());
+    };
+    for (QAction *action : {m_resetCounterA, m_resetCounterB, m_resetCounterM})
+        connect(action, &QAction::changed, counters, updateCounters);
+    updateCounters();
+    return menu;
 }
 
 void PrinterActions::setPrinter(PXUSBPrinterKVX *printer)
@@ -71,6 +112,7 @@ void PrinterActions::setPrinter(PXUSBPrinterKVX *printer)
     if (printer) {
         m_printerConnections << connect(printer, &PXUSBPrinterKVX::updateInProgressChanged, this, &PrinterActions::updateEnabled)
                              << connect(printer, &PXUSBPrinter::inFirmwareUpdateChanged, this, &PrinterActions::updateEnabled)
+                             << connect(printer, &PXUSBPrinterKVX::usbISerialChanged, this, &PrinterActions::updateEnabled)
                              << connect(printer, &QObject::destroyed, this, &PrinterActions::updateEnabled, Qt::QueuedConnection);
     }
     updateEnabled();
@@ -81,24 +123,14 @@ PXUSBPrinterKVX *PrinterActions::printer() const
     return m_printer.data();
 }
 
-void PrinterActions::startFirmwareUpdate()
+void PrinterActions::switchUsbSerialNumber(bool on)
 {
-    // The confirmation sheet comes first; its second button starts the update.
-    if (PXUSBPrinterKVX *printer = m_printer.data())
-        printer->updateFirmware(m_updateFirmware);
-}
-
-void PrinterActions::resetCounter(char letter)
-{
-    PXUSBPrinterKVX *printer = m_printer.data();
-    if (!printer)
-        return;
-    switch (letter) {
-    case 'A': printer->resetCounterA(); break;
-    case 'B': printer->resetCounterB(); break;
-    case 'M': printer->resetCounterM(); break;
-    default: break;
+    if (PXUSBPrinterKVX *printer = m_printer.data()) {
+        const AlertSubject::Scope subject(printer);
+        printer->setUsbISerial(on);
     }
+    // The check mark shows what the printer reports; that changes when the printer answers.
+    updateEnabled();
 }
 
 void PrinterActions::updateEnabled()
@@ -116,6 +148,8 @@ void PrinterActions::updateEnabled()
         const QString help = action->property(kHelpProperty).toString();
         action->setToolTip(reason.isEmpty() ? help : reason);
     };
-    for (QAction *action : {m_updateFirmware, m_resetCounterA, m_resetCounterB, m_resetCounterM, m_refresh, m_reEnumerate})
+    for (QAction *action : {m_updateFirmware, m_resetCounterA, m_resetCounterB, m_resetCounterM, m_usbSerialNumber,
+                            m_refresh, m_reEnumerate})
         apply(action);
+    m_usbSerialNumber->setChecked(printer && printer->usbISerial());
 }

@@ -1,9 +1,12 @@
 #pragma once
 
-// The user's commands, offered in the window's toolbar and its menus: on the selected printer Update
-// Firmware…, Reset Counter A / B / M, Refresh and Re-enumerate; for the application Quit and About.
-// A printer command is disabled when it cannot apply: no printer, or a firmware update working on the
-// printer. Its tooltip then says why.
+// The user's commands on one printer: Update Firmware…, Reset Counter A / B / M, Report USB Serial
+// Number (on/off), Refresh and Re-enumerate; and for the application Quit and About. The window's
+// toolbar and menus use one set bound to the selected printer; each row's context menu and the
+// detail pane's button use a set bound to their own printer, so any printer can be acted on while
+// the selection stays where it is held. A printer command is disabled when it cannot apply: no
+// printer, or a firmware update working on the printer. Its tooltip then says why. While a command
+// runs, the alerts and sheets it raises name its printer (AlertSubject).
 //
 // Main thread only. The actions do not keep a printer alive.
 
@@ -19,7 +22,9 @@ class PrinterActions : public QObject {
     Q_OBJECT
 
 public:
-    explicit PrinterActions(QObject *parent = nullptr);
+    enum class Shortcuts { Assigned, None };
+    // Only one set in a window may carry the keyboard shortcuts; the others leave them out.
+    explicit PrinterActions(QObject *parent = nullptr, Shortcuts shortcuts = Shortcuts::Assigned);
 
     void setPrinter(PXUSBPrinterKVX *printer);
     PXUSBPrinterKVX *printer() const;
@@ -28,20 +33,23 @@ public:
     QAction *resetCounterA() const { return m_resetCounterA; }
     QAction *resetCounterB() const { return m_resetCounterB; }
     QAction *resetCounterM() const { return m_resetCounterM; }
+    // Checkable: shows whether the printer reports a unique USB serial number; triggering switches it.
+    QAction *usbSerialNumber() const { return m_usbSerialNumber; }
     QAction *refresh() const { return m_refresh; }
     QAction *reEnumerate() const { return m_reEnumerate; }
     QAction *quit() const { return m_quit; }
     QAction *about() const { return m_about; }
     // The commands on the printer, in menu order (null entries are separators).
     QList<QAction *> printerActions() const;
+    // A menu of the printer commands, counters in a submenu; owned by the parent.
+    QMenu *createPrinterMenu(QWidget *parent) const;
 
 private slots:
     void updateEnabled();
 
 private:
     QAction *makePrinterAction(const QString &text, const QString &help);
-    void startFirmwareUpdate();
-    void resetCounter(char letter);
+    void switchUsbSerialNumber(bool on);
 
     QPointer<PXUSBPrinterKVX> m_printer;
     QList<QMetaObject::Connection> m_printerConnections;
@@ -49,6 +57,7 @@ private:
     QAction *m_resetCounterA = nullptr;
     QAction *m_resetCounterB = nullptr;
     QAction *m_resetCounterM = nullptr;
+    QAction *m_usbSerialNumber = nullptr;
     QAction *m_refresh = nullptr;
     QAction *m_reEnumerate = nullptr;
     QAction *m_quit = nullptr;

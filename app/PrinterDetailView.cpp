@@ -1,5 +1,7 @@
 #include "PrinterDetailView.h"
 
+#include "PrinterActions.h"
+#include "StatusLookStyle.h"
 #include "SvgPixmap.h"
 
 #include "printers/PXUSBPrinterKVX.h"
@@ -10,11 +12,21 @@
 #include <QLabel>
 #include <QMetaProperty>
 #include <QProgressBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
 const QSize kPictureSize(180, 180);
+const QSize kStatusIconSize(16, 16);
+
+QLabel *makeStatusIcon(QWidget *parent)
+{
+    auto *icon = new QLabel(parent);
+    icon->setFixedSize(kStatusIconSize);
+    icon->setVisible(false);
+    return icon;
+}
 
 QLabel *makeValueLabel(QWidget *parent)
 {
@@ -53,6 +65,18 @@ PrinterDetailView::PrinterDetailView(QWidget *parent) : QWidget(parent)
     m_title->setFont(titleFont);
     m_subtitle = makeValueLabel(this);
     m_status = makeValueLabel(this);
+    m_status->setObjectName(QStringLiteral("status"));
+    m_statusIcon = makeStatusIcon(this);
+    m_printerStatusIcon = makeStatusIcon(this);
+
+    m_actions = new PrinterActions(this, PrinterActions::Shortcuts::None);
+    m_actionsButton = new QToolButton(this);
+    m_actionsButton->setObjectName(QStringLiteral("printerActionsButton"));
+    m_actionsButton->setText(tr("Printer Commands"));
+    m_actionsButton->setToolTip(tr("Update, reset counters, switch USB serial-number reporting, refresh or re-enumerate this printer."));
+    m_actionsButton->setMenu(m_actions->createPrinterMenu(m_actionsButton));
+    m_actionsButton->setPopupMode(QToolButton::InstantPopup);
+    m_actionsButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
 
     m_busyIndicator = new QWidget(this);
     auto *busyLayout = new QHBoxLayout(m_busyIndicator);
@@ -69,7 +93,8 @@ PrinterDetailView::PrinterDetailView(QWidget *parent) : QWidget(parent)
 
     auto *form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight);
-    addField(form, tr("Printer status:"), QStringLiteral("printerStatus"));
+    addField(form, tr("Printer status:"), QStringLiteral("printerStatus"), m_printerStatusIcon);
+    m_printerStatusValue = m_fields.last().value;
     addField(form, tr("Firmware version:"), QStringLiteral("firmwareVersion"));
     addField(form, tr("Printer serial number:"), QStringLiteral("printerSerialNumber"));
     addField(form, tr("Color table version:"), QStringLiteral("colorTableVersion"));
@@ -85,10 +110,18 @@ PrinterDetailView::PrinterDetailView(QWidget *parent) : QWidget(parent)
     connect(m_ownershipSwitch, &QCheckBox::clicked, this, &PrinterDetailView::ownershipClicked);
     form->addRow(tr("USB interface:"), m_ownershipSwitch);
 
+    auto *titleRow = new QHBoxLayout;
+    titleRow->addWidget(m_title, 1);
+    titleRow->addWidget(m_actionsButton, 0, Qt::AlignTop);
+    auto *statusRow = new QHBoxLayout;
+    statusRow->addWidget(m_statusIcon);
+    statusRow->addWidget(m_status);
+    statusRow->addStretch(1);
+
     auto *text = new QVBoxLayout;
-    text->addWidget(m_title);
+    text->addLayout(titleRow);
     text->addWidget(m_subtitle);
-    text->addWidget(m_status);
+    text->addLayout(statusRow);
     text->addWidget(m_busyIndicator);
     text->addSpacing(8);
     text->addLayout(form);
@@ -102,12 +135,44 @@ PrinterDetailView::PrinterDetailView(QWidget *parent) : QWidget(parent)
     refresh();
 }
 
-void PrinterDetailView::addField(QFormLayout *form, const QString &label, const QString &propertyName)
+void PrinterDetailView::addField(QFormLayout *form, const QString &label, const QString &propertyName, QLabel *icon)
 {
     QLabel *value = makeValueLabel(this);
     value->setObjectName(propertyName);
-    form->addRow(label, value);
+    if (icon) {
+        auto *row = new QHBoxLayout;
+        row->addWidget(icon);
+        row->addWidget(value);
+        row->addStretch(1);
+        form->addRow(label, row);
+    } else {
+        form->addRow(label, value);
+    }
     m_fields.append(Field{propertyName, value});
+}
+
+void PrinterDetailView::showLook(QLabel *icon, QLabel *text, KVXStatusLook look)
+{
+    const bool flagged = look != KVXStatusLook::Plain;
+    icon->setPixmap(flagged ? StatusLookStyle::icon(look).pixmap(kStatusIconSize, devicePixelRatioF()) : QPixmap());
+    icon->setVisible(flagged);
+    icon->setToolTip(StatusLookStyle::description(look));
+    // The tint sits behind the text only; the text keeps the palette's own colour.
+    text->setAutoFillBackground(flagged);
+    text->setContentsMargins(flagged ? QMargins(4, 1, 4, 1) : QMargins());
+    QPalette textPalette = palette();
+    if (flagged)
+        textPalette.setColor(QPalette::Window, StatusLookStyle::background(look, palette()));
+    text->setPalette(textPalette);
+}
+
+KVXStatusLook PrinterDetailView::shownLook(const QString &propertyName) const
+{
+    if (propertyName == QLatin1String("printerStatus"))
+        return m_printerStatusLook;
+    if (propertyName == QLatin1String("status"))
+        return m_statusLook;
+    return KVXStatusLook::Plain;
 }
 
 QString PrinterDetailView::placeholder()
@@ -123,6 +188,7 @@ void PrinterDetailView::setPrinter(PXUSBPrinterKVX *printer)
         disconnect(connection);
     m_printerConnections.clear();
     m_printer = printer;
+    m_actions->setPrinter(printer);
     connectChangeSignals();
     refresh();
 }
@@ -177,6 +243,11 @@ void PrinterDetailView::refresh()
 {
     PXUSBPrinterKVX *printer = m_printer.data();
     setEnabled(printer != nullptr);
+
+    m_printerStatusLook = printer ? lookForPrinterStatus(printer->printerStatus()) : KVXStatusLook::Plain;
+    m_statusLook = printer ? lookForInterfaceStatus(printer->status()) : KVXStatusLook::Plain;
+    showLook(m_printerStatusIcon, m_printerStatusValue, m_printerStatusLook);
+    showLook(m_statusIcon, m_status, m_statusLook);
 
     for (const Field &field : std::as_const(m_fields)) {
         field.value->setText(valueText(field.propertyName));

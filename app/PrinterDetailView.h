@@ -5,18 +5,24 @@
 // change of one of them. Two switches act on the printer: its reporting of a unique USB serial number
 // (usbISerial) and holding its interface open (isOwned); both show the printer's own state, which
 // changes when the printer answers, not when the switch is clicked. A busy indicator runs while a
-// firmware update works on the printer.
+// firmware update works on the printer. The printer's commands are at hand from a button beside its
+// name, bound to the printer shown. A status that needs the user carries the theme's icon and tint
+// (StatusLookStyle), in the printer's own report and in the USB status alike.
 //
 // Main thread only. The view does not keep a printer alive: when the printer goes away, it shows none.
+
+#include "printers/KVXStatusLook.h"
 
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 
 class PXUSBPrinterKVX;
+class PrinterActions;
 class QCheckBox;
 class QLabel;
 class QProgressBar;
+class QToolButton;
 
 class PrinterDetailView : public QWidget {
     Q_OBJECT
@@ -33,6 +39,11 @@ public:
     QCheckBox *usbISerialSwitch() const { return m_usbISerialSwitch; }
     QCheckBox *ownershipSwitch() const { return m_ownershipSwitch; }
     QWidget *busyIndicator() const { return m_busyIndicator; }
+    // The commands on the printer shown, and the button that offers them.
+    PrinterActions *actions() const { return m_actions; }
+    QToolButton *actionsButton() const { return m_actionsButton; }
+    // How the status shown under a property ("printerStatus" or "status") is drawn.
+    KVXStatusLook shownLook(const QString &propertyName) const;
 
     // The placeholder shown where a printer has not told a value (yet).
     static QString placeholder();
@@ -48,7 +59,8 @@ private:
         QLabel *value = nullptr;
     };
 
-    void addField(class QFormLayout *form, const QString &label, const QString &propertyName);
+    void addField(class QFormLayout *form, const QString &label, const QString &propertyName, QLabel *icon = nullptr);
+    void showLook(QLabel *icon, QLabel *text, KVXStatusLook look);
     void connectChangeSignals();
     QString valueText(const QString &propertyName) const;
     bool hasProperty(const char *propertyName) const;
@@ -62,6 +74,13 @@ private:
     QLabel *m_title = nullptr;
     QLabel *m_subtitle = nullptr;
     QLabel *m_status = nullptr;
+    QLabel *m_statusIcon = nullptr;
+    QLabel *m_printerStatusIcon = nullptr;
+    QLabel *m_printerStatusValue = nullptr;
+    KVXStatusLook m_statusLook = KVXStatusLook::Plain;
+    KVXStatusLook m_printerStatusLook = KVXStatusLook::Plain;
+    PrinterActions *m_actions = nullptr;
+    QToolButton *m_actionsButton = nullptr;
     QWidget *m_busyIndicator = nullptr;
     QProgressBar *m_busyBar = nullptr;
     QCheckBox *m_usbISerialSwitch = nullptr;

@@ -1,5 +1,7 @@
 #include "PrinterStatusDelegate.h"
 
+#include "StatusLookStyle.h"
+
 #include "printers/PXUSBPrinterKVX.h"
 
 PrinterStatusDelegate::PrinterStatusDelegate(int printerRole, QObject *parent)
@@ -17,8 +19,27 @@ QString PrinterStatusDelegate::displayText(const QModelIndex &index) const
     return text;
 }
 
+KVXStatusLook PrinterStatusDelegate::look(const QModelIndex &index) const
+{
+    return StatusLookStyle::lookOfPrinter(index.data(m_printerRole).value<PXUSBPrinterKVX *>());
+}
+
 void PrinterStatusDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
     option->text = displayText(index);
+    const KVXStatusLook cellLook = look(index);
+    if (cellLook == KVXStatusLook::Plain)
+        return;
+    option->icon = StatusLookStyle::icon(cellLook);
+    option->features |= QStyleOptionViewItem::HasDecoration;
+    option->decorationSize = QSize(16, 16);
+    option->backgroundBrush = StatusLookStyle::background(cellLook, option->palette);
+}
+
+QStyleOptionViewItem PrinterStatusDelegate::paintOption(const QStyleOptionViewItem &base, const QModelIndex &index) const
+{
+    QStyleOptionViewItem option(base);
+    initStyleOption(&option, index);
+    return option;
 }

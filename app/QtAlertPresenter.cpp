@@ -1,5 +1,6 @@
 #include "QtAlertPresenter.h"
 
+#include "AlertSubject.h"
 #include "SvgPixmap.h"
 
 #include "diagnostics/LogLine.h"
@@ -63,7 +64,7 @@ QWidget *QtAlertPresenter::mainWindow() const
 QMessageBox *QtAlertPresenter::createMessageBox(const Alert &alert, QWidget *parent)
 {
     auto *box = new QMessageBox(parent);
-    box->setWindowTitle(QCoreApplication::applicationName());
+    box->setWindowTitle(AlertSubject::windowTitle());
     box->setTextFormat(Qt::PlainText);
     box->setText(bounded(alert.messageText));
     if (!alert.informativeText.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "ConsoleAlertPresenter.h"
 
+#include "diagnostics/VisibleText.h"
 #include "platform/app/MainQueue.h"
 
 #include <QTextStream>
@@ -13,11 +14,13 @@ QStringList buttonsOf(const Alert &alert)
     return alert.buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : alert.buttons;
 }
 
+// Alerts may carry a printer's text (a version, a status): shown inert, the message keeping its own
+// line breaks.
 QString alertText(const Alert &alert)
 {
-    QString text = alert.messageText + QLatin1Char('\n');
+    QString text = visibleLines(alert.messageText) + QLatin1Char('\n');
     if (!alert.informativeText.isEmpty())
-        text += alert.informativeText + QLatin1Char('\n');
+        text += visibleText(alert.informativeText) + QLatin1Char('\n');
     return text;
 }
 
@@ -78,8 +81,8 @@ void ConsoleAlertPresenter::beginSheet(const Alert &alert, EndHandler endHandler
 
 void ConsoleAlertPresenter::showNotice(const Alert &alert)
 {
-    QString text = QStringLiteral("kvxctl: ") + alert.messageText;
+    QString text = QStringLiteral("kvxctl: ") + visibleText(alert.messageText);
     if (!alert.informativeText.isEmpty())
-        text += QStringLiteral(": ") + alert.informativeText;
+        text += QStringLiteral(": ") + visibleText(alert.informativeText);
     m_io.err(text + QLatin1Char('\n'));
 }

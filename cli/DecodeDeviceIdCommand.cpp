@@ -2,6 +2,7 @@
 #include "KvxctlOutput.h"
 
 #include "deviceid/DeviceID.h"
+#include "diagnostics/VisibleText.h"
 
 int runDecodeDeviceIdCommand(const KvxctlContext &context)
 {
@@ -31,7 +32,7 @@ int runDecodeDeviceIdCommand(const KvxctlContext &context)
         };
         QString text;
         for (const QStringList &row : rows)
-            text += row.at(0).leftJustified(14) + row.at(1) + QLatin1Char('\n');
+            text += row.at(0).leftJustified(14) + visibleText(row.at(1)) + QLatin1Char('\n');
         context.out(text);
     }
     return KvxctlExitOk;

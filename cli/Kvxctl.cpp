@@ -35,6 +35,7 @@ const QHash<QString, Command> &commands()
     static const QHash<QString, Command> table = {
         {QStringLiteral("list"), &runListCommand},
         {QStringLiteral("watch"), &runWatchCommand},
+        {QStringLiteral("metrics"), &runMetricsCommand},
         {QStringLiteral("decode-device-id"), &runDecodeDeviceIdCommand},
         {QStringLiteral("version"), &runVersionCommand},
         {QStringLiteral("reset-counter"), &runResetCounterCommand},

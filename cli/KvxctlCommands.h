@@ -6,6 +6,7 @@
 
 int runListCommand(const KvxctlContext &context);
 int runWatchCommand(const KvxctlContext &context);
+int runMetricsCommand(const KvxctlContext &context);
 int runDecodeDeviceIdCommand(const KvxctlContext &context);
 int runVersionCommand(const KvxctlContext &context);
 int runResetCounterCommand(const KvxctlContext &context);

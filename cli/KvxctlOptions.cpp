@@ -1,11 +1,13 @@
 #include "KvxctlOptions.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
 // Options that take a value: "--name VALUE" or "--name=VALUE".
-const QStringList kValueOptions = {QStringLiteral("--printer"), QStringLiteral("--timeout")};
+const QStringList kValueOptions = {QStringLiteral("--printer"), QStringLiteral("--timeout"),
+                                   QStringLiteral("--textfile")};
 
 }  // namespace
 
@@ -20,9 +22,11 @@ QString kvxctlUsage()
         "  --json               machine-readable output on stdout\n"
         "  --timeout SECONDS    bound on waiting (default 30; update-firmware 900)\n"
         "  --yes                confirm the firmware update\n"
+        "  --textfile DIR       watch: keep DIR/kvx_printers.prom current for node_exporter\n"
         "commands:\n"
         "  list                 wait until attached printers are probed, print them\n"
         "  watch                print arrivals, removals and value changes until interrupted\n"
+        "  metrics              print the printers' state in the Prometheus text format\n"
         "  update-firmware      update the firmware and color tables of a printer\n"
         "  reset-counter A|B|M  reset a media counter\n"
         "  usb-serial on|off    switch the printer's unique USB serial number\n"
@@ -67,10 +71,16 @@ std::optional<KvxctlOptions> parseKvxctlOptions(const QStringList &arguments, QS
         } else if (name == QLatin1String("--timeout")) {
             bool ok = false;
             const double seconds = value->toDouble(&ok);
-            if (!ok || !std::isfinite(seconds) || seconds <= 0)
+            // The bound becomes a 64-bit count of milliseconds; a larger value would overflow it.
+            constexpr double kMostSeconds = double(std::numeric_limits<qint64>::max() / 1000);
+            if (!ok || !std::isfinite(seconds) || seconds <= 0 || seconds >= kMostSeconds)
                 return fail(QStringLiteral("--timeout needs a positive number of seconds, not \"") + *value
                             + QLatin1Char('"'));
             options.timeoutSeconds = seconds;
+        } else if (name == QLatin1String("--textfile")) {
+            if (value->isEmpty())
+                return fail(QStringLiteral("--textfile needs a directory"));
+            options.textfileDirectory = *value;
         } else if (name == QLatin1String("--json") && !value) {
             options.json = true;
         } else if (name == QLatin1String("--yes") && !value) {
@@ -88,5 +98,7 @@ std::optional<KvxctlOptions> parseKvxctlOptions(const QStringList &arguments, QS
         options.command = positional.takeFirst();
         options.arguments = positional;
     }
+    if (!options.textfileDirectory.isEmpty() && !options.help && options.command != QLatin1String("watch"))
+        return fail(QStringLiteral("--textfile is only for watch"));
     return options;
 }

@@ -1,5 +1,6 @@
 #include "KvxctlOutput.h"
 
+#include "diagnostics/VisibleText.h"
 #include "printers/PXUSBPrinter.h"
 
 #include <QJsonDocument>
@@ -72,12 +73,8 @@ QString printerTextValue(const PXUSBPrinter &printer, const QString &key)
         return value.toBool() ? QStringLiteral("yes") : QStringLiteral("no");
     if (value.isDouble())
         return QString::number(value.toDouble());
-    QString text = value.toString();
-    // Device text stays on its line.
-    for (QChar &c : text) {
-        if (c.category() == QChar::Other_Control)
-            c = QLatin1Char(' ');
-    }
+    // Device text stays on its line and cannot drive the terminal.
+    const QString text = visibleText(value.toString());
     return text.isEmpty() ? QStringLiteral("-") : text;
 }
 

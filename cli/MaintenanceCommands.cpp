@@ -9,6 +9,7 @@
 #include "platform/app/MainQueue.h"
 #include "printers/PXPrinters.h"
 #include "printers/PXUSBPrinterKVX.h"
+#include "printers/PrintQueueCleanup.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -85,6 +86,39 @@ bool waitUntilSettled(PXUSBPrinterKVX &printer, const QDeadlineTimer &deadline)
     if (!waitForCondition([&queue] { return queue.waitUntilDrained(std::chrono::milliseconds(0)); }, deadline))
         return false;
     return flushMainQueue(deadline);
+}
+
+// Waits until the switch's commands ran and the main thread stored and showed what came of them.
+// The print-queue clean-up that follows on the command queue has a bound of its own and is not
+// waited for here: a hanging print system must not make a switch that happened look failed.
+bool waitUntilSwitched(PXUSBPrinterKVX &printer, unsigned cleanupsBefore, const QDeadlineTimer &deadline)
+{
+    SerialQueue &queue = printer.printerCommandQueue();
+    if (!waitForCondition(
+            [&] {
+                return printer.printQueueCleanupsStarted() != cleanupsBefore
+                       || queue.waitUntilDrained(std::chrono::milliseconds(0));
+            },
+            deadline))
+        return false;
+    return flushMainQueue(deadline);
+}
+
+// Waits for a clean-up that began, within its own bound (and a moment to stop a tool), and says
+// when it did not end well; the switch itself stands either way.
+void reportPrintQueueCleanup(const KvxctlContext &context, PXUSBPrinterKVX &printer, unsigned cleanupsBefore)
+{
+    if (printer.printQueueCleanupsStarted() == cleanupsBefore)
+        return;
+    const QDeadlineTimer bound(kPrintQueueCleanupBound + std::chrono::seconds(5));
+    if (!waitForCondition([&] { return printer.printQueueCleanupsEnded() != cleanupsBefore; }, bound)) {
+        context.error(QStringLiteral("the print queues of the printer were not cleaned up in time; delete its old "
+                                     "queues by hand (lpstat -v, lpadmin -x)"));
+        return;
+    }
+    if (printer.printQueueCleanupFailed())
+        context.error(QStringLiteral("some print queues of the printer could not be deleted (see the log above); "
+                                     "delete them by hand (lpstat -v, lpadmin -x)"));
 }
 
 struct PrinterRun {
@@ -188,10 +222,11 @@ int runUsbSerialCommand(const KvxctlContext &context)
 
     PXUSBPrinterKVX &printer = *run.printer;
     const bool unchanged = printer.usbISerial() == on;
+    const unsigned cleanupsBefore = printer.printQueueCleanupsStarted();
     bool opened = true;
     if (!unchanged)
         opened = on ? printer.enableUSBSerial() : printer.disableUSBSerial();
-    const bool settled = waitUntilSettled(printer, run.deadline);
+    const bool settled = waitUntilSwitched(printer, cleanupsBefore, run.deadline);
     const bool switched = opened && settled && printer.usbISerial() == on;
 
     QJsonObject result = resultObject(printer, *presenter);
@@ -206,6 +241,7 @@ int runUsbSerialCommand(const KvxctlContext &context)
         text = QStringLiteral("USB serial number reporting of ") + printer.keyUSBdevice() + QStringLiteral(" switched ")
                + choice + QLatin1Char('\n');
     printResult(context, result, text);
+    reportPrintQueueCleanup(context, printer, cleanupsBefore);
     if (!switched) {
         context.error(!opened ? QStringLiteral("the printer is busy; nothing was sent")
                               : !settled ? QStringLiteral("timed out waiting for the printer")

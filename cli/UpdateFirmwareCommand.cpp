@@ -5,6 +5,7 @@
 #include "KvxctlCommands.h"
 #include "KvxctlSession.h"
 
+#include "diagnostics/VisibleText.h"
 #include "platform/app/AlertPresenter.h"
 #include "printers/KVXFirmwareUpdate.h"
 #include "printers/PXPrinters.h"
@@ -187,6 +188,8 @@ int runUpdateFirmwareCommand(const KvxctlContext &context)
         return KvxctlExitFailed;
     }
     const Alert result = presenter->result();
-    context.out(result.messageText + QLatin1Char('\n') + result.informativeText + QLatin1Char('\n'));
+    // The result names versions the printer reported: shown inert.
+    context.out(visibleLines(result.messageText) + QLatin1Char('\n') + visibleText(result.informativeText)
+                + QLatin1Char('\n'));
     return result.messageText == KVXFirmwareUpdate::kSuccessMessage ? KvxctlExitOk : KvxctlExitFailed;
 }

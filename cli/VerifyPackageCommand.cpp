@@ -47,7 +47,8 @@ int runVerifyPackageCommand(const KvxctlContext &context)
         context.error(!report.hasPackage ? QStringLiteral("there is no firmware package for ") + model
                       : !report.complete ? QStringLiteral("the package of ") + model + QStringLiteral(" is incomplete")
                                          : QStringLiteral("the firmware image of ") + model
-                                               + QStringLiteral(" fails the S-record check"));
+                                               + QStringLiteral(" fails the S-record check: ")
+                                               + report.firmwareImageProblem);
         return KvxctlExitFailed;
     }
     return KvxctlExitOk;

@@ -1,12 +1,15 @@
 #include "KvxctlCommands.h"
 #include "KvxctlOutput.h"
 #include "KvxctlSession.h"
+#include "MetricsTextfile.h"
+#include "PrinterMetrics.h"
 #include "TerminationSignals.h"
 
 #include "printers/PXPrinters.h"
 #include "printers/PXUSBPrinterKVX.h"
 
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QHash>
 #include <QJsonObject>
 #include <QTimer>
@@ -104,6 +107,11 @@ int runWatchCommand(const KvxctlContext &context)
         context.error(QStringLiteral("watch takes no arguments"));
         return KvxctlExitUsage;
     }
+    const QString &textfileDirectory = context.options.textfileDirectory;
+    if (!textfileDirectory.isEmpty() && !QFileInfo(textfileDirectory).isDir()) {
+        context.error(QStringLiteral("--textfile: \"%1\" is not a directory; create it or name another").arg(textfileDirectory));
+        return KvxctlExitFailed;
+    }
     // Signals are caught from the start, so a person who stops the watch early still gets a clean end.
     QEventLoop loop;
     bool interrupted = false;
@@ -121,6 +129,17 @@ int runWatchCommand(const KvxctlContext &context)
         return KvxctlExitFailed;
     }
     {
+        // With --textfile the metrics file follows the same registry; a directory that cannot be
+        // written ends the watch at once rather than leave the operator with a stale file.
+        std::unique_ptr<PrinterMetrics> metrics;
+        std::unique_ptr<MetricsTextfile> textfile;
+        if (!textfileDirectory.isEmpty()) {
+            metrics = std::make_unique<PrinterMetrics>(session->registry());
+            textfile = std::make_unique<MetricsTextfile>(textfileDirectory, *metrics,
+                                                         [&context](const QString &problem) { context.error(problem); });
+            if (!textfile->writeNow())
+                return KvxctlExitFailed;
+        }
         Watcher watcher(context, session->registry());
         // Watching runs until interrupted; --timeout, when given, bounds it.
         QTimer bound;
@@ -132,6 +151,8 @@ int runWatchCommand(const KvxctlContext &context)
         // A signal that came while the registry started has already asked to stop.
         if (!interrupted)
             loop.exec();
+        if (textfile && !textfile->finish())
+            return KvxctlExitFailed;
     }
     return KvxctlExitOk;
 }

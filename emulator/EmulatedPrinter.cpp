@@ -43,9 +43,22 @@ EmulatedPrinter::EmulatedPrinter(const EmulatedPrinterSetup &setup)
       m_iSerialPresented(setup.usbISerial),
       m_deviceId(setup.deviceId)
 {
+    m_mode = setup.startsInUpdateMode ? Mode::Update : Mode::Normal;
+    m_transferRate = setup.transferRate;
+    m_flashTime = setup.flashTime;
 }
 
-EmulatedPrinter::~EmulatedPrinter() = default;
+EmulatedPrinter::~EmulatedPrinter()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_destroying = true;
+    }
+    m_busChanged.notify_all();
+    std::lock_guard programmer(m_programmerMutex);
+    if (m_programmer.joinable())
+        m_programmer.join();
+}
 
 std::vector<std::shared_ptr<EmulatedPrinter>> EmulatedPrinter::createAll(const SimSetup &setup)
 {
@@ -186,15 +199,26 @@ IOReturn EmulatedPrinter::bulkOut(uint8_t endpoint, const QByteArray &data)
     if (endpoint != kBulkOutEndpoint)
         return kIOReturnBadArgument;
     std::optional<RestartRequest> restart;
+    bool programmingStarts = false;
+    quint64 generation = 0;
+    std::chrono::steady_clock::time_point programmedAt;
     {
-        std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
         if (!m_onBus)
+            return kIOReturnNoDevice;
+        // A transfer cut short by leaving the bus never reaches the printer's command handling.
+        if (!receiveAtTransferRate(lock, data.size()))
             return kIOReturnNoDevice;
         const ParsedFrame frame = parseFrame(data);
         const quint64 sequence = ++m_frameSequence;
         handleFrame(frame, sequence, &restart);
+        programmingStarts = std::exchange(m_programmingToStart, false);
+        generation = m_busGeneration;
+        programmedAt = m_programmedAt;
     }
     m_replyReady.notify_all();
+    if (programmingStarts)
+        startProgramming(generation, programmedAt);
     // The printer acknowledges the transfer and then goes away; the host is told outside the lock.
     if (restart && restart->host)
         restart->host->deviceRequestsRestart(this, restart->downTime);
@@ -243,13 +267,17 @@ void EmulatedPrinter::setHost(SimDeviceHost *host)
 
 void EmulatedPrinter::detached()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_onBus = false;
-        ++m_busGeneration;
-        m_replies.clear();
-    }
+    std::unique_lock lock(m_mutex);
+    m_onBus = false;
+    ++m_busGeneration;
+    m_replies.clear();
+    interruptImage();
     m_replyReady.notify_all();
+    m_busChanged.notify_all();
+    // A restart the programming thread is asking of the host ends before the host may go away (the
+    // host calls this before it lets go of the printer). From inside that request there is nothing to wait for.
+    if (std::this_thread::get_id() != m_programmerThread)
+        m_busChanged.wait(lock, [this] { return !m_programmerCallsHost; });
 }
 
 void EmulatedPrinter::attached()
@@ -257,6 +285,7 @@ void EmulatedPrinter::attached()
     std::lock_guard lock(m_mutex);
     m_onBus = true;
     m_replies.clear();
+    m_linkFreeAt = {};
     ++m_powerOns;
     if (m_restartPending) {
         m_mode = m_modeAfterRestart;
@@ -282,6 +311,7 @@ void EmulatedPrinter::requestPowerCycle()
     RestartRequest request;
     {
         std::lock_guard lock(m_mutex);
+        interruptImage();
         request = beginRestart(m_restartPending ? m_modeAfterRestart : m_mode);
     }
     if (request.host)
@@ -316,6 +346,12 @@ EmulatedPrinterState EmulatedPrinter::state() const
     state.restartRequests = m_restartRequests;
     state.softResets = m_softResets;
     state.imagesAccepted = m_imagesAccepted;
+    state.programming = m_programming;
+    state.programmingInterrupted = m_programmingInterrupted;
+    state.transfersInterrupted = m_transfersInterrupted;
+    state.bytesInFlight = m_bytesInFlight;
+    state.lastTransferBytes = m_lastTransferBytes;
+    state.lastTransferTime = m_lastTransferTime;
     state.lastImageError = m_lastImageError;
     state.pendingReplyParts = static_cast<int>(m_replies.size());
     state.framesReceived = m_frameSequence;
@@ -403,6 +439,18 @@ void EmulatedPrinter::setReplyDelay(std::chrono::milliseconds delay)
     m_replyDelay = delay;
 }
 
+void EmulatedPrinter::setTransferRate(uint32_t bytesPerSecond)
+{
+    std::lock_guard lock(m_mutex);
+    m_transferRate = bytesPerSecond;
+}
+
+void EmulatedPrinter::setFlashTime(std::chrono::milliseconds flashTime)
+{
+    std::lock_guard lock(m_mutex);
+    m_flashTime = std::max(flashTime, std::chrono::milliseconds(0));
+}
+
 void EmulatedPrinter::setDeviceId(const std::optional<QByteArray> &deviceId)
 {
     std::lock_guard lock(m_mutex);
@@ -425,4 +473,95 @@ void EmulatedPrinter::recordTrace(const FrameTraceEntry &entry)
     // Written while the lock is held so that the lines of one printer keep the order of its frames.
     if (m_traceFile)
         m_traceFile->append(frameTraceJson(entry, traceIdentity()));
+}
+
+bool EmulatedPrinter::receiveAtTransferRate(std::unique_lock<std::mutex> &lock, qsizetype bytes)
+{
+    const auto started = std::chrono::steady_clock::now();
+    if (m_transferRate > 0 && bytes > 0) {
+        // The link carries one transfer after the other: this one starts when those before it have
+        // arrived. Its end is fixed here, from the steady clock, so a late wake-up never adds to the time
+        // a transfer takes nor carries over to the next one.
+        const std::chrono::nanoseconds duration((static_cast<qint64>(bytes) * 1000000000 + m_transferRate - 1)
+                                                / m_transferRate);
+        const auto arrivesAt = std::max(started, m_linkFreeAt) + duration;
+        m_linkFreeAt = arrivesAt;
+        m_bytesInFlight += bytes;
+        const quint64 generation = m_busGeneration;
+        const bool cut = m_busChanged.wait_until(lock, arrivesAt, [&] {
+            return m_destroying || !m_onBus || generation != m_busGeneration;
+        });
+        m_bytesInFlight -= bytes;
+        if (cut) {
+            ++m_transfersInterrupted;
+            return false;
+        }
+    }
+    m_lastTransferBytes = bytes;
+    m_lastTransferTime = std::chrono::steady_clock::now() - started;
+    return true;
+}
+
+void EmulatedPrinter::acceptImage(const QString &version, std::optional<RestartRequest> *restart)
+{
+    ++m_imagesAccepted;
+    m_lastImageError.clear();
+    if (m_flashTime.count() > 0) {
+        // Programming takes its time on the bus; the printer restarts when it is done (programImage).
+        m_programming = true;
+        m_programmingToStart = true;
+        m_programmedVersion = version;
+        m_programmedAt = std::chrono::steady_clock::now() + m_flashTime;
+        return;
+    }
+    m_firmwareAfterRestart = version;
+    *restart = beginRestart(Mode::Normal);
+}
+
+void EmulatedPrinter::interruptImage()
+{
+    if (!m_programming)
+        return;
+    // Gone from the bus before the image was programmed: the loader keeps the old firmware and waits
+    // for an image again when it comes back.
+    m_programming = false;
+    m_programmingToStart = false;
+    m_programmedVersion.clear();
+    ++m_programmingInterrupted;
+}
+
+void EmulatedPrinter::startProgramming(quint64 busGeneration, std::chrono::steady_clock::time_point doneAt)
+{
+    std::lock_guard programmer(m_programmerMutex);
+    // A run before this one has ended or is ending: it never waits for this mutex.
+    if (m_programmer.joinable())
+        m_programmer.join();
+    m_programmer = std::thread(&EmulatedPrinter::programImage, this, busGeneration, doneAt);
+}
+
+void EmulatedPrinter::programImage(quint64 busGeneration, std::chrono::steady_clock::time_point doneAt)
+{
+    RestartRequest request;
+    {
+        std::unique_lock lock(m_mutex);
+        m_programmerThread = std::this_thread::get_id();
+        const bool cut = m_busChanged.wait_until(lock, doneAt, [&] {
+            return m_destroying || !m_programming || busGeneration != m_busGeneration;
+        });
+        if (cut)
+            return;
+        m_programming = false;
+        m_firmwareAfterRestart = m_programmedVersion;
+        m_programmedVersion.clear();
+        request = beginRestart(Mode::Normal);
+        m_programmerCallsHost = request.host != nullptr;
+    }
+    if (!request.host)
+        return;
+    request.host->deviceRequestsRestart(this, request.downTime);
+    {
+        std::lock_guard lock(m_mutex);
+        m_programmerCallsHost = false;
+    }
+    m_busChanged.notify_all();
 }

@@ -8,6 +8,16 @@
 // replaces across two restarts (FW_UPDFLASH_REWRITE → update mode "FU00001" → FW_UPDFLASH_PROGRAM with
 // an S-record image → normal mode with the image's version).
 //
+// Update mode lasts until a good image has been received and programmed, as with a real boot loader:
+// a power loss, an unplug or any other departure from the bus during the image transfer or while the
+// image is being programmed (flash time) brings the printer back in update mode with its old firmware.
+// A setup may also start it in update mode (mode=update).
+//
+// Timing: with a transfer rate, every bulk OUT transfer takes bytes / rate to arrive; the host's write
+// returns only then (paced against the steady clock, so long transfers keep the rate exactly). With a
+// flash time, the printer stays on the bus programming the image that long before it restarts; a
+// programming thread of the printer's own waits for that and then asks the host for the restart.
+//
 // It is a test instrument and stricter than a real printer: every departure from the protocol is
 // recorded as a violation and the offending frame is not acted upon. Thread-safe: one mutex guards all
 // state and is never held while calling the host.
@@ -28,6 +38,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 // Faults a test can make the next replies show.
@@ -77,7 +88,13 @@ struct EmulatedPrinterState {
     int powerOns = 0;                  // attached() calls
     int restartRequests = 0;           // restarts asked of the host (update steps and power cycles)
     int softResets = 0;
-    int imagesAccepted = 0;
+    int imagesAccepted = 0;            // good images received (programmed or not)
+    bool programming = false;          // programming a received image (flash time), then restarts
+    int programmingInterrupted = 0;    // received images lost by leaving the bus before programmed
+    int transfersInterrupted = 0;      // bulk OUT transfers that never fully arrived (left the bus)
+    qsizetype bytesInFlight = 0;       // bytes of bulk OUT transfers still arriving at the set rate
+    qsizetype lastTransferBytes = 0;   // the last bulk OUT transfer that arrived in full
+    std::chrono::nanoseconds lastTransferTime{0};  // how long it took to arrive, as the printer paced it
     QString lastImageError;            // why the last refused firmware image was refused
     int pendingReplyParts = 0;         // reply transfers waiting to be read
     quint64 framesReceived = 0;
@@ -130,6 +147,10 @@ public:
     void setDeviceId(const std::optional<QByteArray> &deviceId);
     // Like switching it off and on: asks the host to take it off the bus and bring it back.
     void requestPowerCycle();
+    // Bulk OUT bytes per second from now on (0: every transfer arrives at once).
+    void setTransferRate(uint32_t bytesPerSecond);
+    // How long programming the next received image takes before the restart.
+    void setFlashTime(std::chrono::milliseconds flashTime);
 
 private:
     enum class Mode { Normal, Update };
@@ -151,6 +172,14 @@ private:
     void recordViolation(quint64 sequence, ViolationKind kind, const QString &command, const QString &detail);
     void recordTrace(const FrameTraceEntry &entry);
     RestartRequest beginRestart(Mode mode);
+    // Waits, with the lock held by `lock`, until the transfer has arrived at the set rate; false when the
+    // printer left the bus (or went away) first.
+    bool receiveAtTransferRate(std::unique_lock<std::mutex> &lock, qsizetype bytes);
+    void acceptImage(const QString &version, std::optional<RestartRequest> *restart);
+    void interruptImage();  // the printer leaves the bus: an image not yet programmed is lost
+    // The programming thread: waits out the flash time, then restarts the printer into the new firmware.
+    void programImage(quint64 busGeneration, std::chrono::steady_clock::time_point doneAt);
+    void startProgramming(quint64 busGeneration, std::chrono::steady_clock::time_point doneAt);
     bool isIdle() const;
     QString currentStatus() const;
     IOReturn answerStandardRequest(const SimSetupPacket &setup, QByteArray *data);
@@ -162,6 +191,7 @@ private:
 
     mutable std::mutex m_mutex;
     std::condition_variable m_replyReady;
+    std::condition_variable m_busChanged;  // left the bus, programming ended, or the printer goes away
     SimDeviceHost *m_host = nullptr;
     bool m_onBus = true;
     quint64 m_busGeneration = 0;
@@ -191,7 +221,25 @@ private:
     int m_restartRequests = 0;
     int m_softResets = 0;
     int m_imagesAccepted = 0;
+    int m_programmingInterrupted = 0;
+    int m_transfersInterrupted = 0;
     QString m_lastImageError;
+    uint32_t m_transferRate = 0;
+    std::chrono::milliseconds m_flashTime{0};
+    std::chrono::steady_clock::time_point m_linkFreeAt;  // when the transfers under way have all arrived
+    qsizetype m_bytesInFlight = 0;
+    qsizetype m_lastTransferBytes = 0;
+    std::chrono::nanoseconds m_lastTransferTime{0};
+    // Programming a received image: the version it brings, until when, and the thread that waits for it.
+    bool m_programming = false;
+    bool m_programmingToStart = false;
+    QString m_programmedVersion;
+    std::chrono::steady_clock::time_point m_programmedAt;
+    bool m_programmerCallsHost = false;
+    std::thread::id m_programmerThread;
+    bool m_destroying = false;
+    std::mutex m_programmerMutex;  // guards m_programmer; never taken with m_mutex held
+    std::thread m_programmer;
     std::deque<ReplyPart> m_replies;
     QHash<QString, QByteArray> m_replyBodies;
     std::deque<ReplyFault> m_replyFaults;

@@ -96,6 +96,9 @@ void EmulatedPrinter::handleFrame(const ParsedFrame &frame, quint64 sequence, st
 
     if (m_restartPending) {
         reject(ViolationKind::WhileRestarting, QStringLiteral("the printer is restarting and takes no commands"));
+    } else if (m_programming) {
+        reject(ViolationKind::WhileRestarting,
+               QStringLiteral("the printer is programming its firmware image and takes no commands until it has restarted"));
     } else if (!emulatedModelInfo(m_setup.model).speaksFamilyProtocol) {
         reject(ViolationKind::ForeignDevice, QStringLiteral("this printer does not speak the family's protocol"));
     } else if (frame.violation) {
@@ -138,10 +141,7 @@ void EmulatedPrinter::handleWrite(const ParsedFrame &frame, quint64 sequence, st
             refuse(ViolationKind::BadFirmwareImage, check.error);
             return;
         }
-        ++m_imagesAccepted;
-        m_lastImageError.clear();
-        m_firmwareAfterRestart = check.version;
-        *restart = beginRestart(Mode::Normal);
+        acceptImage(check.version, restart);
         return;
     }
 

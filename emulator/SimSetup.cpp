@@ -16,6 +16,13 @@ constexpr int kMaxUsbSerialLength = 126;  // what fits in one string descriptor
 constexpr int kMaxDeviceIdLength = 1024;
 constexpr uint32_t kMaxCounter = 99999999;  // the counter replies carry eight digits
 constexpr qint64 kMaxRestartMs = 600000;
+constexpr qint64 kMaxFlashMs = 600000;
+constexpr qint64 kMaxTransferRate = 1000000000;  // bytes per second; far beyond any USB link
+
+// timing=realistic: each update stage visible for a few seconds in a demo.
+constexpr uint32_t kRealisticTransferRate = 20000;
+constexpr std::chrono::milliseconds kRealisticFlashTime{3000};
+constexpr std::chrono::milliseconds kRealisticRestartTime{4000};
 
 const QStringList &knownKeys()
 {
@@ -24,7 +31,8 @@ const QStringList &knownKeys()
         QStringLiteral("lifetime"), QStringLiteral("ctver"),     QStringLiteral("ctsum"),
         QStringLiteral("iserial"),  QStringLiteral("usbserial"), QStringLiteral("deviceid"),
         QStringLiteral("location"), QStringLiteral("busy"),      QStringLiteral("subclass"),
-        QStringLiteral("restart_ms")};
+        QStringLiteral("restart_ms"), QStringLiteral("mode"),     QStringLiteral("rate"),
+        QStringLiteral("flash_ms"), QStringLiteral("timing")};
     return keys;
 }
 
@@ -162,6 +170,30 @@ QString applyKey(EmulatedPrinterSetup &setup, const QString &key, const QString 
         setup.restartTime = std::chrono::milliseconds(*number);
         return {};
     }
+    if (key == QLatin1String("flash_ms")) {
+        const auto number = parseDecimal(value, kMaxFlashMs);
+        if (!number)
+            return QStringLiteral("expected a decimal number of milliseconds up to %1").arg(kMaxFlashMs);
+        setup.flashTime = std::chrono::milliseconds(*number);
+        return {};
+    }
+    if (key == QLatin1String("rate")) {
+        const auto number = parseDecimal(value, kMaxTransferRate);
+        if (!number)
+            return QStringLiteral("expected bytes per second as a decimal number up to %1 (0: no pacing)")
+                .arg(kMaxTransferRate);
+        setup.transferRate = static_cast<uint32_t>(*number);
+        return {};
+    }
+    if (key == QLatin1String("mode")) {
+        if (value.compare(QLatin1String("update"), Qt::CaseInsensitive) == 0)
+            setup.startsInUpdateMode = true;
+        else if (value.compare(QLatin1String("normal"), Qt::CaseInsensitive) == 0)
+            setup.startsInUpdateMode = false;
+        else
+            return QStringLiteral("expected \"normal\" or \"update\"");
+        return {};
+    }
     return QStringLiteral("unknown key");  // not reached: keys are checked before
 }
 
@@ -187,11 +219,32 @@ struct PrinterReader {
         if (keysSeen.contains(key))
             return name() + QStringLiteral(": key %1 given twice").arg(key);
         keysSeen.insert(key);
-        const QString problem = applyKey(setup, key, value);
+        const QString problem = key == QLatin1String("timing") ? applyTiming(value) : applyKey(setup, key, value);
         if (!problem.isEmpty())
             return name() + QStringLiteral(": bad value %1 for %2: %3").arg(quoted(value), key, problem);
         if (key == QLatin1String("location"))
             explicitLocation = true;
+        return {};
+    }
+
+    // A timing preset sets rate, flash_ms and restart_ms, except those given on their own (before or
+    // after it), which win.
+    QString applyTiming(const QString &value)
+    {
+        EmulatedPrinterSetup preset;  // the fast defaults
+        if (value.compare(QLatin1String("realistic"), Qt::CaseInsensitive) == 0) {
+            preset.transferRate = kRealisticTransferRate;
+            preset.flashTime = kRealisticFlashTime;
+            preset.restartTime = kRealisticRestartTime;
+        } else if (value.compare(QLatin1String("fast"), Qt::CaseInsensitive) != 0) {
+            return QStringLiteral("expected \"fast\" or \"realistic\"");
+        }
+        if (!keysSeen.contains(QStringLiteral("rate")))
+            setup.transferRate = preset.transferRate;
+        if (!keysSeen.contains(QStringLiteral("flash_ms")))
+            setup.flashTime = preset.flashTime;
+        if (!keysSeen.contains(QStringLiteral("restart_ms")))
+            setup.restartTime = preset.restartTime;
         return {};
     }
 };

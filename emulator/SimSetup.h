@@ -7,6 +7,20 @@
 // MODEL is QX10, QX20, QX-TM1, QX30 or OTHER (a printer-class device of another vendor).
 // Keys: status, fw, serial, lifetime, ctver, ctsum, iserial (0/1), usbserial, deviceid (text, or "none"
 // for a GET_DEVICE_ID that stalls), location (hex), busy (0/1), subclass, restart_ms.
+// Firmware-update mode and timing:
+//   mode=update     the printer starts in firmware-update mode (STATUS answers "FU00001") as after an
+//                   update that was interrupted before a good image was programmed; it takes only
+//                   FW_UPDFLASH_PROGRAM until a good image is in; status is what it reports once back
+//                   in normal mode. mode=normal is the default.
+//   rate=N          bulk OUT transfer rate in bytes per second (firmware image, color tables and every
+//                   other frame); the host's write returns once the bytes have gone at that rate.
+//                   0 (the default) moves every transfer at once.
+//   flash_ms=N      time the printer takes to program a received image before it restarts (default 0);
+//                   the restart after an image takes flash_ms + restart_ms off the bus.
+//   restart_ms=N    time a restart or power cycle keeps the printer off the bus (default 250).
+//   timing=fast     the defaults above: rate=0, flash_ms=0, restart_ms=250 (what tests use).
+//   timing=realistic  rate=20000, flash_ms=3000, restart_ms=4000, so a demo shows each update stage for
+//                   a few seconds. rate, flash_ms and restart_ms given with timing override its values.
 // Parsing never throws: a bad setup yields an error text naming the printer and the part at fault.
 
 #include "emulator/EmulatedModels.h"
@@ -34,6 +48,9 @@ struct EmulatedPrinterSetup {
     bool busy = false;                   // another application holds the interface from the start
     uint8_t interfaceSubClass = 1;
     std::chrono::milliseconds restartTime{250};  // time a restart or power cycle keeps it off the bus
+    bool startsInUpdateMode = false;     // mode=update: comes up in firmware-update mode
+    uint32_t transferRate = 0;           // bulk OUT bytes per second; 0 = no pacing
+    std::chrono::milliseconds flashTime{0};      // programming a received image before the restart
 
     // The deterministic defaults of the printer at position index (0-based) of a setup.
     static EmulatedPrinterSetup defaults(EmulatedModel model, int index);

@@ -6,12 +6,15 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-l10n-tools libgl-dev
-  libusb-1.0-0-dev
+  libusb-1.0-0-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps imagemagick
   cups cups-client cups-bsd
   libumockdev-dev umockdev
   ccache dpkg-dev file lintian desktop-file-utils appstream man-db
+  # promtool and node_exporter for the metrics tests. On a machine with systemd both packages also
+  # enable their services (ports 9090 and 9100); stop them there if they are not wanted.
+  prometheus prometheus-node-exporter
   clang libclang-rt-14-dev
 )
 

@@ -1,5 +1,7 @@
 #include "diagnostics/LogLine.h"
 
+#include "diagnostics/VisibleText.h"
+
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -57,16 +59,20 @@ const char *logLevelWord(LogLevel level)
 
 void logLine(LogLevel level, const QString &message, bool newline)
 {
+    // A message may carry outside text; only the line end this writer adds is a real one.
+    QString text = message;
+    if (newline && text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
     QString line = QLatin1String(logLevelWord(level)) + QStringLiteral(": ") + QLatin1String(kApplicationName)
-                   + QStringLiteral(": ") + message;
-    if (newline && !line.endsWith(QLatin1Char('\n')))
+                   + QStringLiteral(": ") + visibleText(text);
+    if (newline)
         line += QLatin1Char('\n');
     emitLine(line);
 }
 
 void logRawLine(const QString &line)
 {
-    emitLine(line.endsWith(QLatin1Char('\n')) ? line : line + QLatin1Char('\n'));
+    emitLine(visibleText(line.endsWith(QLatin1Char('\n')) ? line.chopped(1) : line) + QLatin1Char('\n'));
 }
 
 void setLogLineSink(LogLineSink sink)

@@ -2,7 +2,8 @@
 
 // The one writer of direct diagnostic lines on the standard error stream. Most lines have the shape
 // "LEVEL: KVX Printer Utility: message\n"; a few low-level ones are "ERROR: message\n". Each line is
-// written with one call, whole, from any thread; outside text is only ever an argument, never a format.
+// written with one call, whole, from any thread; outside text is only ever an argument, never a format,
+// and its control characters are shown as "\xHH" (VisibleText.h), so a line is always one line.
 
 #include <QString>
 

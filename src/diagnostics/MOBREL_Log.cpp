@@ -1,6 +1,7 @@
 #include "diagnostics/MOBREL_Log.h"
 
 #include "diagnostics/LogLine.h"
+#include "diagnostics/VisibleText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QStringList>
+#include <QTemporaryFile>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -99,7 +101,7 @@ QString errnoText(int error)
 // The last `count` bytes of a file (all of it when shorter); nullopt when it cannot be read.
 std::optional<QByteArray> readTail(const QString &path, qint64 size, qint64 count)
 {
-    if (count <= 0)
+    if (count <= 0 || size <= 0)
         return QByteArray();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -112,13 +114,40 @@ std::optional<QByteArray> readTail(const QString &path, qint64 size, qint64 coun
     return bytes;
 }
 
+// Whether the path is a regular file itself (not a link to one).
+bool isRegularFile(const QString &path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Puts the content at the path in one step: written in full to a new file beside it, which then
+// takes the path's place. A write that fails leaves what was at the path untouched, and whatever was
+// there (a link planted at the old-log path included) is replaced, never written through.
+bool replaceFile(const QString &path, const QByteArray &content)
+{
+    QTemporaryFile out(path + QStringLiteral(".XXXXXX"));
+    out.setAutoRemove(true);
+    if (!out.open())
+        return false;
+    if (out.write(content) != content.size() || !out.flush())
+        return false;
+    const int fd = out.handle();
+    if (::fchmod(fd, kLogFileMode) != 0 || ::fsync(fd) != 0)
+        return false;
+    if (::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        return false;
+    out.setAutoRemove(false);  // it has become the old log
+    return true;
+}
+
 // The old-log content after a roll: the target's content followed by the file's, keeping at most the
 // last 10 MiB and starting behind a line end. Only the bytes that can survive the cut are read, so a
 // runaway file never has to fit in memory.
 std::optional<QByteArray> combinedOldLog(const QString &target, const QString &path, qint64 fileSize)
 {
-    const QFileInfo targetInfo(target);
-    const qint64 targetSize = targetInfo.exists() ? targetInfo.size() : 0;
+    // Only a regular file at the old-log path is read: anything else there (a link) is not ours to copy.
+    const qint64 targetSize = isRegularFile(target) ? QFileInfo(target).size() : 0;
     const qint64 total = targetSize + fileSize;
     if (total <= kOldLogLimit) {
         auto old = readTail(target, targetSize, targetSize);
@@ -161,21 +190,12 @@ QStringList rollLocked(const QString &path, const QString &toPath, uint64_t atSi
     }
 
     const std::optional<QByteArray> content = combinedOldLog(target, path, info.st_size);
-    bool written = false;
-    if (content) {
-        QFile out(target);
-        written = out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(*content) == content->size()
-                  && out.flush();
-        out.close();
-        written = written && out.error() == QFileDevice::NoError;
-    }
-    if (!written) {
-        // The current file keeps its lines; the next roll tries again.
+    if (!content || !replaceFile(target, *content)) {
+        // The current file keeps its lines, the old log its own; the next roll tries again.
         messages << QStringLiteral("Error writing old log file to ") + target;
         return messages;
     }
     messages << QStringLiteral("Rolled previous log file into ") + target;
-    ::chmod(QFile::encodeName(target).constData(), kLogFileMode);
 
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd >= 0) {
@@ -231,14 +251,17 @@ void MOBREL_Log::logLevel(int64_t level, const QString &message)
         stored = QLatin1String(names.letter) + QLatin1Char(' ') + logDateString();
         if (state.shouldLogAppName)
             stored += QLatin1Char(' ') + state.applicationName + QLatin1Char(':');
-        stored += QLatin1Char(' ') + message + QLatin1Char('\n');
+        // Like the stderr line, a stored line is one line whatever outside text its message holds.
+        stored += QLatin1Char(' ') + visibleText(message) + QLatin1Char('\n');
 
         if (state.logString) {
             QString &log = *state.logString;
             if (log.size() > kInMemoryLogLimit) {
-                qsizetype drop = kInMemoryLogTrim;
+                // At least one trim step, and as much more as brings the log back under its bound:
+                // lines longer than a step would otherwise outgrow what is dropped.
+                qsizetype drop = qMax(kInMemoryLogTrim, log.size() - kInMemoryLogLimit);
                 // Never leave half of a surrogate pair at the front.
-                if (log.at(drop).isLowSurrogate())
+                if (drop < log.size() && log.at(drop).isLowSurrogate())
                     ++drop;
                 log.remove(0, drop);
             }

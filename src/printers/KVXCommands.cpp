@@ -112,12 +112,14 @@ KVXCommandFrame buildCommandFrame(int32_t code, const QByteArray &payload)
     frame.commandText = stringForCommandCode(code);
 
     try {
-        frame.bytes = QByteArray(kHeaderLength + frame.payloadFieldLength, ' ');
+        // Only the header is filled here; the payload field is written once below.
+        frame.bytes = QByteArray(kHeaderLength + frame.payloadFieldLength, Qt::Uninitialized);
     } catch (const std::bad_alloc &) {
         frame.bytes = QByteArray();
         return frame;
     }
     char *bytes = frame.bytes.data();
+    std::memset(bytes, ' ', static_cast<size_t>(kHeaderLength));
     bytes[0] = 0x1B;
     bytes[1] = 0x50;
 
@@ -138,8 +140,11 @@ KVXCommandFrame buildCommandFrame(int32_t code, const QByteArray &payload)
         }
         char *field = bytes + kHeaderLength;
         const qsizetype copied = std::min(fieldLength, payload.size());
-        if (copied > 0)
-            std::memcpy(field, payload.constData(), static_cast<size_t>(copied));
+        // Through a view, the compiler sees that a non-empty payload never points at Qt's shared
+        // empty buffer (its bounds check otherwise warns about a copy that cannot happen).
+        const QByteArrayView source(payload);
+        if (copied > 0 && source.data())
+            std::memcpy(field, source.data(), static_cast<size_t>(copied));
         if (copied < fieldLength)
             std::memset(field + copied, 0, static_cast<size_t>(fieldLength - copied));
         frame.payloadLengthMismatch = payload.size() != fieldLength;

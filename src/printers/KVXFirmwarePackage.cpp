@@ -7,9 +7,11 @@
 #include "printers/SRecord.h"
 
 #include <QFile>
-#include <QMessageAuthenticationCode>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
 
 namespace KVXFirmwarePackage {
 
@@ -42,8 +44,21 @@ PackageFile readPackageFile(const QString &name)
     file.path = Resources::pathForResource(base, type);
     if (!file.path.isNull()) {
         QFile in(file.path);
-        if (in.open(QIODevice::ReadOnly))
-            file.bytes = in.readAll();
+        if (in.open(QIODevice::ReadOnly)) {
+            // The size is checked before reading, and the read stops behind the limit anyway, for a
+            // file that grows meanwhile or reports no size.
+            file.tooLarge = in.size() > kPackageFileLimit;
+            if (!file.tooLarge) {
+                file.bytes = in.read(kPackageFileLimit + 1);
+                file.tooLarge = file.bytes.size() > kPackageFileLimit;
+            }
+            if (file.tooLarge) {
+                file.bytes.clear();
+                logLine(LogLevel::Warn, QStringLiteral("the package file ") + file.path
+                                            + QStringLiteral(" is larger than ") + QString::number(kPackageFileLimit)
+                                            + QStringLiteral(" bytes and is not used"));
+            }
+        }
     }
     logLine(LogLevel::Info, QStringLiteral("got data of length ") + QString::number(file.bytes.size())
                                 + QStringLiteral(" for file at path ") + orNullText(file.path));
@@ -150,7 +165,7 @@ QString verifyBlob(const QByteArray &data)
 {
     if (data.isEmpty())
         return QString();
-    const QByteArray digest = QMessageAuthenticationCode::hash(data, digestKey(), QCryptographicHash::Sha1);
+    const QByteArray digest = packageDigest(data, digestKey());
     QByteArray buffer = digest.left(16);
     buffer.append('\0');
     logLine(LogLevel::Info, QStringLiteral("computed hash data:"));
@@ -159,16 +174,36 @@ QString verifyBlob(const QByteArray &data)
     return QString::fromLatin1(digest.left(16).toHex());
 }
 
-QByteArray paddedData(const QByteArray &data)
+QByteArray packageDigest(const QByteArray &data, const QByteArray &key)
 {
-    const qsizetype length = data.size();
+    // libcrypto's SHA-1 runs on the processor's SHA instructions where it has them: several times
+    // faster than Qt's on an 80 MB image, and this runs at every probe.
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!HMAC(EVP_sha1(), key.constData(), static_cast<int>(key.size()),
+              reinterpret_cast<const unsigned char *>(data.constData()), static_cast<size_t>(data.size()), digest,
+              &length))
+        return QByteArray();
+    return QByteArray(reinterpret_cast<const char *>(digest), static_cast<qsizetype>(length));
+}
+
+qsizetype paddedLength(qsizetype length)
+{
     if (length == 0 || length % 4 == 0)
-        return data;
+        return length;
     const qsizetype padded = (length + 3) / 4 * 4;
-    QByteArray result = data;
-    result.resize(padded, '\0');
     logLine(LogLevel::Info, QStringLiteral("padding data of length ") + QString::number(length)
                                 + QStringLiteral(" to length ") + QString::number(padded));
+    return padded;
+}
+
+QByteArray paddedData(const QByteArray &data)
+{
+    const qsizetype padded = paddedLength(data.size());
+    if (padded == data.size())
+        return data;
+    QByteArray result = data;
+    result.resize(padded, '\0');
     return result;
 }
 

@@ -28,11 +28,16 @@ inline constexpr int kColorTable600 = 2;
 // table, 600 table. Empty for a model without a package (QX30 and every unknown model).
 QStringList fileNamesForModel(const QString &model);
 
+// The most a package file may hold, far above any real image or table. A larger file is not read
+// (it would take the whole of it into memory at every probe) and leaves the package incomplete.
+inline constexpr qint64 kPackageFileLimit = 64 * 1024 * 1024;
+
 struct PackageFile {
     QString name;
     QString path;       // null when the resource was not found
-    QByteArray bytes;   // empty when the file is missing or unreadable
+    QByteArray bytes;   // empty when the file is missing, unreadable or too large
     QString digestHex;  // null when there were no bytes
+    bool tooLarge = false;  // larger than kPackageFileLimit, so not read
 };
 
 struct Package {
@@ -58,6 +63,9 @@ Package loadPackage(uint16_t productID, const QString &model);
 // hexadecimal text, or a null QString for empty input.
 QString verifyBlob(const QByteArray &data);
 
+// The 20-byte HMAC-SHA1 of the bytes under the key, without a log line.
+QByteArray packageDigest(const QByteArray &data, const QByteArray &key);
+
 // The key of the package digest: "digest-key" in kvx-printer-utility/package.conf of the XDG
 // configuration directories when present, else the fixed default. The digest only reaches the log.
 QByteArray digestKey();
@@ -66,6 +74,8 @@ inline constexpr const char *kDefaultDigestKey = "KVX Printer Utility firmware p
 // paddedData: the bytes zero-extended to a multiple of 4 (logs "padding data of length %u to length
 // %u"); absent, empty or already aligned input comes back unchanged.
 QByteArray paddedData(const QByteArray &data);
+// The length paddedData gives for data of this length, with the same log line, without the copy.
+qsizetype paddedLength(qsizetype length);
 
 // checksumForData: 0xFFFF minus the unsigned byte sum modulo 65536; logs its three lines.
 uint16_t checksumForData(const QByteArray &data);

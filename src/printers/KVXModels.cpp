@@ -14,6 +14,7 @@ namespace KVXModels {
 namespace {
 
 const QString kConfigFile = QStringLiteral("kvx-printer-utility/models.conf");
+constexpr qint64 kConfigFileLimit = 64 * 1024;
 
 QMutex configurationMutex;
 std::optional<Configuration> loadedConfiguration;  // guarded by configurationMutex
@@ -82,8 +83,14 @@ Configuration load(QString *pathRead)
         logLine(LogLevel::Warn, QStringLiteral("cannot read ") + path + QStringLiteral(": ") + file.errorString());
         return configuration;
     }
-    // A configuration file is small; anything larger is not one of ours.
-    const QByteArray bytes = file.read(64 * 1024);
+    // A configuration file is small; anything larger is not one of ours. Reading only a part of it
+    // would drop the lines after the cut without a word, so such a file is not used at all.
+    const QByteArray bytes = file.read(kConfigFileLimit + 1);
+    if (bytes.size() > kConfigFileLimit) {
+        logLine(LogLevel::Warn, path + QStringLiteral(": larger than ") + QString::number(kConfigFileLimit)
+                                    + QStringLiteral(" bytes; not read, the built-in models are used"));
+        return configuration;
+    }
     QStringList warnings;
     configuration = applyConfigurationText(configuration, QString::fromUtf8(bytes), &warnings);
     for (const QString &warning : warnings)
@@ -166,6 +173,10 @@ Configuration applyConfigurationText(Configuration base, const QString &text, QS
                 warn(lineNumber, QStringLiteral("unknown model: ") + key.mid(8));
             else if (!id)
                 warn(lineNumber, QStringLiteral("not a USB id: ") + value);
+            else if (const QString owner = base.modelForProductID(*id); !owner.isNull() && owner != name)
+                // Two models on one product ID would give one of them the other's firmware.
+                warn(lineNumber, QStringLiteral("product ID ") + value + QStringLiteral(" already belongs to ") + owner
+                                     + QStringLiteral("; line ignored"));
             else {
                 for (Model &model : base.models) {
                     if (model.name == name)

@@ -29,16 +29,19 @@ KVXPackageReport verifyPackage(const QString &model, uint16_t productID)
     if (!package.exists)
         return report;
     for (const P::PackageFile &file : package.files)
-        report.files << KVXPackageReport::File{file.name, file.path, file.bytes.size(), file.digestHex};
+        report.files << KVXPackageReport::File{file.name, file.path, file.bytes.size(), file.digestHex, file.tooLarge};
     report.complete = package.isComplete();
 
     const QVariantMap info = package.entries();
     const QByteArray image = info.value(package.fileNames.value(P::kFirmwareImage)).toByteArray();
-    report.firmwareImageValid = !image.isEmpty() && verifySRecData(image);
+    const SRecordCheck check = checkSRecData(image);
+    report.firmwareImageValid = check.passed();
+    report.firmwareImageProblem = check.reason();
     report.versionText = P::newFirmwareVersion(info);
     report.cwd300Version = P::cwd300Version(info);
     report.cwd600Version = P::cwd600Version(info);
-    report.firmwareBlobLength = report.firmwareImageValid ? P::firmwareBlob(info).size() : 0;
+    // The blob is the checked image extended: neither checked again nor copied to learn its length.
+    report.firmwareBlobLength = report.firmwareImageValid ? P::paddedLength(image.size()) : 0;
     const QByteArray table300 = P::cwd300Blob(info);
     const QByteArray table600 = P::cwd600Blob(info);
     report.cwd300BlobLength = table300.size();
@@ -60,11 +63,13 @@ QJsonObject KVXPackageReport::toJson() const
         entry.insert(QStringLiteral("path"), textOrNull(file.path));
         entry.insert(QStringLiteral("length"), static_cast<qint64>(file.length));
         entry.insert(QStringLiteral("hmac"), textOrNull(file.hmac));
+        entry.insert(QStringLiteral("tooLarge"), file.tooLarge);
         fileArray.append(entry);
     }
     object.insert(QStringLiteral("files"), fileArray);
     object.insert(QStringLiteral("complete"), complete);
     object.insert(QStringLiteral("firmwareImageValid"), firmwareImageValid);
+    object.insert(QStringLiteral("firmwareImageProblem"), textOrNull(firmwareImageProblem));
     object.insert(QStringLiteral("versionText"), textOrNull(versionText));
     object.insert(QStringLiteral("cwd300Version"), QString::fromLatin1(cwd300Version.toHex()));
     object.insert(QStringLiteral("cwd600Version"), QString::fromLatin1(cwd600Version.toHex()));
@@ -91,12 +96,18 @@ QString KVXPackageReport::toText() const
             text += QStringLiteral("missing\n");
             continue;
         }
+        if (file.tooLarge) {
+            text += QStringLiteral("too large (over ") + QString::number(KVXFirmwarePackage::kPackageFileLimit)
+                    + QStringLiteral(" bytes), ") + file.path + QLatin1Char('\n');
+            continue;
+        }
         text += QString::number(file.length) + QStringLiteral(" bytes, hmac ")
                 + (file.hmac.isNull() ? QStringLiteral("-") : file.hmac) + QStringLiteral(", ") + file.path
                 + QLatin1Char('\n');
     }
     text += QStringLiteral("complete: ") + QLatin1String(complete ? "yes" : "no") + QLatin1Char('\n');
-    text += QStringLiteral("firmware image S-record check: ") + QLatin1String(firmwareImageValid ? "passed" : "failed")
+    text += QStringLiteral("firmware image S-record check: ")
+            + (firmwareImageValid ? QStringLiteral("passed") : QStringLiteral("failed: ") + firmwareImageProblem)
             + QLatin1Char('\n');
     text += QStringLiteral("version: ") + versionText + QLatin1Char('\n');
     text += QStringLiteral("300 table version payload: ") + QString::fromLatin1(cwd300Version.toHex()) + QLatin1Char('\n');

@@ -17,6 +17,7 @@ struct KVXPackageReport {
         QString path;       // null when not found
         qsizetype length = 0;
         QString hmac;       // lower-case hex; null without content
+        bool tooLarge = false;  // over the package file limit, so not read
     };
 
     QString model;
@@ -24,6 +25,7 @@ struct KVXPackageReport {
     QList<File> files;
     bool complete = false;            // three files, each with content
     bool firmwareImageValid = false;  // the image passes the S-record check
+    QString firmwareImageProblem;     // why it does not ("line 3 is not a well-formed S-record"); null when it passes
     QString versionText;              // null without a package
     QByteArray cwd300Version;
     QByteArray cwd600Version;

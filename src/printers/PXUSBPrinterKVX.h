@@ -105,6 +105,11 @@ public:
     bool enableUSBSerial(QObject *sender = nullptr);
     bool disableUSBSerial(QObject *sender = nullptr);
     void deleteExistingPrinterQueues();
+    // The print-queue clean-ups this printer began and ended, and whether one of them left queues
+    // behind: a caller that waits for a switch tells the switch from the clean-up that follows it.
+    unsigned printQueueCleanupsStarted() const { return m_printQueueCleanupsStarted.load(); }
+    unsigned printQueueCleanupsEnded() const { return m_printQueueCleanupsEnded.load(); }
+    bool printQueueCleanupFailed() const { return m_printQueueCleanupFailed.load(); }
     void showPowerCycleAlert();
     void showPrinterBusyAlert();
 
@@ -167,6 +172,9 @@ private:
 
     std::atomic<int> m_updateThreads{0};
     std::atomic<bool> m_updateInProgress{false};
+    std::atomic<unsigned> m_printQueueCleanupsStarted{0};
+    std::atomic<unsigned> m_printQueueCleanupsEnded{0};
+    std::atomic<bool> m_printQueueCleanupFailed{false};
 
     friend class PXUSBPrinter;
 };

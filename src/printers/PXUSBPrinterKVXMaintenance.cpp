@@ -99,7 +99,10 @@ bool PXUSBPrinterKVX::disableUSBSerial(QObject *sender)
 
 void PXUSBPrinterKVX::deleteExistingPrinterQueues()
 {
-    runPrintQueueCleanup();
+    ++m_printQueueCleanupsStarted;
+    const bool succeeded = runPrintQueueCleanup();
+    m_printQueueCleanupFailed.store(!succeeded);
+    ++m_printQueueCleanupsEnded;
 }
 
 void PXUSBPrinterKVX::showPowerCycleAlert()

@@ -2,6 +2,7 @@
 
 #include "diagnostics/LogLine.h"
 
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QProcess>
@@ -36,8 +37,10 @@ void logToolOutput(const QString &tool, const QByteArray &output)
     }
 }
 
-ToolRun runTool(const QString &program, const QStringList &arguments, std::chrono::milliseconds timeout)
+ToolRun runTool(const QString &program, const QStringList &arguments, const QDeadlineTimer &deadline)
 {
+    // At least a moment for a tool started late in the bound: its failure is then its own.
+    const int timeout = int(qMax<qint64>(deadline.remainingTime(), 100));
     ToolRun run;
     const QString label = program + QLatin1Char(' ') + arguments.join(QLatin1Char(' '));
     QString executable = QStandardPaths::findExecutable(program);
@@ -57,12 +60,12 @@ ToolRun runTool(const QString &program, const QStringList &arguments, std::chron
     process.setProgram(executable);
     process.setArguments(arguments);
     process.start(QIODevice::ReadOnly);
-    if (!process.waitForStarted(static_cast<int>(timeout.count()))) {
+    if (!process.waitForStarted(timeout)) {
         logLine(LogLevel::Warn, label + QStringLiteral(" could not be started: ") + process.errorString());
         return run;
     }
     run.started = true;
-    if (!process.waitForFinished(static_cast<int>(timeout.count()))) {
+    if (!process.waitForFinished(int(qMax<qint64>(deadline.remainingTime(), 100)))) {
         logLine(LogLevel::Warn, label + QStringLiteral(" did not finish in time and was stopped"));
         process.kill();
         process.waitForFinished(1000);
@@ -102,17 +105,36 @@ QStringList printQueuesToDelete(const QString &lpstatOutput)
     return names;
 }
 
-PrintQueueCleanupResult deleteExistingPrinterQueues(std::chrono::milliseconds timeoutPerTool)
+bool isSafePrintQueueName(const QString &name)
+{
+    if (name.isEmpty() || name.startsWith(QLatin1Char('-')))
+        return false;
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+PrintQueueCleanupResult deleteExistingPrinterQueues(std::chrono::milliseconds timeout)
 {
     PrintQueueCleanupResult result;
-    const ToolRun listing = runTool(QStringLiteral("lpstat"), {QStringLiteral("-v")}, timeoutPerTool);
+    const QDeadlineTimer deadline(timeout);
+    const ToolRun listing = runTool(QStringLiteral("lpstat"), {QStringLiteral("-v")}, deadline);
     result.listed = listing.finished;
     // lpstat exits 1 with "No destinations added." when there is nothing to delete.
     if (!listing.started)
         return result;
     result.selected = printQueuesToDelete(listing.standardOutput);
     for (const QString &name : std::as_const(result.selected)) {
-        const ToolRun removal = runTool(QStringLiteral("lpadmin"), {QStringLiteral("-x"), name}, timeoutPerTool);
+        if (!isSafePrintQueueName(name)) {
+            result.refused << name;
+            logLine(LogLevel::Warn, QStringLiteral("not deleting the print queue \"") + name
+                                        + QStringLiteral("\": the name cannot be given to lpadmin safely;"
+                                                         " delete it by hand if it belongs to this printer"));
+            continue;
+        }
+        const ToolRun removal = runTool(QStringLiteral("lpadmin"), {QStringLiteral("-x"), name}, deadline);
         if (removal.finished && removal.exitCode == 0)
             result.deleted << name;
     }
@@ -132,15 +154,16 @@ void setPrintQueueCleanupReplacement(std::function<void()> replacement)
     cleanupReplacement = std::move(replacement);
 }
 
-void runPrintQueueCleanup()
+bool runPrintQueueCleanup()
 {
     std::function<void()> replacement;
     {
         QMutexLocker lock(&cleanupMutex);
         replacement = cleanupReplacement;
     }
-    if (replacement)
+    if (replacement) {
         replacement();
-    else
-        deleteExistingPrinterQueues();
+        return true;
+    }
+    return deleteExistingPrinterQueues().succeeded();
 }

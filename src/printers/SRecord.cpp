@@ -4,29 +4,51 @@
 
 #include <QFile>
 
+#include <array>
+#include <cstdint>
 #include <cstring>
+
+// The check runs once over the bytes. Nearly every line of a real image is a plain record: "S", a
+// type digit, hex digits only and a line break right after its checksum. Such a line is decoded
+// straight from a table, which also proves it is ASCII. Any other line (an odd character, a sign, a
+// blank, another line break, non-ASCII text) goes to the careful path, which reads it exactly as a
+// base-16 strtol reads each pair and validates its UTF-8; both paths give the same verdict.
 
 namespace {
 
-bool isCSpace(unsigned char c)
+using Byte = unsigned char;
+
+constexpr Byte kNotHex = 0xFF;
+
+constexpr std::array<Byte, 256> makeHexTable()
+{
+    std::array<Byte, 256> table{};
+    for (Byte &entry : table)
+        entry = kNotHex;
+    for (int c = '0'; c <= '9'; ++c)
+        table[c] = static_cast<Byte>(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c)
+        table[c] = static_cast<Byte>(c - 'a' + 10);
+    for (int c = 'A'; c <= 'F'; ++c)
+        table[c] = static_cast<Byte>(c - 'A' + 10);
+    return table;
+}
+
+constexpr std::array<Byte, 256> kHex = makeHexTable();
+
+bool isCSpace(Byte c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-int hexDigit(unsigned char c)
+bool isAsciiBreak(Byte c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    return c >= 0x0A && c <= 0x0D;
 }
 
 // A two-character pair read as base-16 strtol would read it: leading blanks, a sign, hex digits up
 // to the first other character; nothing readable is 0.
-int readPair(const unsigned char *pair)
+int readPair(const Byte *pair)
 {
     int i = 0;
     while (i < 2 && isCSpace(pair[i]))
@@ -38,15 +60,16 @@ int readPair(const unsigned char *pair)
     }
     int value = 0;
     for (; i < 2; ++i) {
-        const int digit = hexDigit(pair[i]);
-        if (digit < 0)
+        const Byte digit = kHex[pair[i]];
+        if (digit == kNotHex)
             break;
         value = value * 16 + digit;
     }
     return negative ? -value : value;
 }
 
-bool recordPasses(const unsigned char *line, qsizetype n)
+// The careful reading of one line of n bytes (n > 0).
+bool recordPasses(const Byte *line, qsizetype n)
 {
     if (n < 4 || line[0] != 'S' || line[1] < '0' || line[1] > '9')
         return false;
@@ -61,45 +84,184 @@ bool recordPasses(const unsigned char *line, qsizetype n)
 }
 
 // The length of the line break at p (0 when none): LF, VT, FF, CR, and U+0085, U+2028, U+2029.
-int lineBreakLength(const unsigned char *p, qsizetype left)
+int lineBreakLength(const Byte *p, const Byte *end)
 {
-    const unsigned char c = p[0];
-    if (c >= 0x0A && c <= 0x0D)
+    const Byte c = p[0];
+    if (isAsciiBreak(c))
         return 1;
-    if (c == 0xC2 && left >= 2 && p[1] == 0x85)
+    if (c == 0xC2 && end - p >= 2 && p[1] == 0x85)
         return 2;
-    if (c == 0xE2 && left >= 3 && p[1] == 0x80 && (p[2] == 0xA8 || p[2] == 0xA9))
+    if (c == 0xE2 && end - p >= 3 && p[1] == 0x80 && (p[2] == 0xA8 || p[2] == 0xA9))
         return 3;
     return 0;
 }
 
+constexpr uint64_t kEveryByte = 0x0101010101010101ULL;
+constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+
+// Eight hex digits at once: adds the four bytes they spell to *sum. False when one of the eight
+// characters is not a hex digit.
+bool addHexWord(const Byte *chars, unsigned *sum)
+{
+    uint64_t word;
+    std::memcpy(&word, chars, sizeof word);
+    if (word & kHighBits)
+        return false;
+    // For bytes below 0x80, adding (0x80 - low) sets a byte's top bit exactly when it is >= low; the
+    // sums stay below 0x100, so nothing carries into the next byte.
+    const uint64_t atLeast0 = word + kEveryByte * (0x80 - '0');
+    const uint64_t above9 = word + kEveryByte * (0x7F - '9');
+    const uint64_t lower = word | kEveryByte * 0x20;
+    const uint64_t atLeastA = lower + kEveryByte * (0x80 - 'a');
+    const uint64_t aboveF = lower + kEveryByte * (0x7F - 'f');
+    const uint64_t digit = atLeast0 & ~above9 & kHighBits;
+    const uint64_t letter = atLeastA & ~aboveF & kHighBits;
+    if ((digit | letter) != kHighBits)
+        return false;
+    const uint64_t nibbles = (word & kEveryByte * 0x0F) + (letter >> 7) * 9;
+    // Each 16-bit lane holds a high and a low nibble: make them one byte, then add the four lanes.
+    const uint64_t bytes = ((nibbles << 4) | (nibbles >> 8)) & 0x00FF00FF00FF00FFULL;
+    *sum += static_cast<unsigned>((bytes * 0x0001000100010001ULL) >> 48);
+    return true;
+}
+
+bool addHexPair(const Byte *chars, unsigned *sum)
+{
+    const Byte high = kHex[chars[0]];
+    const Byte low = kHex[chars[1]];
+    if ((high | low) & 0xF0)
+        return false;
+    *sum += static_cast<unsigned>(high * 16 + low);
+    return true;
+}
+
+// A plain record at p: hex digits only, ended by an ASCII line break, a NUL or the end of the bytes.
+// Returns where its line ends, or null when the line needs the careful path (which may still pass it).
+const Byte *plainRecordEnd(const Byte *p, const Byte *end)
+{
+    if (end - p < 6 || p[0] != 'S' || p[1] < '0' || p[1] > '9')
+        return nullptr;
+    unsigned count = 0;
+    if (!addHexPair(p + 2, &count) || count == 0 || end - p - 4 < 2 * static_cast<qsizetype>(count))
+        return nullptr;
+    const Byte *pair = p + 4;
+    const Byte *last = pair + 2 * (count - 1);  // the checksum
+    unsigned sum = count;
+    for (; last - pair >= 8; pair += 8) {
+        if (!addHexWord(pair, &sum))
+            return nullptr;
+    }
+    for (; pair < last; pair += 2) {
+        if (!addHexPair(pair, &sum))
+            return nullptr;
+    }
+    unsigned checksum = 0;
+    if (!addHexPair(last, &checksum))
+        return nullptr;
+    const Byte *lineEnd = last + 2;
+    if (lineEnd < end && *lineEnd != 0 && !isAsciiBreak(*lineEnd))
+        return nullptr;
+    if (checksum != (~sum & 0xFF))
+        return nullptr;
+    return lineEnd;
+}
+
+const Byte *findNul(const Byte *p, const Byte *end)
+{
+    const void *nul = std::memchr(p, 0, static_cast<size_t>(end - p));
+    return nul ? static_cast<const Byte *>(nul) : end;
+}
+
+bool onlyZeroBytes(const Byte *p, const Byte *end)
+{
+    // Eight bytes at a time; the tail one by one.
+    for (; end - p >= 8; p += 8) {
+        uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        if (word != 0)
+            return false;
+    }
+    for (; p < end; ++p) {
+        if (*p != 0)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+SRecordCheck checkSRecData(const QByteArray &data)
+{
+    if (data.isEmpty())
+        return {SRecordFault::Empty, 0};
+    const auto *begin = reinterpret_cast<const Byte *>(data.constData());
+    const Byte *end = begin + data.size();
+
+    bool sawData = false;
+    Byte lastType = 0;
+    qsizetype lineNumber = 1;
+    const Byte *p = begin;
+    // The text ends at the first NUL (or after the last byte).
+    while (p < end && *p != 0) {
+        if (const int breakLength = lineBreakLength(p, end)) {
+            // A CR LF pair ends one line, not two.
+            if (!(*p == '\n' && p > begin && p[-1] == '\r'))
+                ++lineNumber;
+            p += breakLength;
+            continue;
+        }
+        const Byte *lineEnd = plainRecordEnd(p, end);
+        if (!lineEnd) {
+            lineEnd = p;
+            while (lineEnd < end && *lineEnd != 0 && lineBreakLength(lineEnd, end) == 0)
+                ++lineEnd;
+            if (!isValidUtf8(reinterpret_cast<const char *>(p), lineEnd - p))
+                return {SRecordFault::NotUtf8, 0};
+            if (!recordPasses(p, lineEnd - p)) {
+                // Text that is not UTF-8 is the first thing wrong with an image, wherever it is.
+                const Byte *textEnd = findNul(lineEnd, end);
+                if (!isValidUtf8(reinterpret_cast<const char *>(lineEnd), textEnd - lineEnd))
+                    return {SRecordFault::NotUtf8, 0};
+                return {SRecordFault::BadRecord, lineNumber};
+            }
+        }
+        lastType = p[1];
+        sawData = sawData || (lastType >= '1' && lastType <= '3');
+        p = lineEnd;
+    }
+    if (!sawData)
+        return {SRecordFault::NoDataRecord, 0};
+    if (lastType < '7' || lastType > '9')
+        return {SRecordFault::NotTerminated, 0};
+    if (!onlyZeroBytes(p, end))
+        return {SRecordFault::BytesAfterText, 0};
+    return {};
+}
 
 bool verifySRecData(const QByteArray &data)
 {
-    if (data.isEmpty())
-        return false;
-    // The text ends at the first NUL (a missing one is taken as being after the last byte).
-    const qsizetype length = qstrnlen(data.constData(), data.size());
-    const auto *text = reinterpret_cast<const unsigned char *>(data.constData());
-    if (!isValidUtf8(data.constData(), length))
-        return false;
+    return checkSRecData(data).passed();
+}
 
-    qsizetype lineStart = 0;
-    qsizetype i = 0;
-    while (i <= length) {
-        const int breakLength = i < length ? lineBreakLength(text + i, length - i) : 1;
-        if (breakLength == 0) {
-            ++i;
-            continue;
-        }
-        const qsizetype n = i - lineStart;
-        if (n > 0 && !recordPasses(text + lineStart, n))
-            return false;
-        i += breakLength;
-        lineStart = i;
+QString SRecordCheck::reason() const
+{
+    switch (fault) {
+    case SRecordFault::None:
+        return QString();
+    case SRecordFault::Empty:
+        return QStringLiteral("the image is empty");
+    case SRecordFault::NotUtf8:
+        return QStringLiteral("the image is not text (invalid UTF-8)");
+    case SRecordFault::BadRecord:
+        return QStringLiteral("line ") + QString::number(line) + QStringLiteral(" is not a well-formed S-record");
+    case SRecordFault::NoDataRecord:
+        return QStringLiteral("the image holds no data record (S1, S2 or S3)");
+    case SRecordFault::NotTerminated:
+        return QStringLiteral("the image does not end with a termination record (S7, S8 or S9); it is cut short");
+    case SRecordFault::BytesAfterText:
+        return QStringLiteral("bytes other than zero follow the end of the image's text");
     }
-    return true;
+    return QString();
 }
 
 bool verifyMotorolaSFile(const QByteArray &data)

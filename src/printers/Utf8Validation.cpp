@@ -1,5 +1,8 @@
 #include "printers/Utf8Validation.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 inline bool isContinuation(unsigned char c)
@@ -14,6 +17,16 @@ bool isValidUtf8(const char *bytes, qsizetype length)
     const auto *p = reinterpret_cast<const unsigned char *>(bytes);
     qsizetype i = 0;
     while (i < length) {
+        // ASCII runs, the bulk of any text here, eight bytes at a time.
+        while (length - i >= 8) {
+            uint64_t word;
+            std::memcpy(&word, p + i, sizeof word);
+            if (word & 0x8080808080808080ULL)
+                break;
+            i += 8;
+        }
+        if (i >= length)
+            break;
         const unsigned char c = p[i];
         if (c < 0x80) {
             ++i;

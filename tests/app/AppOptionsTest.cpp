@@ -38,6 +38,7 @@ TEST(AppOptions, ParsesThePrinterOptionsLikeKvxctl)
         {{"--bogus"}, false, false, {}, {}, {}, {}, "unknown option --bogus"},
         {{"--simulate", "list"}, false, false, {}, {}, {}, {}, "unexpected argument \"list\""},
         {{"--help=yes"}, false, false, {}, {}, {}, {}, "unknown option"},
+        {{"--simulate=QX10:mode=loader"}, false, false, {}, {}, {}, {}, "bad printer setup: printer 1 (QX10): bad value"},
     };
     for (const OptionsCase &c : cases) {
         SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());

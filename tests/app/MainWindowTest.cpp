@@ -146,7 +146,8 @@ TEST_F(MainWindowTest, OwnershipSwitchOpensAndClosesTheInterface)
     ASSERT_TRUE(waitUntil([&] { return details.printer() == printer && !printer->isProbing(); }));
     ASSERT_TRUE(printer->printerCommandQueue().waitUntilDrained(std::chrono::seconds(10)));
     ASSERT_TRUE(waitUntil([&] { return printer->isOwnedValue() == 0; }));
-    EXPECT_EQ(details.ownershipSwitch()->checkState(), Qt::Unchecked);
+    // The switch follows the announcement, which reaches the main thread after the store.
+    EXPECT_TRUE(waitUntil([&] { return details.ownershipSwitch()->checkState() == Qt::Unchecked; }));
 
     details.ownershipSwitch()->click();
     ASSERT_TRUE(waitUntil([&] { return printer->isOwnedValue() == 1; }));

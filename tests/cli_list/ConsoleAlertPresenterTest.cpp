@@ -65,3 +65,22 @@ TEST(ConsoleAlertPresenterTest, SheetsEndOnTheMainQueueAndNoticesGoToStderr)
     presenter.showNotice(error);
     EXPECT_EQ(captured.err, QStringLiteral("kvxctl: Communication error: The printer did not answer.\n"));
 }
+
+// An alert may carry a printer's text: its control characters are shown, never sent to the
+// terminal; the message keeps its own line breaks.
+TEST(ConsoleAlertPresenterTest, PrinterTextInAlertsIsShownInert)
+{
+    Captured captured;
+    ConsoleAlertPresenter presenter(captured.io(), true, false);
+    Alert result;
+    result.messageText = QStringLiteral("-- Done --\n\nFirmware update was successful!");
+    result.informativeText = QStringLiteral("Firmware version updated from 1.0\x1b[2J to 1.1\r\nINFO: forged");
+    presenter.runModal(result);
+    presenter.showNotice(result);
+
+    EXPECT_EQ(captured.out, QStringLiteral("-- Done --\n\nFirmware update was successful!\n"
+                                           "Firmware version updated from 1.0\\x1B[2J to 1.1\\x0D\\x0AINFO: forged\n"));
+    EXPECT_FALSE(captured.err.contains(QChar(0x1b)));
+    EXPECT_FALSE(captured.err.contains(QLatin1Char('\r')));
+    EXPECT_EQ(captured.err.count(QLatin1Char('\n')), 1);
+}

@@ -104,6 +104,21 @@ TEST(KvxctlListTest, DecodeDeviceId)
                                       "model:        %s%n\n"
                                       "description:  Unknown %s%n\n"
                                       "uri:          KVX%20Printer%20Utility://Unknown/%25s%25n?location=(null)\n"));
+
+    // Control characters in the fields are shown, not sent to the terminal; JSON keeps the true text.
+    const QString hostile = QStringLiteral("MFG:\x1b[31mX;MDL:\r\nY;");
+    run = kvxctl({QStringLiteral("decode-device-id"), hostile});
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out.left(run.out.indexOf(QLatin1Char('\n'), run.out.indexOf(QLatin1String("model:")))),
+              QStringLiteral("manufacturer: \\x1B[31mX\n"
+                             "model:        \\x0D\\x0AY"));
+    EXPECT_FALSE(run.out.contains(QChar(0x1b)));
+    EXPECT_FALSE(run.out.contains(QLatin1Char('\r')));
+    EXPECT_EQ(run.out.count(QLatin1Char('\n')), 4);
+    run = kvxctl({QStringLiteral("decode-device-id"), hostile, QStringLiteral("--json")});
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_EQ(QJsonDocument::fromJson(run.out.toUtf8()).object().value(QStringLiteral("model")).toString(),
+              QStringLiteral("\r\nY"));
 }
 
 TEST(KvxctlListTest, UsageErrorsAndFailures)
@@ -119,6 +134,15 @@ TEST(KvxctlListTest, UsageErrorsAndFailures)
         {{QStringLiteral("--bogus"), QStringLiteral("list")}, 2, "unknown option --bogus"},
         {{QStringLiteral("--timeout"), QStringLiteral("soon"), QStringLiteral("list")}, 2, "--timeout needs a positive number"},
         {{QStringLiteral("list"), QStringLiteral("--timeout")}, 2, "--timeout needs a value"},
+        // Too large for a 64-bit count of milliseconds, or no number of seconds at all.
+        {{QStringLiteral("--timeout=1e300"), QStringLiteral("--simulate"), QStringLiteral("list")}, 2,
+         "--timeout needs a positive number"},
+        {{QStringLiteral("--timeout=9300000000000000"), QStringLiteral("--simulate"), QStringLiteral("list")}, 2,
+         "--timeout needs a positive number"},
+        {{QStringLiteral("--timeout=inf"), QStringLiteral("--simulate"), QStringLiteral("list")}, 2,
+         "--timeout needs a positive number"},
+        {{QStringLiteral("--timeout=-1"), QStringLiteral("--simulate"), QStringLiteral("list")}, 2,
+         "--timeout needs a positive number"},
         {{QStringLiteral("--sim-trace"), QStringLiteral("/tmp/x"), QStringLiteral("list")}, 2, "--sim-trace needs --simulate"},
         {{QStringLiteral("--models"), QStringLiteral("QX99"), QStringLiteral("--simulate"), QStringLiteral("list")}, 2,
          "unknown model \"QX99\""},
@@ -128,7 +152,10 @@ TEST(KvxctlListTest, UsageErrorsAndFailures)
         {{QStringLiteral("--firmware-dir="), QStringLiteral("list")}, 2, "--firmware-dir needs a directory"},
         {{QStringLiteral("decode-device-id")}, 2, "decode-device-id needs one device ID"},
         {{QStringLiteral("list"), QStringLiteral("extra")}, 2, "list takes no arguments"},
-        {{QStringLiteral("--simulate=QX99"), QStringLiteral("list")}, 1, "bad printer setup"},
+        {{QStringLiteral("--simulate=QX99"), QStringLiteral("list")}, 2, "bad printer setup: printer 1: unknown model"},
+        {{QStringLiteral("--simulate=[{"), QStringLiteral("version")}, 2, "bad printer setup: not valid JSON"},
+        {{QStringLiteral("--simulate=QX10:mode=loader"), QStringLiteral("update-firmware"), QStringLiteral("--yes")}, 2,
+         "bad value \"loader\" for mode"},
         {{QStringLiteral("--simulate"), QStringLiteral("update-firmware")}, 1, "needs --yes when not run at a terminal"},
     };
     for (const Case &c : cases) {

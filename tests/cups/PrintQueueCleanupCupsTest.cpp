@@ -161,3 +161,79 @@ TEST(PrintQueueCleanupTools, MissingToolsAreLogged)
     EXPECT_TRUE(result.deleted.isEmpty());
     EXPECT_TRUE(log.contains(QStringLiteral("WARN: KVX Printer Utility: cannot delete print queues: lpstat was not found")));
 }
+
+namespace {
+
+// Stand-in print-system tools in a directory put first on PATH for the life of the object.
+class FakeTools {
+public:
+    FakeTools(const QByteArray &lpstatScript)
+    {
+        EXPECT_TRUE(m_dir.isValid());
+        write(QStringLiteral("lpstat"), lpstatScript);
+        // Records each call's arguments, one per line, then a blank line.
+        write(QStringLiteral("lpadmin"), "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \""
+                                             + QFile::encodeName(calls()) + "\"\necho >> \"" + QFile::encodeName(calls())
+                                             + "\"\n");
+        m_savedPath = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(m_dir.path()) + ':' + m_savedPath);
+    }
+    ~FakeTools() { qputenv("PATH", m_savedPath); }
+
+    QString calls() const { return m_dir.filePath(QStringLiteral("lpadmin-calls")); }
+    QByteArray lpadminCalls() const
+    {
+        QFile file(calls());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private:
+    void write(const QString &name, const QByteArray &script)
+    {
+        QFile file(m_dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(script);
+        file.close();
+        ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+
+    QTemporaryDir m_dir;
+    QByteArray m_savedPath;
+};
+
+}  // namespace
+
+// A queue name lpadmin would read as an option never reaches it; the others are deleted.
+TEST(PrintQueueCleanupTools, NamesThatLookLikeOptionsAreRefused)
+{
+    FakeTools tools("#!/bin/sh\n"
+                    "echo 'device for Photo_QX30: usb://KVX/ZR-QX30?serial=1'\n"
+                    "echo 'device for -E: usb://KVX/ZR-QX30?serial=2'\n"
+                    "echo 'device for -xPhoto_QX30: usb://KVX/ZR-QX30?serial=3'\n");
+    LogCapture log;
+    const PrintQueueCleanupResult result = deleteExistingPrinterQueues(std::chrono::seconds(20));
+
+    EXPECT_TRUE(result.listed);
+    EXPECT_EQ(result.refused, (QStringList{QStringLiteral("-E"), QStringLiteral("-xPhoto_QX30")}));
+    EXPECT_EQ(result.deleted, QStringList{QStringLiteral("Photo_QX30")});
+    EXPECT_FALSE(result.succeeded());
+    EXPECT_EQ(tools.lpadminCalls(), QByteArray("-x\nPhoto_QX30\n\n"));
+    EXPECT_EQ(log.count(QStringLiteral("WARN: KVX Printer Utility: not deleting the print queue \"-")), 2);
+    for (const char *name : {"", "-", "-x", "a\x1b[31m", "a\nb"})
+        EXPECT_FALSE(isSafePrintQueueName(QString::fromLatin1(name))) << name;
+    for (const char *name : {"Photo_QX30", "a-b", "$(touch_x);*"})
+        EXPECT_TRUE(isSafePrintQueueName(QString::fromLatin1(name))) << name;
+}
+
+// A hanging lpstat is stopped at the clean-up's bound, which reports its own failure.
+TEST(PrintQueueCleanupTools, AHangingToolIsStoppedAtTheBound)
+{
+    FakeTools tools("#!/bin/sh\nexec sleep 600\n");
+    LogCapture log;
+    const PrintQueueCleanupResult result = deleteExistingPrinterQueues(std::chrono::seconds(1));
+
+    EXPECT_FALSE(result.listed);
+    EXPECT_FALSE(result.succeeded());
+    EXPECT_TRUE(tools.lpadminCalls().isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("lpstat -v did not finish in time and was stopped")));
+}

@@ -5,7 +5,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -140,6 +143,55 @@ TEST_F(LogFile, MissingFileIsNotRolled)
     MOBREL_Log::rollLogFile(path(QStringLiteral("none.log")), QString(), 0);
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("none_old.log"))));
     EXPECT_TRUE(stderrLines().isEmpty());
+}
+
+// A link planted at the old-log path is replaced by the old log, never written or read through,
+// and the file it pointed at keeps its content and its mode.
+TEST_F(LogFile, RollingNeverFollowsALinkAtTheOldLogPath)
+{
+    const QString log = path(QStringLiteral("app.log"));
+    const QString old = path(QStringLiteral("app_old.log"));
+    const QString victim = path(QStringLiteral("victim"));
+    writeFile(victim, "secret\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(victim).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(victim, old));
+    writeFile(log, "line one\nline two\n");
+
+    MOBREL_Log::rollLogFile(log, QString(), 1);
+
+    EXPECT_EQ(readFile(victim), QByteArray("secret\n"));
+    EXPECT_EQ(permissions(victim), mode_t(0600));
+    EXPECT_FALSE(QFileInfo(old).isSymLink());
+    EXPECT_EQ(readFile(old), QByteArray("line one\nline two\n"));
+    EXPECT_EQ(permissions(old), mode_t(0664));
+    EXPECT_EQ(readFile(log), QByteArray());
+}
+
+// A write of the old log that fails part-way (here: the file size limit) leaves both the old log
+// and the current file as they were, and no temporary file behind.
+TEST_F(LogFile, FailedOldLogWriteLeavesTheOldLogWhole)
+{
+    const QString log = path(QStringLiteral("app.log"));
+    const QString old = path(QStringLiteral("app_old.log"));
+    const QByteArray oldContent = lines("old", 4096);
+    const QByteArray current = lines("new", 8192);
+    writeFile(old, oldContent);
+    writeFile(log, current);
+
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = saved;
+    limited.rlim_cur = 6000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    MOBREL_Log::rollLogFile(log, QString(), 1);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(readFile(old), oldContent);
+    EXPECT_EQ(readFile(log), current);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), (QStringList{QStringLiteral("app.log"), QStringLiteral("app_old.log")}));
+    EXPECT_TRUE(stderrLines().contains(QStringLiteral("INFO: KVX Printer Utility: Error writing old log file to ") + old + '\n'));
 }
 
 // When the old-log file cannot be written, the current file keeps its lines.

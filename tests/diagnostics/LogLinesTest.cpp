@@ -163,3 +163,16 @@ TEST_F(LogLines, InMemoryLogIsBounded)
     EXPECT_TRUE(log.endsWith(QStringLiteral(" 149 ") + filler + QLatin1Char('\n')));
     EXPECT_FALSE(log.contains(QStringLiteral(" 000 ")));   // the oldest lines went first
 }
+
+// Lines longer than one trim step still leave the log within its bound.
+TEST_F(LogLines, InMemoryLogStaysBoundedWithLinesLongerThanTheTrimStep)
+{
+    const QString filler(20000, QLatin1Char('x'));
+    for (int i = 0; i < 200; ++i)
+        MOBREL_Log::logLevel(0, QStringLiteral("%1 ").arg(i, 3, 10, QLatin1Char('0')) + filler);
+
+    const QString log = MOBREL_Log::inMemoryLog();
+    const qsizetype lineLength = storedLines().last().size() + 1;
+    EXPECT_LE(log.size(), 1000000 + lineLength);
+    EXPECT_TRUE(log.endsWith(QStringLiteral(" 199 ") + filler + QLatin1Char('\n')));
+}

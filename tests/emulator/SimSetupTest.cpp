@@ -64,6 +64,42 @@ TEST(SimSetup, JsonFormCarriesColonsAndCommas)
     EXPECT_EQ(setup.printers().at(1).locationId, 0x14200000u);
 }
 
+TEST(SimSetup, UpdateModeAndTimingKeysInBothForms)
+{
+    using std::chrono::milliseconds;
+    struct Case {
+        const char *text;
+        bool updateMode;
+        uint32_t rate;
+        milliseconds flash;
+        milliseconds restart;
+    };
+    const Case cases[] = {
+        {"QX10", false, 0, milliseconds(0), milliseconds(250)},
+        {"QX10:mode=update", true, 0, milliseconds(0), milliseconds(250)},
+        {"QX10:mode=Normal", false, 0, milliseconds(0), milliseconds(250)},
+        {"[{\"model\":\"QX10\",\"mode\":\"update\"}]", true, 0, milliseconds(0), milliseconds(250)},
+        {"QX10:rate=20000:flash_ms=1500:restart_ms=700", false, 20000, milliseconds(1500), milliseconds(700)},
+        {"[{\"model\":\"QX10\",\"rate\":5000,\"flash_ms\":0}]", false, 5000, milliseconds(0), milliseconds(250)},
+        {"QX10:timing=realistic", false, 20000, milliseconds(3000), milliseconds(4000)},
+        {"QX10:timing=fast", false, 0, milliseconds(0), milliseconds(250)},
+        // Keys given with a preset win, whichever comes first.
+        {"QX10:rate=1000:timing=realistic:restart_ms=50", false, 1000, milliseconds(3000), milliseconds(50)},
+        {"[{\"model\":\"QX10\",\"timing\":\"realistic\",\"mode\":\"update\",\"flash_ms\":10}]", true, 20000,
+         milliseconds(10), milliseconds(4000)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const SimSetup setup = SimSetup::parse(QString::fromUtf8(c.text));
+        ASSERT_TRUE(setup.isValid()) << setup.errorString().toStdString();
+        const EmulatedPrinterSetup &printer = setup.printers().at(0);
+        EXPECT_EQ(printer.startsInUpdateMode, c.updateMode);
+        EXPECT_EQ(printer.transferRate, c.rate);
+        EXPECT_EQ(printer.flashTime, c.flash);
+        EXPECT_EQ(printer.restartTime, c.restart);
+    }
+}
+
 TEST(SimSetup, DefaultLocationsAvoidExplicitOnes)
 {
     // The second printer asks for the first default location; the first printer moves on.
@@ -98,6 +134,17 @@ TEST(SimSetup, BadSetupsNameTheBadPart)
         {"QX30:location=123456789", "for location"},
         {"QX30:subclass=256", "for subclass"},
         {"QX30:restart_ms=600001", "for restart_ms"},
+        {"QX10:mode=loader", "bad value \"loader\" for mode: expected \"normal\" or \"update\""},
+        {"QX10:mode=", "for mode"},
+        {"QX10:rate=fast", "bad value \"fast\" for rate: expected bytes per second"},
+        {"QX10:rate=-5", "for rate"},
+        {"QX10:rate=1000000001", "for rate"},
+        {"QX10:flash_ms=2.5", "for flash_ms"},
+        {"QX10:flash_ms=600001", "for flash_ms"},
+        {"QX10:timing=slow", "bad value \"slow\" for timing: expected \"fast\" or \"realistic\""},
+        {"QX10:timing=fast:timing=realistic", "key timing given twice"},
+        {"[{\"model\":\"QX10\",\"rate\":-1}]", "the value of \"rate\" must be"},
+        {"[{\"model\":\"QX10\",\"mode\":true}]", "for mode"},
         {"QX30:status=", "for status"},
         {"QX30:fw=\x01", "for fw"},
         {"QX30:status=1:status=2", "key status given twice"},

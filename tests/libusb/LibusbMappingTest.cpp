@@ -2,6 +2,7 @@
 
 #include "platform/usb/libusb/LibusbErrors.h"
 #include "platform/usb/libusb/LibusbLocation.h"
+#include "platform/usb/libusb/LibusbRetiredServices.h"
 #include "platform/usb/libusb/LibusbTransfer.h"
 
 #include <libusb.h>
@@ -50,6 +51,42 @@ TEST(LibusbTransferTimeout, TheSmallerLimitForShortTransfersTheNoDataLimitPerSpa
     for (const Case &c : cases)
         EXPECT_EQ(libusbTransferTimeout(c.noData, c.completion, c.bytes), c.expected)
             << c.noData << "/" << c.completion << " for " << c.bytes << " bytes";
+}
+
+// A control transfer's whole-transfer limit on libusb never falls below the floor, whatever short
+// no-data limit the caller asked for; no limit stays no limit.
+TEST(LibusbTransferTimeout, ControlTransfersGetAFloor)
+{
+    struct Case {
+        uint32_t noData, completion, bytes, expected;
+    } cases[] = {
+        {1, 0, 255, kControlTransferTimeoutFloor},   // a string descriptor read
+        {0, 1, 0, kControlTransferTimeoutFloor},
+        {1, 5000, 4096, kControlTransferTimeoutFloor},
+        {0, 0, 4096, 0},                             // no limit at all
+        {5000, 0, 8, 5000},                          // longer limits stay as asked
+        {kControlTransferTimeoutFloor, 0, 8, kControlTransferTimeoutFloor},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(libusbControlTransferTimeout(c.noData, c.completion, c.bytes), c.expected)
+            << c.noData << "/" << c.completion << " for " << c.bytes << " bytes";
+}
+
+// Every replug retires new service ids; the record keeps only the latest, oldest going first.
+TEST(LibusbRetiredServices, KeepsTheLatestServicesOnly)
+{
+    LibusbRetiredServices retired;
+    const io_service_t total = io_service_t(LibusbRetiredServices::kKept) * 3;
+    for (io_service_t service = 1; service <= total; ++service)
+        retired.add(service, service % 2 == 0);
+
+    EXPECT_EQ(retired.size(), LibusbRetiredServices::kKept);
+    const io_service_t oldestKept = total - io_service_t(LibusbRetiredServices::kKept) + 1;
+    EXPECT_FALSE(retired.contains(1));
+    EXPECT_FALSE(retired.contains(oldestKept - 1));
+    EXPECT_EQ(retired.find(oldestKept), std::optional<bool>(oldestKept % 2 == 0));
+    EXPECT_EQ(retired.find(total), std::optional<bool>(true));
+    EXPECT_EQ(retired.find(total + 1), std::nullopt);
 }
 
 TEST(LibusbErrors, EveryLibusbResultHasANamedIOReturn)

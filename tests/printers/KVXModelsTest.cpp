@@ -2,6 +2,7 @@
 
 #include "printers/KVXModels.h"
 #include "printers/PXUSBPrinterKVX.h"
+#include "support/LogCapture.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,6 +53,50 @@ TEST(KVXModelsTest, ConfigurationTextOverridesWhatItUnderstands)
     EXPECT_TRUE(warnings.at(2).contains(QLatin1String("unknown model \"nothing\"")));
     EXPECT_TRUE(warnings.at(3).contains(QLatin1String("unknown key: colour")));
     EXPECT_TRUE(warnings.at(4).contains(QLatin1String("expected key = value")));
+}
+
+// One product ID names one model: otherwise a printer is taken for another model and gets its image.
+TEST(KVXModelsTest, AProductIDAnotherModelHasIsRefused)
+{
+    QStringList warnings;
+    const KVXModels::Configuration configuration = KVXModels::applyConfigurationText(
+        KVXModels::defaultConfiguration(),
+        QStringLiteral("product.QX10 = 0x0030\n"     // the QX30's
+                       "product.QX20 = 0x0020\n"     // its own again: fine
+                       "product.QX30 = 0x0040\n"     // moves the QX30 away ...
+                       "product.QX10 = 48\n"         // ... so 0x0030 is free now
+                       "product.QX-TM1 = 0x0020\n"), // the QX20's
+        &warnings);
+    EXPECT_EQ(configuration.productIDForModel(QStringLiteral("QX10")), 0x0030);
+    EXPECT_EQ(configuration.productIDForModel(QStringLiteral("QX20")), 0x0020);
+    EXPECT_EQ(configuration.productIDForModel(QStringLiteral("QX30")), 0x0040);
+    EXPECT_EQ(configuration.productIDForModel(QStringLiteral("QX-TM1")), 0x0031);
+    EXPECT_EQ(warnings, (QStringList{
+                            QStringLiteral("line 1: product ID 0x0030 already belongs to QX30; line ignored"),
+                            QStringLiteral("line 5: product ID 0x0020 already belongs to QX20; line ignored"),
+                        }));
+}
+
+// A file over the read limit is refused as a whole with a warning, never read in part.
+TEST(KVXModelsTest, AnOversizedModelsConfIsNotReadInPart)
+{
+    const QString directory = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                              + QStringLiteral("/kvx-printer-utility");
+    ASSERT_TRUE(QDir().mkpath(directory));
+    QFile file(directory + QStringLiteral("/models.conf"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("models = QX10\n# " + QByteArray(65521, 'x') + "\nmodels = QX20\n");
+    file.close();
+
+    LogCapture log;
+    EXPECT_EQ(KVXModels::reload(), file.fileName());
+    EXPECT_EQ(KVXModels::current().drivenModels, QStringList{QStringLiteral("QX30")});
+    EXPECT_EQ(log.count(QStringLiteral("WARN: KVX Printer Utility: ") + file.fileName()
+                        + QStringLiteral(": larger than 65536 bytes; not read, the built-in models are used")),
+              1);
+
+    ASSERT_TRUE(file.remove());
+    KVXModels::reload();
 }
 
 TEST(KVXModelsTest, ModelsConfAndTheCommandLine)

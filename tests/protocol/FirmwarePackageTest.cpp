@@ -17,7 +17,8 @@ namespace P = KVXFirmwarePackage;
 
 namespace {
 
-const QByteArray kHeaderRecord = "S00600004844521B\r\n";
+// A header, one data record and the termination record.
+const QByteArray kSmallImage = "S00600004844521B\r\nS101FE\r\nS9030000FC\r\n";
 
 // A package directory on the firmware search path for the length of a test.
 class PackageDirectory : public ::testing::Test {
@@ -38,7 +39,7 @@ protected:
         return QFileInfo(path).absoluteFilePath();
     }
 
-    void writeQX10(const QByteArray &image = kHeaderRecord)
+    void writeQX10(const QByteArray &image = kSmallImage)
     {
         write(QStringLiteral("QX10_0130.fw"), image);
         write(QStringLiteral("QX10_300_0130.cwd"), QByteArray(1001, '\x01'));
@@ -76,7 +77,7 @@ TEST_F(PackageDirectory, LoadsAndLogsACompletePackage)
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines.first(), infoLine(QStringLiteral("switching on 16")));
     const QString imagePath = QDir(m_dir.path()).absoluteFilePath(QStringLiteral("QX10_0130.fw"));
-    EXPECT_TRUE(log.contains(infoLine(QStringLiteral("got data of length 18 for file at path ") + imagePath)));
+    EXPECT_TRUE(log.contains(infoLine(QStringLiteral("got data of length 38 for file at path ") + imagePath)));
     EXPECT_EQ(log.matching(QStringLiteral("INFO: KVX Printer Utility: computed hash data:")).size(), 3);
     // The digest is logged as hexadecimal: 16 bytes, 32 digits.
     const QStringList hashes = log.matching(QStringLiteral("hash for QX10_300_0130.cwd:"));
@@ -85,13 +86,13 @@ TEST_F(PackageDirectory, LoadsAndLogsACompletePackage)
 
     const QVariantMap info = package.entries();
     EXPECT_EQ(P::fileNames(info), package.fileNames);
-    EXPECT_EQ(info.value(QStringLiteral("QX10_0130.fw")).toByteArray(), kHeaderRecord);
+    EXPECT_EQ(info.value(QStringLiteral("QX10_0130.fw")).toByteArray(), kSmallImage);
     EXPECT_TRUE(P::isPackageComplete(info));
 }
 
 TEST_F(PackageDirectory, MissingFileStillCountsAsAPackage)
 {
-    write(QStringLiteral("QX10_0130.fw"), kHeaderRecord);
+    write(QStringLiteral("QX10_0130.fw"), kSmallImage);
     write(QStringLiteral("QX10_300_0130.cwd"), QByteArray(8, '\x01'));
     LogCapture log;
     const P::Package package = P::loadPackage(0x0010, QStringLiteral("QX10"));
@@ -123,14 +124,14 @@ TEST(FirmwarePackageAccessors, VersionsAndBlobs)
     QVariantMap qx10;
     qx10.insert(cFirmwareFilenames,
                 QStringList{"QX10_0130.fw", "QX10_300_0130.cwd", "QX10_600_0130.cwd"});
-    qx10.insert(QStringLiteral("QX10_0130.fw"), QByteArray("S101FE\n"));
+    qx10.insert(QStringLiteral("QX10_0130.fw"), QByteArray("S101FE\nS9030000FC\n"));
     qx10.insert(QStringLiteral("QX10_300_0130.cwd"), QByteArray(1001, '\x07'));
     qx10.insert(QStringLiteral("QX10_600_0130.cwd"), QByteArray(16, '\x08'));
 
     EXPECT_EQ(P::newFirmwareVersion(qx10), QStringLiteral("QX10_0130"));
     EXPECT_EQ(P::cwd300Version(qx10), QByteArray("QX10_300_0130.CWD\0\0\0", 20));
     EXPECT_EQ(P::cwd600Version(qx10), QByteArray("QX10_600_0130.CWD\0\0\0", 20));
-    EXPECT_EQ(P::firmwareBlob(qx10), QByteArray("S101FE\n\0", 8));
+    EXPECT_EQ(P::firmwareBlob(qx10), QByteArray("S101FE\nS9030000FC\n\0\0", 20));
 
     LogCapture log;
     const QByteArray table = P::cwd300Blob(qx10);
@@ -158,7 +159,7 @@ TEST(FirmwarePackageAccessors, VersionsAndBlobs)
 
 TEST(FirmwarePackageAccessors, BadImageGivesNoBlob)
 {
-    for (const QByteArray &image : {QByteArray("S101FF\n"), QByteArray()}) {
+    for (const QByteArray &image : {QByteArray("S101FF\n"), QByteArray(), QByteArray("S101FE\n"), QByteArray("\0S101FE\nS9030000FC\n", 20)}) {
         QVariantMap info;
         info.insert(cFirmwareFilenames, QStringList{"QX20_0130.fw", "QX20_300_0130.cwd", "QX20_600_0130.cwd"});
         if (!image.isEmpty())
@@ -231,14 +232,14 @@ TEST_F(PackageDirectory, VerifyPackageReport)
     EXPECT_TRUE(report.firmwareImageValid);
     EXPECT_TRUE(report.passes());
     EXPECT_EQ(report.versionText, QStringLiteral("QX10_0130"));
-    EXPECT_EQ(report.firmwareBlobLength, 20);
+    EXPECT_EQ(report.firmwareBlobLength, 40);
     EXPECT_EQ(report.cwd300BlobLength, 1004);
     EXPECT_EQ(report.cwd600BlobLength, 2048);
     EXPECT_EQ(report.cwd600Checksum, uint16_t(0xFFFF - (2048 * 2) % 65536));
 
     const QJsonObject json = report.toJson();
     EXPECT_EQ(json.value(QStringLiteral("files")).toArray().size(), 3);
-    EXPECT_EQ(json.value(QStringLiteral("files")).toArray().at(0).toObject().value(QStringLiteral("length")).toInt(), 18);
+    EXPECT_EQ(json.value(QStringLiteral("files")).toArray().at(0).toObject().value(QStringLiteral("length")).toInt(), 38);
     EXPECT_EQ(json.value(QStringLiteral("cwd300Version")).toString(),
               QString::fromLatin1(QByteArray("QX10_300_0130.CWD\0\0\0", 20).toHex()));
     EXPECT_TRUE(json.value(QStringLiteral("passes")).toBool());
@@ -248,9 +249,19 @@ TEST_F(PackageDirectory, VerifyPackageReport)
 TEST_F(PackageDirectory, VerifyPackageFailures)
 {
     writeQX10("S101FF\n");
-    EXPECT_FALSE(verifyPackage(QStringLiteral("QX10"), 0x0010).passes());  // bad image
+    const KVXPackageReport bad = verifyPackage(QStringLiteral("QX10"), 0x0010);
+    EXPECT_FALSE(bad.passes());
+    EXPECT_TRUE(bad.toText().contains(QStringLiteral("S-record check: failed: line 1 is not a well-formed S-record")))
+        << bad.toText().toStdString();
 
-    write(QStringLiteral("QX20_0130.fw"), kHeaderRecord);
+    writeQX10("\r\n\r\n");  // no records at all
+    const KVXPackageReport empty = verifyPackage(QStringLiteral("QX10"), 0x0010);
+    EXPECT_FALSE(empty.passes());
+    EXPECT_EQ(empty.firmwareBlobLength, 0);
+    EXPECT_EQ(empty.toJson().value(QStringLiteral("firmwareImageProblem")).toString(),
+              QStringLiteral("the image holds no data record (S1, S2 or S3)"));
+
+    write(QStringLiteral("QX20_0130.fw"), kSmallImage);
     write(QStringLiteral("QX20_300_0130.cwd"), QByteArray(4, '\x01'));
     const KVXPackageReport incomplete = verifyPackage(QStringLiteral("QX20"), 0x0020);
     EXPECT_TRUE(incomplete.firmwareImageValid);
@@ -262,6 +273,32 @@ TEST_F(PackageDirectory, VerifyPackageFailures)
     EXPECT_FALSE(none.hasPackage);
     EXPECT_FALSE(none.passes());
     EXPECT_TRUE(none.toJson().value(QStringLiteral("versionText")).isNull());
+}
+
+// A package file over the limit is not read (a sparse file stands for a huge one): the report names
+// it, and the package is incomplete, so no update starts from it.
+TEST_F(PackageDirectory, OversizedFileIsReportedAndNotRead)
+{
+    writeQX10();
+    for (const char *name : {"QX10_0130.fw", "QX10_600_0130.cwd"}) {
+        QFile file(m_dir.filePath(QLatin1String(name)));
+        ASSERT_TRUE(file.resize(P::kPackageFileLimit + 1));
+    }
+
+    LogCapture log;
+    const P::Package package = P::loadPackage(0x0010, QStringLiteral("QX10"));
+    EXPECT_FALSE(package.isComplete());
+    EXPECT_EQ(package.missingFileNames(), (QStringList{"QX10_0130.fw", "QX10_600_0130.cwd"}));
+    EXPECT_TRUE(package.files.at(0).tooLarge);
+    EXPECT_FALSE(package.files.at(1).tooLarge);
+    EXPECT_EQ(log.count(QStringLiteral(" is larger than 67108864 bytes and is not used")), 2);
+
+    const KVXPackageReport report = verifyPackage(QStringLiteral("QX10"), 0x0010);
+    EXPECT_FALSE(report.passes());
+    const QJsonArray files = report.toJson().value(QStringLiteral("files")).toArray();
+    EXPECT_TRUE(files.at(0).toObject().value(QStringLiteral("tooLarge")).toBool());
+    EXPECT_FALSE(files.at(1).toObject().value(QStringLiteral("tooLarge")).toBool());
+    EXPECT_TRUE(report.toText().contains(QStringLiteral("file QX10_0130.fw: too large (over 67108864 bytes), ")));
 }
 
 // The demo package that ships for the simulated bus is complete and its images pass the check.

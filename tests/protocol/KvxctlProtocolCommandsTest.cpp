@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
+#include <QSemaphore>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -139,6 +140,35 @@ TEST(KvxctlProtocolCommands, UsbSerialPrintsTheAlerts)
     EXPECT_EQ(busy.exitCode, 1);
     EXPECT_EQ(busy.out, QStringLiteral("The Selected printer is unavailable (busy)!\n"));
     EXPECT_EQ(kvxctlWithoutPrintSystem({QStringLiteral("--simulate"), QStringLiteral("usb-serial"), QStringLiteral("maybe")}).exitCode, 2);
+}
+
+// The print-queue clean-up after a switch has a bound of its own, outside the command's --timeout:
+// here it holds until the switch has been reported, so a command that waited for it within its own
+// bound would time out and call the switch failed.
+TEST(KvxctlProtocolCommands, UsbSerialIsNotFailedByAHangingQueueCleanup)
+{
+    Preferences::setBool(QStringLiteral("MOBREL_KVX_USB_SuppressPowerCycleAlert"), true);
+    auto released = std::make_shared<QSemaphore>();
+    setPrintQueueCleanupReplacement([released] { released->tryAcquire(1, 60000); });
+    auto out = std::make_shared<QString>();
+    auto mutex = std::make_shared<QMutex>();
+    KvxctlIO io;
+    io.out = [out, mutex, released](const QString &text) {
+        QMutexLocker lock(mutex.get());
+        *out += text;
+        if (text.contains(QLatin1String("switched on")))
+            released->release();
+    };
+    io.err = [](const QString &) {};
+    const int exitCode = runKvxctl({QStringLiteral("--simulate=QX30:location=15600000"), QStringLiteral("--timeout=2"),
+                                    QStringLiteral("usb-serial"), QStringLiteral("on")},
+                                   io);
+    setPrintQueueCleanupReplacement({});
+    Preferences::setBool(QStringLiteral("MOBREL_KVX_USB_SuppressPowerCycleAlert"), false);
+
+    EXPECT_EQ(exitCode, 0);
+    QMutexLocker lock(mutex.get());
+    EXPECT_EQ(*out, QStringLiteral("USB serial number reporting of 4B58003015600000 switched on\n"));
 }
 
 TEST(KvxctlProtocolCommands, VerifyPackage)

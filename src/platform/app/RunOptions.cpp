@@ -1,5 +1,7 @@
 #include "platform/app/RunOptions.h"
 
+#include "emulator/SimSetup.h"
+
 namespace {
 
 bool runOptionTakesValue(const QString &name)
@@ -64,6 +66,12 @@ QString runOptionsProblem(const RunOptions &options)
 {
     if (!options.simTracePath.isEmpty() && !options.simulate)
         return QStringLiteral("--sim-trace needs --simulate");
+    // A printer setup that cannot be read is a bad option like any other, found before anything starts.
+    if (options.simulate && !options.simSetup.isEmpty()) {
+        const SimSetup setup = SimSetup::parse(options.simSetup);
+        if (!setup.isValid())
+            return QStringLiteral("bad printer setup: ") + setup.errorString();
+    }
     return QString();
 }
 

@@ -363,10 +363,10 @@ void LibusbBusCore::retire(const std::shared_ptr<LibusbDeviceEntry> &entry)
         if (found != m_entries.end() && found->second == entry)
             m_entries.erase(found);
         m_services.erase(entry->deviceService());
-        m_retiredServices[entry->deviceService()] = false;
+        m_retiredServices.add(entry->deviceService(), false);
         for (const LibusbInterfaceInfo &info : entry->interfaces()) {
             m_services.erase(info.service);
-            m_retiredServices[info.service] = true;
+            m_retiredServices.add(info.service, true);
             m_busyWatches.erase(info.service);
         }
         m_accessProblems.erase(entry->deviceService());
@@ -520,7 +520,7 @@ IOReturn LibusbBusCore::addInterestNotification(io_service_t service, UsbBus::In
     {
         std::lock_guard lock(m_mutex);
         if (!m_services.count(service))
-            return m_retiredServices.count(service) ? kIOReturnNoDevice : kIOReturnBadArgument;
+            return m_retiredServices.contains(service) ? kIOReturnNoDevice : kIOReturnBadArgument;
         id = m_nextRecord++;
         m_interest[id] = InterestRecord{service, std::move(callback)};
     }
@@ -544,7 +544,7 @@ IOReturn LibusbBusCore::createPlugInInterface(io_service_t service, UsbUserClien
         std::lock_guard lock(m_mutex);
         auto found = m_services.find(service);
         if (found == m_services.end())
-            return m_retiredServices.count(service) ? kIOReturnNoDevice : kIOReturnBadArgument;
+            return m_retiredServices.contains(service) ? kIOReturnNoDevice : kIOReturnBadArgument;
         record = found->second;
     }
     if (type == UsbUserClientType::Interface && record.isInterface) {
@@ -567,8 +567,8 @@ QString LibusbBusCore::className(io_service_t service) const
     bool isInterface = false;
     if (auto live = m_services.find(service); live != m_services.end())
         isInterface = live->second.isInterface;
-    else if (auto retired = m_retiredServices.find(service); retired != m_retiredServices.end())
-        isInterface = retired->second;
+    else if (const std::optional<bool> retired = m_retiredServices.find(service))
+        isInterface = *retired;
     else
         return QString();
     return isInterface ? QStringLiteral("IOUSBInterface") : QStringLiteral("IOUSBDevice");

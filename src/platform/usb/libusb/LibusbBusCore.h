@@ -10,6 +10,7 @@
 // created the bus, through a QObject of that thread, in the order it was posted.
 
 #include "platform/usb/UsbBus.h"
+#include "platform/usb/libusb/LibusbRetiredServices.h"
 
 #include <QObject>
 #include <QString>
@@ -23,7 +24,6 @@
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 class LibusbContext;
@@ -125,7 +125,7 @@ private:
     uint64_t m_nextRecord = 1;
     std::map<libusb_device *, std::shared_ptr<LibusbDeviceEntry>> m_entries;
     std::map<io_service_t, ServiceRecord> m_services;               // live services, in arrival order
-    std::unordered_map<io_service_t, bool> m_retiredServices;       // id → was an interface
+    LibusbRetiredServices m_retiredServices;                        // of departed devices, the latest
     std::map<uint64_t, MatchingRecord> m_matching;
     std::map<uint64_t, InterestRecord> m_interest;
     std::map<io_service_t, QString> m_accessProblems;               // by device service

@@ -94,6 +94,12 @@ uint32_t libusbTransferTimeout(uint32_t noDataTimeout, uint32_t completionTimeou
     return uint32_t(std::min<uint64_t>(noData, completionTimeout));
 }
 
+uint32_t libusbControlTransferTimeout(uint32_t noDataTimeout, uint32_t completionTimeout, uint32_t bytes)
+{
+    const uint32_t timeout = libusbTransferTimeout(noDataTimeout, completionTimeout, bytes);
+    return timeout == 0 ? 0 : std::max(timeout, kControlTransferTimeoutFloor);
+}
+
 IOReturn libusbBulkCall(libusb_context *context, libusb_device_handle *handle, uint8_t endpoint, uint8_t *buffer,
                         uint32_t size, uint32_t noDataTimeout, uint32_t completionTimeout,
                         const AbandonCheck &abandoned, uint32_t *done)
@@ -143,7 +149,8 @@ IOReturn libusbControlCall(libusb_context *context, libusb_device_handle *handle
         return kIOReturnNoMemory;
     libusb_fill_control_transfer(transfer, handle, buffer.data(), nullptr, nullptr, 0);
     const TransferEnd end = runTransfer(
-        context, transfer, libusbTransferTimeout(request.noDataTimeout, request.completionTimeout, length), abandoned);
+        context, transfer, libusbControlTransferTimeout(request.noDataTimeout, request.completionTimeout, length),
+        abandoned);
     const int status = transfer->status;
     const uint32_t moved = uint32_t(std::max(transfer->actual_length, 0));
     libusb_free_transfer(transfer);

@@ -47,3 +47,10 @@ IOReturn libusbControlCall(libusb_context *context, libusb_device_handle *handle
 
 // The time-out libusb gets for a transfer of `bytes` (0 = no limit). Exposed for tests.
 uint32_t libusbTransferTimeout(uint32_t noDataTimeout, uint32_t completionTimeout, uint32_t bytes);
+
+// The least time-out a control transfer gets on libusb. The callers' no-data time-outs (1 ms for the
+// string descriptors) bound the wait for the first data; libusb bounds the whole transfer with its
+// time-out, and a real full-speed device needs several milliseconds for setup, data and status.
+inline constexpr uint32_t kControlTransferTimeoutFloor = 50;
+// libusbTransferTimeout for a control transfer, raised to the floor (0 = no limit stays).
+uint32_t libusbControlTransferTimeout(uint32_t noDataTimeout, uint32_t completionTimeout, uint32_t bytes);

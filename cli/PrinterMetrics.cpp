@@ -1,0 +1,192 @@
+#include "PrinterMetrics.h"
+
+#include "printers/KVXStatus.h"
+#include "printers/KVXStatusLook.h"
+#include "printers/PXPrinters.h"
+#include "printers/PXUSBPrinterKVX.h"
+
+#include <QDateTime>
+#include <QSet>
+
+namespace {
+
+using Type = PrometheusExposition::Type;
+
+// The status code text of firmware-update mode.
+const QString kUpdateModeCode = QStringLiteral("FU00001");
+
+// The properties stored only when the printer answered its query: a store of any of them means the
+// printer's probe (or a later query) got through.
+const QSet<QString> &answeredProperties()
+{
+    static const QSet<QString> names = {QStringLiteral("firmwareVersion"), QStringLiteral("lifetimeCounter"),
+                                        QStringLiteral("colorTableVersion"), QStringLiteral("colorTableChecksum")};
+    return names;
+}
+
+bool inUpdateMode(const PXUSBPrinterKVX &printer)
+{
+    return printer.printerStatus() == stringForQXStatusString(kUpdateModeCode);
+}
+
+PrometheusLabels identity(const PXUSBPrinterKVX &printer)
+{
+    return {{QStringLiteral("key"), printer.keyUSBdevice()},
+            {QStringLiteral("serial"), printer.printerSerialNumber()},
+            {QStringLiteral("model"), printer.model()}};
+}
+
+PrometheusLabels withLabels(PrometheusLabels labels, const PrometheusLabels &more)
+{
+    labels.append(more);
+    return labels;
+}
+
+// The code behind the stored status text: "FU00001", a decimal code, or empty when the text stands
+// for no single code ("Unknown Status", "<NULL>", nothing yet).
+QString statusCodeLabel(const PXUSBPrinterKVX &printer)
+{
+    if (inUpdateMode(printer))
+        return kUpdateModeCode;
+    const std::optional<int32_t> code = statusCodeForStatusText(printer.printerStatus());
+    return code ? QString::number(*code) : QString();
+}
+
+}  // namespace
+
+PrinterUpdateState printerUpdateState(const PXUSBPrinterKVX &printer)
+{
+    PrinterUpdateState state;
+    state.inProgress = printer.updateInProgress() || printer.inFirmwareUpdate();
+    state.interrupted = !state.inProgress && inUpdateMode(printer);
+    return state;
+}
+
+PrinterMetrics::PrinterMetrics(PXPrinters &registry)
+{
+    connect(&registry, &PXPrinters::printerAdded, this, [this](PXUSBPrinterKVX *printer) { added(printer); });
+    connect(&registry, &PXPrinters::printerRemoved, this, [this](PXUSBPrinterKVX *printer) { removed(printer); });
+    for (const auto &printer : registry.printers())
+        added(printer.get());
+}
+
+void PrinterMetrics::added(PXUSBPrinterKVX *printer)
+{
+    if (m_attached.contains(printer))
+        return;
+    m_attached.append(printer);
+    connect(printer, &PXUSBPrinter::propertyChanged, this,
+            [this, printer](const QString &name) { propertyChanged(printer, name); });
+    notify();
+}
+
+void PrinterMetrics::removed(PXUSBPrinterKVX *printer)
+{
+    if (!m_attached.removeOne(printer))
+        return;
+    disconnect(printer, nullptr, this, nullptr);
+    m_lastProbeSeconds.remove(printer);
+    const PrometheusLabels labels = identity(*printer);
+    m_departed.removeAll(labels);
+    m_departed.append(labels);
+    while (m_departed.size() > kMaxDepartedPrinters)
+        m_departed.removeFirst();
+    notify();
+}
+
+void PrinterMetrics::propertyChanged(PXUSBPrinterKVX *printer, const QString &name)
+{
+    if (answeredProperties().contains(name))
+        m_lastProbeSeconds.insert(printer, double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
+    notify();
+}
+
+void PrinterMetrics::notify() const
+{
+    if (m_changed)
+        m_changed();
+}
+
+QString PrinterMetrics::exposition(bool exporterUp) const
+{
+    PrometheusExposition out;
+    out.family(QStringLiteral("kvx_exporter_up"), Type::Gauge,
+               QStringLiteral("1 while kvxctl watches the printers; 0 once it has stopped."));
+    out.sample(QStringLiteral("kvx_exporter_up"), {}, exporterUp ? 1 : 0);
+    if (!exporterUp)
+        return out.text();
+
+    QList<PrometheusLabels> identities;
+    for (const PXUSBPrinterKVX *printer : m_attached)
+        identities.append(identity(*printer));
+
+    out.family(QStringLiteral("kvx_printer_present"), Type::Gauge,
+               QStringLiteral("1 while the printer is attached; 0 for a printer that left while kvxctl ran."));
+    for (const PrometheusLabels &labels : identities)
+        out.sample(QStringLiteral("kvx_printer_present"), labels, 1);
+    for (const PrometheusLabels &labels : m_departed) {
+        // A printer that came back is shown by its attached series only.
+        if (!identities.contains(labels))
+            out.sample(QStringLiteral("kvx_printer_present"), labels, 0);
+    }
+
+    out.family(QStringLiteral("kvx_printer_status_info"), Type::Gauge,
+               QStringLiteral("The printer's status: code and text as the printer last reported them."));
+    for (qsizetype i = 0; i < m_attached.size(); ++i) {
+        const PXUSBPrinterKVX &printer = *m_attached.at(i);
+        out.sample(QStringLiteral("kvx_printer_status_info"),
+                   withLabels(identities.at(i), {{QStringLiteral("code"), statusCodeLabel(printer)},
+                                                 {QStringLiteral("status"), printer.printerStatus()}}),
+                   1);
+    }
+
+    out.family(QStringLiteral("kvx_printer_status_code"), Type::Gauge,
+               QStringLiteral("The printer's numeric status code (absent in firmware-update mode or for an unknown status)."));
+    for (qsizetype i = 0; i < m_attached.size(); ++i) {
+        if (const std::optional<int32_t> code = statusCodeForStatusText(m_attached.at(i)->printerStatus());
+            code && !inUpdateMode(*m_attached.at(i))) {
+            out.sample(QStringLiteral("kvx_printer_status_code"), identities.at(i), *code);
+        }
+    }
+
+    out.family(QStringLiteral("kvx_printer_lifetime_prints_total"), Type::Counter,
+               QStringLiteral("Prints the printer has made in its life, as its lifetime counter reports."));
+    for (qsizetype i = 0; i < m_attached.size(); ++i) {
+        bool ok = false;
+        const qlonglong prints = m_attached.at(i)->lifetimeCounter().toLongLong(&ok);
+        if (ok && prints >= 0)
+            out.sample(QStringLiteral("kvx_printer_lifetime_prints_total"), identities.at(i), double(prints));
+    }
+
+    out.family(QStringLiteral("kvx_printer_firmware_info"), Type::Gauge,
+               QStringLiteral("The printer's firmware and color-table versions and color-table checksum."));
+    for (qsizetype i = 0; i < m_attached.size(); ++i) {
+        const PXUSBPrinterKVX &printer = *m_attached.at(i);
+        out.sample(QStringLiteral("kvx_printer_firmware_info"),
+                   withLabels(identities.at(i), {{QStringLiteral("firmware_version"), printer.firmwareVersion()},
+                                                 {QStringLiteral("color_table_version"), printer.colorTableVersion()},
+                                                 {QStringLiteral("color_table_checksum"), printer.colorTableChecksum()}}),
+                   1);
+    }
+
+    out.family(QStringLiteral("kvx_printer_update_in_progress"), Type::Gauge,
+               QStringLiteral("1 while a firmware update runs on the printer."));
+    for (qsizetype i = 0; i < m_attached.size(); ++i)
+        out.sample(QStringLiteral("kvx_printer_update_in_progress"), identities.at(i),
+                   printerUpdateState(*m_attached.at(i)).inProgress ? 1 : 0);
+
+    out.family(QStringLiteral("kvx_printer_update_interrupted"), Type::Gauge,
+               QStringLiteral("1 when the printer waits in firmware-update mode and no update runs: resume the update."));
+    for (qsizetype i = 0; i < m_attached.size(); ++i)
+        out.sample(QStringLiteral("kvx_printer_update_interrupted"), identities.at(i),
+                   printerUpdateState(*m_attached.at(i)).interrupted ? 1 : 0);
+
+    out.family(QStringLiteral("kvx_printer_last_probe_timestamp_seconds"), Type::Gauge,
+               QStringLiteral("Unix time at which the printer last answered its information queries."));
+    for (qsizetype i = 0; i < m_attached.size(); ++i) {
+        const auto found = m_lastProbeSeconds.constFind(m_attached.at(i));
+        if (found != m_lastProbeSeconds.constEnd())
+            out.sample(QStringLiteral("kvx_printer_last_probe_timestamp_seconds"), identities.at(i), *found);
+    }
+    return out.text();
+}

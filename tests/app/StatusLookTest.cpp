@@ -1,0 +1,127 @@
+#include "AppSessionFixture.h"
+
+#include "PrinterStatusDelegate.h"
+#include "StatusLookStyle.h"
+
+#include "printers/KVXStatusLook.h"
+
+namespace {
+
+using StatusLookTest = AppSessionFixture;
+
+const char *lookName(KVXStatusLook look)
+{
+    switch (look) {
+    case KVXStatusLook::Plain: return "Plain";
+    case KVXStatusLook::Attention: return "Attention";
+    case KVXStatusLook::Error: return "Error";
+    case KVXStatusLook::UpdateMode: return "UpdateMode";
+    }
+    return "?";
+}
+
+}  // namespace
+
+TEST(StatusLook, ClassifiesStatusCodesAndTheTextsTheyStandFor)
+{
+    struct Case {
+        const char *code;        // as the printer reports it
+        const char *storedText;  // what the printer object keeps
+        KVXStatusLook look;
+    };
+    const Case cases[] = {
+        {"00000", "Idle", KVXStatusLook::Plain},
+        {"00001", "Printing", KVXStatusLook::Plain},
+        {"00510", "Motor cool down cycle", KVXStatusLook::Plain},
+        {"01000", "Cover Open", KVXStatusLook::Attention},
+        {"01100", "Paper End", KVXStatusLook::Attention},
+        {"01200", "Ribbon End", KVXStatusLook::Attention},
+        {"01300", "Paper Jam", KVXStatusLook::Attention},
+        {"02000", "Head Voltage Error", KVXStatusLook::Error},
+        {"02610", "Motor Temp Error", KVXStatusLook::Error},
+        {"03000", "System Fail Error", KVXStatusLook::Error},
+        {"FU00001", "Firmware Update Mode", KVXStatusLook::UpdateMode},
+        // A code this version does not know: the user should look at the printer.
+        {"00002", "Unknown Status", KVXStatusLook::Attention},
+        // The placeholder of a failed status read counts as idle, as its text does.
+        {"NULL", "Idle", KVXStatusLook::Plain},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(stringForQXStatusString(QLatin1String(c.code)), QLatin1String(c.storedText));
+        EXPECT_STREQ(lookName(lookForStatusCode(QLatin1String(c.code))), lookName(c.look));
+        EXPECT_STREQ(lookName(lookForPrinterStatus(QLatin1String(c.storedText))), lookName(c.look));
+    }
+    EXPECT_EQ(statusCodeForStatusText(QStringLiteral("Ribbon End")), 1200);
+    EXPECT_EQ(statusCodeForStatusText(QStringLiteral("Unknown Status")), std::nullopt);
+    // Nothing read yet is no reason for alarm.
+    EXPECT_EQ(lookForPrinterStatus(QString()), KVXStatusLook::Plain);
+    EXPECT_EQ(lookForPrinterStatus(QStringLiteral("<NULL>")), KVXStatusLook::Plain);
+
+    EXPECT_EQ(lookForInterfaceStatus(QStringLiteral("Busy")), KVXStatusLook::Attention);
+    EXPECT_EQ(lookForInterfaceStatus(QStringLiteral("Waiting for USB")), KVXStatusLook::Attention);
+    EXPECT_EQ(lookForInterfaceStatus(QStringLiteral("Available")), KVXStatusLook::Plain);
+    EXPECT_EQ(lookForInterfaceStatus(QStringLiteral("Open")), KVXStatusLook::Plain);
+    EXPECT_EQ(moreUrgentLook(KVXStatusLook::Attention, KVXStatusLook::Error), KVXStatusLook::Error);
+    EXPECT_EQ(moreUrgentLook(KVXStatusLook::UpdateMode, KVXStatusLook::Attention), KVXStatusLook::UpdateMode);
+}
+
+TEST_F(StatusLookTest, TableAndDetailsFlagWhatNeedsTheUser)
+{
+    ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("QX30,QX30:status=01200"), 2));
+    MainWindow &window = session->window();
+    auto *delegate = qobject_cast<PrinterStatusDelegate *>(table().itemDelegateForColumn(PXPrinterListModel::StatusColumn));
+    ASSERT_NE(delegate, nullptr);
+    const auto cell = [&](int row) { return list().index(row, PXPrinterListModel::StatusColumn); };
+    QStyleOptionViewItem base;
+    base.initFrom(table().viewport());
+
+    // As the emulators report: the idle printer is plain text, the one out of ribbon is flagged.
+    ASSERT_TRUE(waitUntil([&] { return delegate->displayText(cell(1)).endsWith(QStringLiteral("Ribbon End")); }));
+    ASSERT_TRUE(waitUntil([&] { return delegate->displayText(cell(0)).endsWith(QStringLiteral("Idle")); }));
+    const QStyleOptionViewItem idle = delegate->paintOption(base, cell(0));
+    EXPECT_TRUE(idle.icon.isNull());
+    EXPECT_EQ(idle.backgroundBrush.style(), Qt::NoBrush);
+    const QStyleOptionViewItem ribbonEnd = delegate->paintOption(base, cell(1));
+    EXPECT_FALSE(ribbonEnd.icon.isNull());
+    EXPECT_NE(ribbonEnd.backgroundBrush.style(), Qt::NoBrush);
+    EXPECT_NE(ribbonEnd.backgroundBrush.color(), base.palette.color(QPalette::Base));
+    EXPECT_EQ(ribbonEnd.text, delegate->displayText(cell(1)));
+
+    // Row 0 is shown in the details; its states one after another, in the cell and in the pane.
+    PXUSBPrinterKVX *printer = printerAt(0);
+    PrinterDetailView &details = *window.detailView();
+    ASSERT_TRUE(waitUntil([&] { return details.printer() == printer; }));
+    struct Case {
+        QString printerStatus;
+        QString usbStatus;
+        KVXStatusLook look;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("Idle"), QStringLiteral("Available"), KVXStatusLook::Plain},
+        {QStringLiteral("Ribbon End"), QStringLiteral("Available"), KVXStatusLook::Attention},
+        {QStringLiteral("Paper End"), QStringLiteral("Open"), KVXStatusLook::Attention},
+        {QStringLiteral("Cutter Error"), QStringLiteral("Available"), KVXStatusLook::Error},
+        {QStringLiteral("Firmware Update Mode"), QStringLiteral("Available"), KVXStatusLook::UpdateMode},
+        {QStringLiteral("Idle"), QStringLiteral("Busy"), KVXStatusLook::Attention},
+    };
+    // Nothing of the printer's own is still on its way that would overwrite the states set here.
+    ASSERT_TRUE(waitUntil([&] {
+        return !printer->isProbing() && printer->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0))
+            && printer->isOwnedValue() == 0;
+    }));
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.printerStatus + QLatin1Char('/') + c.usbStatus).toStdString());
+        printer->storeDeviceInfoValue(QStringLiteral("printerStatus"), c.printerStatus, "printerStatus");
+        printer->setStatus(c.usbStatus);
+        ASSERT_TRUE(waitUntil([&] { return details.shownValue(QStringLiteral("printerStatus")) == c.printerStatus; }));
+        EXPECT_EQ(delegate->look(cell(0)), c.look);
+        EXPECT_EQ(delegate->paintOption(base, cell(0)).icon.isNull(), c.look == KVXStatusLook::Plain);
+        EXPECT_EQ(moreUrgentLook(details.shownLook(QStringLiteral("printerStatus")), details.shownLook(QStringLiteral("status"))),
+                  c.look);
+        // The text is what it always was.
+        EXPECT_EQ(delegate->displayText(cell(0)), c.usbStatus + QStringLiteral("  \u00b7  ") + c.printerStatus);
+    }
+    EXPECT_FALSE(StatusLookStyle::icon(KVXStatusLook::Error).isNull());
+    EXPECT_FALSE(StatusLookStyle::background(KVXStatusLook::Plain, base.palette).isValid());
+}
