@@ -37,6 +37,12 @@ run_suite default
 run_suite asan
 run_suite tsan
 
+# A short fuzz smoke: every parser of outside input for a few seconds under libFuzzer.
+echo "=== fuzz: every target for 3 seconds"
+if ! fuzz/run.sh 3; then
+  status=1
+fi
+
 if [ $status -ne 0 ]; then
   echo "=== Why the failed tests failed"
   ./scripts/summarize-failures.sh build build-asan build-tsan

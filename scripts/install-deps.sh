@@ -15,6 +15,7 @@ packages=(
   # promtool and node_exporter for the metrics tests. On a machine with systemd both packages also
   # enable their services (ports 9090 and 9100); stop them there if they are not wanted.
   prometheus prometheus-node-exporter
+  clang libclang-rt-14-dev
 )
 
 missing=()
