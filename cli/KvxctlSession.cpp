@@ -113,3 +113,19 @@ std::shared_ptr<PXUSBPrinterKVX> KvxctlSession::selectPrinter(const QString &sel
     }
     return nullptr;
 }
+
+int reportProbeOutcome(const KvxctlContext &context, const KvxctlSession &session, bool probed, double seconds,
+                       const QString &shown)
+{
+    const QString unavailable = session.backend().unavailableReason();
+    if (!unavailable.isEmpty())
+        context.error(unavailable);
+    for (const QString &problem : session.backend().accessProblems())
+        context.error(problem);
+    if (!probed) {
+        context.error(QStringLiteral("timed out after %1 s waiting for the printers to answer; "
+                                     "%2 what was known by then").arg(seconds).arg(shown));
+        return KvxctlExitFailed;
+    }
+    return KvxctlExitOk;
+}

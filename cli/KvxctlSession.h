@@ -4,6 +4,7 @@
 // printer registry on it, torn down in the right order (registry, then every printer object, then
 // the bus).
 
+#include "KvxctlContext.h"
 #include "KvxctlOptions.h"
 
 #include <QDeadlineTimer>
@@ -43,3 +44,9 @@ private:
 // Runs the main thread's event loop until the condition holds or the deadline passes; returns the
 // condition's last value.
 bool waitForCondition(const std::function<bool()> &condition, const QDeadlineTimer &deadline);
+
+// What a one-shot report (list, metrics) adds after its output: why real USB shows nothing, which
+// printers this user may not open, and that the wait ran out while `shown` holds what was known by
+// then. Returns the exit status.
+int reportProbeOutcome(const KvxctlContext &context, const KvxctlSession &session, bool probed, double seconds,
+                       const QString &shown);

@@ -2,7 +2,6 @@
 #include "KvxctlOutput.h"
 #include "KvxctlSession.h"
 
-#include "platform/usb/UsbBackend.h"
 #include "printers/KVXUpdateOperations.h"
 #include "printers/PXPrinters.h"
 #include "printers/PXUSBPrinterKVX.h"
@@ -89,16 +88,5 @@ int runListCommand(const KvxctlContext &context)
         }
         context.out(formatTable(headers, rows));
     }
-    // Say plainly why real USB shows nothing, or which printers this user may not open.
-    const QString unavailable = session->backend().unavailableReason();
-    if (!unavailable.isEmpty())
-        context.error(unavailable);
-    for (const QString &problem : session->backend().accessProblems())
-        context.error(problem);
-    if (!probed) {
-        context.error(QStringLiteral("timed out after %1 s waiting for the printers to answer; "
-                                     "the list shows what was known by then").arg(seconds));
-        return KvxctlExitFailed;
-    }
-    return KvxctlExitOk;
+    return reportProbeOutcome(context, *session, probed, seconds, QStringLiteral("the list shows"));
 }

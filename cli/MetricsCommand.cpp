@@ -2,7 +2,6 @@
 #include "KvxctlSession.h"
 #include "PrinterMetrics.h"
 
-#include "platform/usb/UsbBackend.h"
 #include "printers/PXPrinters.h"
 
 namespace {
@@ -31,16 +30,5 @@ int runMetricsCommand(const KvxctlContext &context)
     const double seconds = context.options.timeout(kDefaultTimeoutSeconds);
     const bool probed = session->waitUntilProbed(QDeadlineTimer(qint64(seconds * 1000)));
     context.out(metrics.exposition());
-
-    const QString unavailable = session->backend().unavailableReason();
-    if (!unavailable.isEmpty())
-        context.error(unavailable);
-    for (const QString &problem : session->backend().accessProblems())
-        context.error(problem);
-    if (!probed) {
-        context.error(QStringLiteral("timed out after %1 s waiting for the printers to answer; "
-                                     "the metrics show what was known by then").arg(seconds));
-        return KvxctlExitFailed;
-    }
-    return KvxctlExitOk;
+    return reportProbeOutcome(context, *session, probed, seconds, QStringLiteral("the metrics show"));
 }

@@ -45,11 +45,18 @@ PackageFile readPackageFile(const QString &name)
     if (!file.path.isNull()) {
         QFile in(file.path);
         if (in.open(QIODevice::ReadOnly)) {
-            // The size is checked before reading, and the read stops behind the limit anyway, for a
-            // file that grows meanwhile or reports no size.
+            // The size is checked before reading, and the read stops one byte behind the limit anyway,
+            // for a file that grows meanwhile or reports no size. The first read asks only for what the
+            // file says it holds, so a small file never costs a buffer of the limit's size.
             file.tooLarge = in.size() > kPackageFileLimit;
             if (!file.tooLarge) {
-                file.bytes = in.read(kPackageFileLimit + 1);
+                file.bytes = in.read(in.size() + 1);
+                while (!in.atEnd() && file.bytes.size() <= kPackageFileLimit) {
+                    const QByteArray more = in.read(qMin<qint64>(1 << 20, kPackageFileLimit + 1 - file.bytes.size()));
+                    if (more.isEmpty())
+                        break;
+                    file.bytes += more;
+                }
                 file.tooLarge = file.bytes.size() > kPackageFileLimit;
             }
             if (file.tooLarge) {

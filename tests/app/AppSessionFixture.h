@@ -25,12 +25,16 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include "printers/KVXModels.h"
+
 #include <mutex>
 
 class AppSessionFixture : public testing::Test {
 protected:
     void SetUp() override
     {
+        // Tests that drive other models (`--models`) get the models of the run back afterwards.
+        m_drivenModels = KVXModels::current().drivenModels;
         setLogLineSink([this](const QString &line) {
             std::lock_guard lock(m_logMutex);
             m_log.append(line);
@@ -42,6 +46,8 @@ protected:
         closeAllMessageBoxes();
         session.reset();
         setLogLineSink({});
+        QString error;
+        KVXModels::setDrivenModels(m_drivenModels, &error);
     }
 
     // Opens the application on the printer setup; the window is shown but not launched (no delegate
@@ -93,4 +99,5 @@ protected:
 private:
     mutable std::mutex m_logMutex;
     QStringList m_log;
+    QStringList m_drivenModels;
 };

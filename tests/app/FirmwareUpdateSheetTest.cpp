@@ -12,18 +12,6 @@ namespace {
 // run as `--models QX10` would. Restarts are short so the whole update takes seconds.
 class FirmwareUpdateSheetTest : public AppSessionFixture {
 protected:
-    void SetUp() override
-    {
-        AppSessionFixture::SetUp();
-        m_drivenModels = KVXModels::current().drivenModels;
-    }
-    void TearDown() override
-    {
-        AppSessionFixture::TearDown();
-        QString error;
-        KVXModels::setDrivenModels(m_drivenModels, &error);
-    }
-
     void openQX10()
     {
         AppOptions options;
@@ -66,9 +54,6 @@ protected:
         });
         return found;
     }
-
-private:
-    QStringList m_drivenModels;
 };
 
 }  // namespace

@@ -16,16 +16,9 @@ namespace {
 
 class UpdateQuitQuestionTest : public AppSessionFixture {
 protected:
-    void SetUp() override
-    {
-        AppSessionFixture::SetUp();
-        m_drivenModels = KVXModels::current().drivenModels;
-    }
     void TearDown() override
     {
         AppSessionFixture::TearDown();
-        QString error;
-        KVXModels::setDrivenModels(m_drivenModels, &error);
         for (const KVXUpdateJournalEntry &entry : KVXUpdateJournal().entries())
             KVXUpdateJournal().remove(entry.keyUSBdevice);
     }
@@ -59,9 +52,6 @@ protected:
     }
 
     KVXUpdateOperations &updates() const { return session->registry().updateOperations(); }
-
-private:
-    QStringList m_drivenModels;
 };
 
 }  // namespace

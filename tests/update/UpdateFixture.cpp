@@ -131,6 +131,11 @@ void UpdateTest::SetUp()
     AlertPresenter::setCurrent(presenter);
     bus = std::make_unique<SimulatedBus>();
     PXPrinters::setSharedNotificationPort(bus.get());
+    startRegistry();
+}
+
+void UpdateTest::startRegistry()
+{
     registry = std::make_unique<PXPrinters>(*bus);
     KVXFirmwareUpdate::Bounds bounds;
     bounds.statusWait = std::chrono::seconds(5);

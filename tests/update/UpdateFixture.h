@@ -80,6 +80,8 @@ class UpdateTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // A new registry on the bus, with bounds short enough for tests.
+    void startRegistry();
 
     // Attaches an emulated printer made from a one-printer setup (e.g. "QX10:restart_ms=50") at a
     // fresh location and waits until the registry lists it with its probe's answers stored.
@@ -87,7 +89,6 @@ protected:
     // The listed printer at the location, or null.
     std::shared_ptr<PXUSBPrinterKVX> printerAt(uint32_t location) const;
     std::shared_ptr<PXUSBPrinterKVX> printer() const { return printerAt(location); }
-    // The sheets shown so far.
     // The sheets shown so far (protocol error notices left out).
     QList<RecordingAlertPresenter::Shown> sheets() const;
     bool waitForSheets(int count);

@@ -47,16 +47,7 @@ protected:
         PXUSBPrinter::setDeviceInfo(std::make_shared<DeviceInfo>(), savedKey);
         presenter->clear();
     }
-    void startSession()
-    {
-        registry = std::make_unique<PXPrinters>(*bus);
-        KVXFirmwareUpdate::Bounds bounds;
-        bounds.statusWait = std::chrono::seconds(5);
-        bounds.restart = std::chrono::seconds(5);
-        bounds.pollInterval = std::chrono::milliseconds(100);
-        bounds.exchange = std::chrono::seconds(10);
-        registry->updateOperations().setBounds(bounds);
-    }
+    void startSession() { startRegistry(); }
     void plugInAndWaitForStatus(const std::shared_ptr<ObservedPrinter> &device)
     {
         ASSERT_EQ(bus->attach(device, location), location);
