@@ -175,17 +175,21 @@ QString PrinterMetrics::exposition(bool exporterUp) const
                    1);
     }
 
+    // Once per printer: an interrupted update is looked up in the journal on disk.
+    QList<PrinterUpdateState> updateStates;
+    for (PXUSBPrinterKVX *printer : m_attached)
+        updateStates.append(printerUpdateState(*printer, m_updates));
     out.family(QStringLiteral("kvx_printer_update_in_progress"), Type::Gauge,
                QStringLiteral("1 while a firmware update runs on the printer."));
     for (qsizetype i = 0; i < m_attached.size(); ++i)
         out.sample(QStringLiteral("kvx_printer_update_in_progress"), identities.at(i),
-                   printerUpdateState(*m_attached.at(i), m_updates).inProgress ? 1 : 0);
+                   updateStates.at(i).inProgress ? 1 : 0);
 
     out.family(QStringLiteral("kvx_printer_update_interrupted"), Type::Gauge,
                QStringLiteral("1 when the printer waits in firmware-update mode and no update runs: resume the update."));
     for (qsizetype i = 0; i < m_attached.size(); ++i)
         out.sample(QStringLiteral("kvx_printer_update_interrupted"), identities.at(i),
-                   printerUpdateState(*m_attached.at(i), m_updates).interrupted ? 1 : 0);
+                   updateStates.at(i).interrupted ? 1 : 0);
 
     out.family(QStringLiteral("kvx_printer_last_probe_timestamp_seconds"), Type::Gauge,
                QStringLiteral("Unix time at which the printer last answered its information queries."));
