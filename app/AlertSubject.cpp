@@ -3,6 +3,7 @@
 #include "printers/PXUSBPrinter.h"
 
 #include <QCoreApplication>
+#include <QList>
 
 namespace AlertSubject {
 
@@ -11,6 +12,13 @@ namespace {
 constexpr qsizetype kMaximumPartLength = 40;
 
 QString g_current;  // main thread only
+
+struct ExpectedBox {
+    QString messageText;
+    QString informativeText;
+    QString name;
+};
+QList<ExpectedBox> g_expected;  // main thread only, oldest first
 
 // Printer-supplied text as one short line: no control characters, no runs of spaces, bounded.
 QString oneLine(QString text)
@@ -41,13 +49,19 @@ QString nameOf(const PXUSBPrinter *printer)
 {
     if (!printer)
         return QString();
-    const QString model = oneLine(printer->model());
     QString serial = oneLine(printer->printerSerialNumber());
     // "NULL" is what a printer that did not answer the serial-number query leaves.
+    if (serial.isEmpty() || serial == QLatin1String("NULL"))
+        serial = printer->serialNumberUSB();
+    return nameFrom(printer->model(), serial);
+}
+
+QString nameFrom(const QString &printerModel, const QString &printerSerial)
+{
+    const QString model = oneLine(printerModel);
+    QString serial = oneLine(printerSerial);
     if (serial == QLatin1String("NULL"))
         serial.clear();
-    if (serial.isEmpty())
-        serial = oneLine(printer->serialNumberUSB());
     const QString name = model.isEmpty() ? QCoreApplication::translate("AlertSubject", "Printer") : model;
     if (serial.isEmpty())
         return name;
@@ -65,6 +79,26 @@ QString windowTitle()
     if (g_current.isEmpty())
         return application;
     return g_current + QStringLiteral(" \u2014 ") + application;
+}
+
+void expectBox(const QString &messageText, const QString &informativeText, const QString &name)
+{
+    if (name.isEmpty())
+        return;
+    g_expected.append(ExpectedBox{messageText, informativeText, name});
+    while (g_expected.size() > kMaximumExpectedBoxes)
+        g_expected.removeFirst();
+}
+
+QString windowTitleFor(const QString &messageText, const QString &informativeText)
+{
+    for (qsizetype i = 0; i < g_expected.size(); ++i) {
+        if (g_expected.at(i).messageText == messageText && g_expected.at(i).informativeText == informativeText) {
+            const QString name = g_expected.takeAt(i).name;
+            return name + QStringLiteral(" \u2014 ") + QCoreApplication::applicationName();
+        }
+    }
+    return windowTitle();
 }
 
 }  // namespace AlertSubject

@@ -6,8 +6,10 @@
 #include "PrinterActions.h"
 #include "PrinterDetailView.h"
 #include "PrinterStatusDelegate.h"
+#include "UpdateProgressView.h"
 
 #include "printers/KVXModels.h"
+#include "printers/KVXUpdateOperations.h"
 #include "printers/PXPrinterListModel.h"
 #include "printers/PXPrinters.h"
 #include "printers/PXUSBPrinterKVX.h"
@@ -19,6 +21,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -34,6 +37,7 @@ MainWindow::MainWindow(PXPrinters *registry, QWidget *parent) : QMainWindow(pare
     resize(980, 660);
 
     m_actions = new PrinterActions(this);
+    m_actions->setUpdateOperations(&registry->updateOperations());
     connect(m_actions->about(), &QAction::triggered, this, &MainWindow::showAbout);
 
     m_tableView = new QTableView(this);
@@ -71,6 +75,7 @@ MainWindow::MainWindow(PXPrinters *registry, QWidget *parent) : QMainWindow(pare
 
     m_detailView = new PrinterDetailView(this);
     m_detailView->setObjectName(QStringLiteral("printerDetails"));
+    m_detailView->actions()->setUpdateOperations(&registry->updateOperations());
 
     auto *splitter = new QSplitter(Qt::Vertical, this);
     splitter->addWidget(m_tableView);
@@ -84,7 +89,20 @@ MainWindow::MainWindow(PXPrinters *registry, QWidget *parent) : QMainWindow(pare
     m_pages = new QStackedWidget(this);
     m_pages->addWidget(m_emptyPage);
     m_pages->addWidget(m_printerPage);
-    setCentralWidget(m_pages);
+
+    // Updates show above everything else, whichever page and row are showing.
+    m_updatesArea = new QWidget(this);
+    m_updatesArea->setObjectName(QStringLiteral("updates"));
+    auto *updatesLayout = new QVBoxLayout(m_updatesArea);
+    updatesLayout->setContentsMargins(6, 6, 6, 0);
+    m_updatesArea->setVisible(false);
+    auto *central = new QWidget(this);
+    auto *centralLayout = new QVBoxLayout(central);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
+    centralLayout->setSpacing(0);
+    centralLayout->addWidget(m_updatesArea);
+    centralLayout->addWidget(m_pages, 1);
+    setCentralWidget(central);
 
     m_countLabel = new QLabel(this);
     statusBar()->addWidget(m_countLabel);
@@ -99,7 +117,21 @@ MainWindow::MainWindow(PXPrinters *registry, QWidget *parent) : QMainWindow(pare
     connect(list, &QAbstractItemModel::rowsInserted, this, &MainWindow::printerCountChanged);
     connect(list, &QAbstractItemModel::rowsRemoved, this, &MainWindow::printerCountChanged);
     connect(list, &QAbstractItemModel::modelReset, this, &MainWindow::printerCountChanged);
+    // A printer back from a restart takes its held row over; a held row's text follows its update.
+    connect(list, &PXPrinterListModel::rowPrinterReturned, this, &MainWindow::selectedPrinterChanged);
+    connect(list, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+        const QModelIndexList rows = m_registry->selectionModel()->selectedRows();
+        if (!rows.isEmpty() && rows.first().row() >= topLeft.row() && rows.first().row() <= bottomRight.row()
+            && m_registry->controller()->isHeld(rows.first().row()))
+            selectedPrinterChanged();
+    });
     printerCountChanged();
+
+    KVXUpdateOperations &updates = registry->updateOperations();
+    connect(&updates, &KVXUpdateOperations::operationStarted, this,
+            [this](KVXUpdateOperation *operation) { showUpdate(operation, false); });
+    for (const auto &operation : updates.runningOperations())
+        showUpdate(operation.get(), true);
 }
 
 void MainWindow::buildMenus()
@@ -244,6 +276,75 @@ void MainWindow::selectedPrinterChanged()
     const std::shared_ptr<PXUSBPrinterKVX> selected = m_registry->selectedPrinter();
     m_detailView->setPrinter(selected.get());
     m_actions->setPrinter(selected.get());
+    // A row held for a restarting printer says so in the details too.
+    PXPrinterListModel *list = m_registry->controller();
+    const QModelIndexList rows = m_registry->selectionModel()->selectedRows();
+    const int row = rows.isEmpty() ? -1 : rows.first().row();
+    if (!selected && list->isHeld(row)) {
+        const QString model = list->index(row, PXPrinterListModel::ModelColumn).data().toString();
+        m_detailView->setAbsentText(tr("%1 is restarting").arg(model.isEmpty() ? tr("The printer") : model),
+                                    list->index(row, PXPrinterListModel::StatusColumn).data(Qt::ToolTipRole).toString());
+    } else {
+        m_detailView->setAbsentText(QString(), QString());
+    }
+}
+
+QString MainWindow::printerNameFor(const QString &keyUSBdevice) const
+{
+    for (const auto &printer : m_registry->printers()) {
+        if (printer->keyUSBdevice() == keyUSBdevice)
+            return AlertSubject::nameOf(printer.get());
+    }
+    const KVXUpdateJournalEntry identity = m_registry->updateOperations().journalIdentity(keyUSBdevice);
+    return AlertSubject::nameFrom(identity.model, identity.printerSerialNumber);
+}
+
+void MainWindow::showUpdate(KVXUpdateOperation *operation, bool runningBefore)
+{
+    if (!operation)
+        return;
+    const QString key = operation->key();
+    // A new update of a printer replaces the view of its last one.
+    if (UpdateProgressView *previous = updateViewFor(key))
+        delete previous;
+    auto *view = new UpdateProgressView(operation, printerNameFor(key),
+                                        runningBefore ? UpdateProgressView::Start::FromCurrentProgress
+                                                      : UpdateProgressView::Start::FromNextAnnouncement,
+                                        m_updatesArea);
+    m_updatesArea->layout()->addWidget(view);
+    m_updatesArea->setVisible(true);
+    connect(view, &UpdateProgressView::closeRequested, this, [this, view] {
+        view->hide();
+        view->deleteLater();
+        m_updatesArea->setVisible(!updateViews().isEmpty());
+    });
+    // The result sheet comes from the printer's own work after the end: it names the printer. The
+    // name is taken at the end, when the printer has told its serial number again.
+    QPointer<KVXUpdateOperation> guarded(operation);
+    connect(operation, &KVXUpdateOperation::finished, this, [this, guarded, key] {
+        if (!guarded || guarded->resultMessage().isEmpty())
+            return;
+        AlertSubject::expectBox(guarded->resultMessage(), guarded->resultInformative(), printerNameFor(key));
+    });
+}
+
+QList<UpdateProgressView *> MainWindow::updateViews() const
+{
+    QList<UpdateProgressView *> views;
+    for (UpdateProgressView *view : m_updatesArea->findChildren<UpdateProgressView *>(Qt::FindDirectChildrenOnly)) {
+        if (!view->isHidden())  // a closed one is hidden until it goes
+            views.append(view);
+    }
+    return views;
+}
+
+UpdateProgressView *MainWindow::updateViewFor(const QString &keyUSBdevice) const
+{
+    for (UpdateProgressView *view : updateViews()) {
+        if (view->key() == keyUSBdevice)
+            return view;
+    }
+    return nullptr;
 }
 
 void MainWindow::printerCountChanged()
@@ -296,6 +397,7 @@ QMenu *MainWindow::popUpPrinterMenu(int row, const QPoint &globalPosition)
     if (!printer)
         return nullptr;
     auto *rowActions = new PrinterActions(nullptr, PrinterActions::Shortcuts::None);
+    rowActions->setUpdateOperations(&m_registry->updateOperations());
     rowActions->setPrinter(printer.get());
     QMenu *menu = rowActions->createPrinterMenu(this);
     rowActions->setParent(menu);

@@ -8,14 +8,23 @@
 // context menu, which names the printer and binds its commands to it; a right click does not touch
 // the selection.
 //
+// A firmware update shows in a panel at the top of the window, whatever row is selected, from its
+// start through both restarts of the printer to its result (UpdateProgressView), and stays there with
+// its result until closed. Meanwhile the printer's row stays in the table while the printer restarts,
+// and the result sheet names the printer.
+//
 // Main thread only. The registry must outlive the window.
 
 #include <QMainWindow>
 
+#include <QList>
+
 #include <functional>
 
+class KVXUpdateOperation;
 class PXPrinters;
 class PrinterActions;
+class UpdateProgressView;
 class PrinterDetailView;
 class QLabel;
 class QMenu;
@@ -48,6 +57,10 @@ public:
     // The About box: the version and the base library's start-up banner. Window-modal; returns at once.
     void showAbout();
 
+    // The views of the updates shown (running, or ended and not closed yet), and the one of a printer.
+    QList<UpdateProgressView *> updateViews() const;
+    UpdateProgressView *updateViewFor(const QString &keyUSBdevice) const;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -58,10 +71,13 @@ private:
     void selectedPrinterChanged();
     void printerCountChanged();
     void updateUsbProblems();
+    void showUpdate(KVXUpdateOperation *operation, bool runningBefore);
+    QString printerNameFor(const QString &keyUSBdevice) const;
 
     PXPrinters *m_registry;
     PrinterActions *m_actions = nullptr;
     QStackedWidget *m_pages = nullptr;
+    QWidget *m_updatesArea = nullptr;
     QWidget *m_emptyPage = nullptr;
     QWidget *m_printerPage = nullptr;
     QTableView *m_tableView = nullptr;

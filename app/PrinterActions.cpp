@@ -2,6 +2,7 @@
 
 #include "AlertSubject.h"
 
+#include "printers/KVXUpdateOperations.h"
 #include "printers/PXUSBPrinterKVX.h"
 
 #include <QAction>
@@ -123,6 +124,31 @@ PXUSBPrinterKVX *PrinterActions::printer() const
     return m_printer.data();
 }
 
+void PrinterActions::setUpdateOperations(KVXUpdateOperations *updates)
+{
+    if (m_updates)
+        disconnect(m_updates, nullptr, this, nullptr);
+    m_updates = updates;
+    if (updates) {
+        connect(updates, &KVXUpdateOperations::operationStarted, this, [this](KVXUpdateOperation *operation) {
+            connect(operation, &KVXUpdateOperation::finished, this, &PrinterActions::updateEnabled, Qt::UniqueConnection);
+            updateEnabled();
+        });
+        for (const auto &operation : updates->runningOperations())
+            connect(operation.get(), &KVXUpdateOperation::finished, this, &PrinterActions::updateEnabled,
+                    Qt::UniqueConnection);
+    }
+    updateEnabled();
+}
+
+bool PrinterActions::updateRunsOnPrinter() const
+{
+    if (!m_updates || !m_printer)
+        return false;
+    const std::shared_ptr<KVXUpdateOperation> operation = m_updates->operationFor(*m_printer);
+    return operation && operation->isRunning() && !operation->isFinished();
+}
+
 void PrinterActions::switchUsbSerialNumber(bool on)
 {
     if (PXUSBPrinterKVX *printer = m_printer.data()) {
@@ -136,7 +162,7 @@ void PrinterActions::switchUsbSerialNumber(bool on)
 void PrinterActions::updateEnabled()
 {
     PXUSBPrinterKVX *printer = m_printer.data();
-    const bool updating = printer && (printer->updateInProgress() || printer->inFirmwareUpdate());
+    const bool updating = printer && (printer->updateInProgress() || printer->inFirmwareUpdate() || updateRunsOnPrinter());
 
     const auto apply = [&](QAction *action) {
         QString reason;

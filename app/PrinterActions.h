@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QPointer>
 
+class KVXUpdateOperations;
 class PXUSBPrinterKVX;
 class QAction;
 class QMenu;
@@ -28,6 +29,9 @@ public:
 
     void setPrinter(PXUSBPrinterKVX *printer);
     PXUSBPrinterKVX *printer() const;
+    // The registry's updates: a printer with a running update takes no command, also in the moments
+    // of its update when the printer object itself is not (yet) marked as updating.
+    void setUpdateOperations(KVXUpdateOperations *updates);
 
     QAction *updateFirmware() const { return m_updateFirmware; }
     QAction *resetCounterA() const { return m_resetCounterA; }
@@ -51,7 +55,10 @@ private:
     QAction *makePrinterAction(const QString &text, const QString &help);
     void switchUsbSerialNumber(bool on);
 
+    bool updateRunsOnPrinter() const;
+
     QPointer<PXUSBPrinterKVX> m_printer;
+    QPointer<KVXUpdateOperations> m_updates;
     QList<QMetaObject::Connection> m_printerConnections;
     QAction *m_updateFirmware = nullptr;
     QAction *m_resetCounterA = nullptr;

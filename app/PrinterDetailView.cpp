@@ -198,6 +198,16 @@ PXUSBPrinterKVX *PrinterDetailView::printer() const
     return m_printer.data();
 }
 
+void PrinterDetailView::setAbsentText(const QString &title, const QString &text)
+{
+    if (m_absentTitle == title && m_absentText == text)
+        return;
+    m_absentTitle = title;
+    m_absentText = text;
+    if (!m_printer)
+        refresh();
+}
+
 // Every property the printer announces brings the whole view up to date: it is a handful of labels.
 void PrinterDetailView::connectChangeSignals()
 {
@@ -259,8 +269,8 @@ void PrinterDetailView::refresh()
     if (!printer) {
         m_picture->setPixmap(QPixmap());
         m_picture->setText(QString());
-        m_title->setText(tr("No printer selected"));
-        m_subtitle->clear();
+        m_title->setText(m_absentTitle.isEmpty() ? tr("No printer selected") : m_absentTitle);
+        m_subtitle->setText(m_absentText);
         m_status->clear();
         m_busyIndicator->setVisible(false);
         m_usbISerialSwitch->setChecked(false);

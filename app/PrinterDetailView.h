@@ -33,6 +33,9 @@ public:
     // The printer shown, or none.
     void setPrinter(PXUSBPrinterKVX *printer);
     PXUSBPrinterKVX *printer() const;
+    // What the view says while it shows no printer (a printer restarting for its update, say); empty
+    // texts: "No printer selected".
+    void setAbsentText(const QString &title, const QString &text);
 
     // What the view shows for a printer property ("firmwareVersion", ...); for tests and accessibility.
     QString shownValue(const QString &propertyName) const;
@@ -68,6 +71,8 @@ private:
     void ownershipClicked();
 
     QPointer<PXUSBPrinterKVX> m_printer;
+    QString m_absentTitle;
+    QString m_absentText;
     QList<QMetaObject::Connection> m_printerConnections;
     QList<Field> m_fields;
     QLabel *m_picture = nullptr;

@@ -1,5 +1,7 @@
 #include "printers/PXPrinterListModel.h"
 
+#include "diagnostics/LogLine.h"
+#include "printers/KVXUpdateOperations.h"
 #include "printers/PXUSBPrinterKVX.h"
 
 #include <QMutexLocker>
@@ -11,8 +13,107 @@ PXPrinterListModel::PXPrinterListModel(QObject *parent)
 
 PXPrinterListModel::~PXPrinterListModel()
 {
-    for (const auto &printer : std::as_const(m_printers))
-        disconnect(printer.get(), nullptr, this, nullptr);
+    for (const Row &row : std::as_const(m_rows)) {
+        if (row.printer)
+            disconnect(row.printer.get(), nullptr, this, nullptr);
+    }
+}
+
+void PXPrinterListModel::followUpdates(KVXUpdateOperations *updates)
+{
+    if (!updates || m_updates)
+        return;
+    m_updates = updates;
+    connect(updates, &KVXUpdateOperations::operationStarted, this, &PXPrinterListModel::watchOperation);
+    for (const auto &operation : updates->runningOperations())
+        watchOperation(operation.get());
+}
+
+void PXPrinterListModel::watchOperation(KVXUpdateOperation *operation)
+{
+    if (!operation)
+        return;
+    const QString key = operation->key();
+    // Progress and the end arrive on the main thread, in order.
+    connect(operation, &KVXUpdateOperation::progressChanged, this,
+            [this, key](const KVXUpdateProgress &progress) { operationProgressed(key, progress); }, Qt::UniqueConnection);
+    connect(operation, &KVXUpdateOperation::finished, this, [this, key] { operationEnded(key); }, Qt::UniqueConnection);
+    // A resumed update is no longer an interrupted one.
+    for (int row = 0; row < rowCount(); ++row) {
+        if (m_rows.at(row).key == key)
+            refreshInterrupted(row);
+    }
+}
+
+void PXPrinterListModel::operationProgressed(const QString &key, const KVXUpdateProgress &progress)
+{
+    const int row = heldRowOf(key);
+    if (row < 0)
+        return;
+    {
+        QMutexLocker lock(&m_mutex);
+        Row &held = m_rows[row];
+        if (held.step == progress.step && held.stepCount == progress.stepCount)
+            return;
+        held.step = progress.step;
+        held.stepCount = progress.stepCount;
+    }
+    emit dataChanged(index(row, StatusColumn), index(row, StatusColumn));
+}
+
+void PXPrinterListModel::operationEnded(const QString &key)
+{
+    const int held = heldRowOf(key);
+    if (held >= 0) {
+        // The update ended while the printer was away (it did not come back in time): nothing is
+        // left to show in its place.
+        logLine(LogLevel::Info, QStringLiteral("the update of ") + key
+                                    + QStringLiteral(" ended while its printer was away; its row goes"));
+        beginRemoveRows(QModelIndex(), held, held);
+        {
+            QMutexLocker lock(&m_mutex);
+            m_rows.removeAt(held);
+        }
+        endRemoveRows();
+    }
+    for (int row = 0; row < rowCount(); ++row) {
+        if (m_rows.at(row).key == key)
+            refreshInterrupted(row);
+    }
+}
+
+bool PXPrinterListModel::updateRunsFor(const QString &key) const
+{
+    if (!m_updates || key.isEmpty())
+        return false;
+    const std::shared_ptr<KVXUpdateOperation> operation = m_updates->operationForKey(key);
+    return operation && operation->isRunning() && !operation->isFinished();
+}
+
+void PXPrinterListModel::refreshInterrupted(int row)
+{
+    bool interrupted = false;
+    const std::shared_ptr<PXUSBPrinterKVX> printer = printerAt(row);
+    // Only a printer whose probe told its status can say whether it waits in its update mode.
+    if (printer && m_updates && !printer->printerStatus().isNull())
+        interrupted = m_updates->interruptedUpdate(*printer).has_value();
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_rows[row].interrupted == interrupted)
+            return;
+        m_rows[row].interrupted = interrupted;
+    }
+    emit dataChanged(index(row, StatusColumn), index(row, StatusColumn));
+}
+
+QString PXPrinterListModel::restartingText(int step, int stepCount)
+{
+    return tr("Restarting \u2014 update stage %1 of %2").arg(step).arg(stepCount);
+}
+
+QString PXPrinterListModel::interruptedText()
+{
+    return tr("Update interrupted");
 }
 
 int PXPrinterListModel::rowCount(const QModelIndex &parent) const
@@ -20,7 +121,7 @@ int PXPrinterListModel::rowCount(const QModelIndex &parent) const
     if (parent.isValid())
         return 0;
     QMutexLocker lock(&m_mutex);
-    return int(m_printers.size());
+    return int(m_rows.size());
 }
 
 int PXPrinterListModel::columnCount(const QModelIndex &parent) const
@@ -30,24 +131,44 @@ int PXPrinterListModel::columnCount(const QModelIndex &parent) const
 
 QVariant PXPrinterListModel::data(const QModelIndex &index, int role) const
 {
-    const std::shared_ptr<PXUSBPrinterKVX> printer = printerAt(index.row());
-    if (!printer || index.column() < 0 || index.column() >= ColumnCount)
+    if (index.column() < 0 || index.column() >= ColumnCount)
         return QVariant();
+    Row row;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (index.row() < 0 || index.row() >= m_rows.size())
+            return QVariant();
+        row = m_rows.at(index.row());
+    }
+    const PXUSBPrinterKVX *printer = row.printer.get();
     switch (role) {
     case PrinterRole:
-        return QVariant::fromValue(static_cast<PXUSBPrinterKVX *>(printer.get()));
+        return QVariant::fromValue(const_cast<PXUSBPrinterKVX *>(printer));
     case ImagePathRole:
-        return printer->imagePath();
+        return printer ? printer->imagePath() : row.imagePath;
     case KeyUSBdeviceRole:
-        return printer->keyUSBdevice();
+        return row.key;
+    case HeldForUpdateRole:
+        return printer == nullptr;
+    case UpdateInterruptedRole:
+        return row.interrupted;
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
         switch (index.column()) {
-        case ImageColumn: return printer->image();
-        case ManufacturerColumn: return printer->manufacturer();
-        case ModelColumn: return printer->model();
-        case SerialNumberColumn: return printer->serialNumberUSB();
-        case StatusColumn: return printer->status();
+        case ImageColumn: return printer ? printer->image() : row.image;
+        case ManufacturerColumn: return printer ? printer->manufacturer() : row.manufacturer;
+        case ModelColumn: return printer ? printer->model() : row.model;
+        case SerialNumberColumn: return printer ? printer->serialNumberUSB() : row.serialNumberUSB;
+        case StatusColumn:
+            if (!printer) {
+                const QString text = restartingText(row.step, row.stepCount);
+                return role == Qt::DisplayRole
+                    ? text
+                    : text + tr(". Keep the printer connected and switched on: it comes back by itself.");
+            }
+            if (row.interrupted)
+                return interruptedText();
+            return printer->status();
         }
         break;
     default:
@@ -72,56 +193,120 @@ QVariant PXPrinterListModel::headerData(int section, Qt::Orientation orientation
 
 QList<std::shared_ptr<PXUSBPrinterKVX>> PXPrinterListModel::printers() const
 {
+    QList<std::shared_ptr<PXUSBPrinterKVX>> printers;
     QMutexLocker lock(&m_mutex);
-    return m_printers;
+    for (const Row &row : m_rows) {
+        if (row.printer)
+            printers.append(row.printer);
+    }
+    return printers;
 }
 
 std::shared_ptr<PXUSBPrinterKVX> PXPrinterListModel::printerAt(int row) const
 {
     QMutexLocker lock(&m_mutex);
-    if (row < 0 || row >= m_printers.size())
+    if (row < 0 || row >= m_rows.size())
         return nullptr;
-    return m_printers.at(row);
+    return m_rows.at(row).printer;
 }
 
 int PXPrinterListModel::rowOfPrinter(const PXUSBPrinterKVX *printer) const
 {
+    if (!printer)
+        return -1;
     QMutexLocker lock(&m_mutex);
-    for (int row = 0; row < m_printers.size(); ++row) {
-        if (m_printers.at(row).get() == printer)
+    for (int row = 0; row < m_rows.size(); ++row) {
+        if (m_rows.at(row).printer.get() == printer)
             return row;
     }
     return -1;
+}
+
+int PXPrinterListModel::heldRowOf(const QString &keyUSBdevice) const
+{
+    QMutexLocker lock(&m_mutex);
+    for (int row = 0; row < m_rows.size(); ++row) {
+        if (!m_rows.at(row).printer && m_rows.at(row).key == keyUSBdevice)
+            return row;
+    }
+    return -1;
+}
+
+bool PXPrinterListModel::isHeld(int row) const
+{
+    QMutexLocker lock(&m_mutex);
+    return row >= 0 && row < m_rows.size() && !m_rows.at(row).printer;
+}
+
+void PXPrinterListModel::connectPrinter(const PXUSBPrinterKVX *printer)
+{
+    connect(printer, &PXUSBPrinter::propertyChanged, this,
+            [this, printer](const QString &propertyName) { printerPropertyChanged(printer, propertyName); });
 }
 
 void PXPrinterListModel::appendPrinter(std::shared_ptr<PXUSBPrinterKVX> printer)
 {
     if (!printer)
         return;
-    const PXUSBPrinterKVX *raw = printer.get();
-    connect(raw, &PXUSBPrinter::propertyChanged, this,
-            [this, raw](const QString &propertyName) { printerPropertyChanged(raw, propertyName); });
-    const int row = rowCount();
-    beginInsertRows(QModelIndex(), row, row);
+    connectPrinter(printer.get());
+    const QString key = printer->keyUSBdevice();
+    const int held = heldRowOf(key);
+    if (held >= 0) {
+        // Back from its restart: the printer takes its row over, where the user last saw it.
+        {
+            QMutexLocker lock(&m_mutex);
+            m_rows[held].printer = std::move(printer);
+            m_rows[held].interrupted = false;
+        }
+        emit dataChanged(index(held, 0), index(held, ColumnCount - 1));
+        emit rowPrinterReturned(held);
+        return;
+    }
+    Row row;
+    row.printer = std::move(printer);
+    row.key = key;
+    const int at = rowCount();
+    beginInsertRows(QModelIndex(), at, at);
     {
         QMutexLocker lock(&m_mutex);
-        m_printers.append(std::move(printer));
+        m_rows.append(std::move(row));
     }
     endInsertRows();
+    refreshInterrupted(at);
 }
 
 std::shared_ptr<PXUSBPrinterKVX> PXPrinterListModel::removePrinterAt(int row)
 {
-    if (row < 0 || row >= rowCount())
+    const std::shared_ptr<PXUSBPrinterKVX> printer = printerAt(row);
+    if (!printer)
         return nullptr;
+    disconnect(printer.get(), nullptr, this, nullptr);
+    if (updateRunsFor(printer->keyUSBdevice())) {
+        // The printer restarts for its update: keep its row, showing what it was, until it is back.
+        const std::shared_ptr<KVXUpdateOperation> operation = m_updates->operationForKey(printer->keyUSBdevice());
+        const KVXUpdateProgress progress = operation->progress();
+        {
+            QMutexLocker lock(&m_mutex);
+            Row &held = m_rows[row];
+            held.image = printer->image();
+            held.imagePath = printer->imagePath();
+            held.manufacturer = printer->manufacturer();
+            held.model = printer->model();
+            held.serialNumberUSB = printer->serialNumberUSB();
+            held.step = progress.step;
+            held.stepCount = progress.stepCount;
+            held.interrupted = false;
+            held.printer.reset();
+        }
+        emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+        return printer;
+    }
     beginRemoveRows(QModelIndex(), row, row);
-    std::shared_ptr<PXUSBPrinterKVX> printer;
     {
         QMutexLocker lock(&m_mutex);
-        printer = m_printers.takeAt(row);
+        m_rows.removeAt(row);
     }
     endRemoveRows();
-    disconnect(printer.get(), nullptr, this, nullptr);
     return printer;
 }
 
@@ -131,13 +316,18 @@ QList<std::shared_ptr<PXUSBPrinterKVX>> PXPrinterListModel::removeAll()
     if (rowCount() == 0)
         return removed;
     beginResetModel();
+    QList<Row> rows;
     {
         QMutexLocker lock(&m_mutex);
-        removed.swap(m_printers);
+        rows.swap(m_rows);
     }
     endResetModel();
-    for (const auto &printer : std::as_const(removed))
-        disconnect(printer.get(), nullptr, this, nullptr);
+    for (const Row &row : std::as_const(rows)) {
+        if (!row.printer)
+            continue;
+        disconnect(row.printer.get(), nullptr, this, nullptr);
+        removed.append(row.printer);
+    }
     return removed;
 }
 
@@ -157,6 +347,9 @@ void PXPrinterListModel::printerPropertyChanged(const PXUSBPrinterKVX *printer, 
     const int row = rowOfPrinter(printer);
     if (row < 0)
         return;
+    // The printer's own report tells whether it waits in its update mode.
+    if (propertyName == QLatin1String("printerStatus"))
+        refreshInterrupted(row);
     // Other properties may be shown by the window's detail views through the PrinterRole; refreshing
     // the whole row keeps those in step too.
     if (column < 0)

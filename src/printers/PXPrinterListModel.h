@@ -3,14 +3,25 @@
 // The observable printer list: a table of the attached printers in arrival order, one row per printer
 // object, with the columns the window shows. Rows refresh when a printer announces a change of a shown
 // property. Used on the main thread only (like any Qt model); printers() may be read from any thread.
+//
+// A printer restarting during its firmware update leaves the bus, and its object goes; its row stays,
+// held for the printer object made after the restart. A held row keeps the printer's picture, maker,
+// model and USB serial number and reads "Restarting — update stage 2 of 3" (the update's own stage)
+// until that object arrives under the same keyUSBdevice and takes the row over, or the update ends
+// without it and the row goes. A listed printer whose update was interrupted (an earlier run's journal,
+// or found in its update mode) reads "Update interrupted" in its status column.
 
 #include <QAbstractTableModel>
 #include <QList>
 #include <QMutex>
+#include <QPointer>
 
 #include <memory>
 
+class KVXUpdateOperation;
+class KVXUpdateOperations;
 class PXUSBPrinterKVX;
+struct KVXUpdateProgress;
 
 class PXPrinterListModel : public QAbstractTableModel {
     Q_OBJECT
@@ -18,34 +29,74 @@ class PXPrinterListModel : public QAbstractTableModel {
 public:
     enum Column { ImageColumn, ManufacturerColumn, ModelColumn, SerialNumberColumn, StatusColumn, ColumnCount };
     enum Role {
-        // The printer object of the row (PXUSBPrinterKVX *), valid while the row exists.
+        // The printer object of the row (PXUSBPrinterKVX *), valid while the row exists; null while the
+        // row is held for a restarting printer.
         PrinterRole = Qt::UserRole + 1,
         // The picture's resource path (a QString, empty when there is none), for the image column.
         ImagePathRole,
         // The printer's keyUSBdevice.
         KeyUSBdeviceRole,
+        // Whether the row is held for a printer restarting during its update (bool).
+        HeldForUpdateRole,
+        // Whether the row's printer shows an interrupted update (bool).
+        UpdateInterruptedRole,
     };
 
     explicit PXPrinterListModel(QObject *parent = nullptr);
     ~PXPrinterListModel() override;
+
+    // The updates whose restarts hold rows, and whose journal marks interrupted ones. Set once.
+    void followUpdates(KVXUpdateOperations *updates);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
+    // The printer objects listed, in arrival order (held rows have none and are left out).
     QList<std::shared_ptr<PXUSBPrinterKVX>> printers() const;
+    // The printer of a row, or null (no such row, or a held one).
     std::shared_ptr<PXUSBPrinterKVX> printerAt(int row) const;
     int rowOfPrinter(const PXUSBPrinterKVX *printer) const;
+    // The row held for a restarting printer with that keyUSBdevice, or -1.
+    int heldRowOf(const QString &keyUSBdevice) const;
+    bool isHeld(int row) const;
 
+    // Appends the printer, or gives it the row held for it.
     void appendPrinter(std::shared_ptr<PXUSBPrinterKVX> printer);
-    // The removed printer (its last reference may be the one returned).
+    // Takes the printer out of its row (a model row) and returns it (its last reference may be the one
+    // returned). While its update runs, the row stays, held for the printer's return.
     std::shared_ptr<PXUSBPrinterKVX> removePrinterAt(int row);
     QList<std::shared_ptr<PXUSBPrinterKVX>> removeAll();
 
-private:
-    void printerPropertyChanged(const PXUSBPrinterKVX *printer, const QString &propertyName);
+    // The status text of a held row.
+    static QString restartingText(int step, int stepCount);
+    static QString interruptedText();
 
-    mutable QMutex m_mutex;  // guards m_printers for readers on other threads; changes are main-thread only
-    QList<std::shared_ptr<PXUSBPrinterKVX>> m_printers;
+signals:
+    // A held row got its printer object back (the row stayed, so no rows were inserted).
+    void rowPrinterReturned(int row);
+
+private:
+    struct Row {
+        std::shared_ptr<PXUSBPrinterKVX> printer;  // null while held
+        QString key;                               // keyUSBdevice
+        // What a held row shows of the printer that left.
+        QString image, imagePath, manufacturer, model, serialNumberUSB;
+        int step = 1;
+        int stepCount = 3;
+        bool interrupted = false;
+    };
+
+    void printerPropertyChanged(const PXUSBPrinterKVX *printer, const QString &propertyName);
+    void watchOperation(KVXUpdateOperation *operation);
+    void operationProgressed(const QString &key, const KVXUpdateProgress &progress);
+    void operationEnded(const QString &key);
+    bool updateRunsFor(const QString &key) const;
+    void refreshInterrupted(int row);
+    void connectPrinter(const PXUSBPrinterKVX *printer);
+
+    mutable QMutex m_mutex;  // guards m_rows for readers on other threads; changes are main-thread only
+    QList<Row> m_rows;
+    QPointer<KVXUpdateOperations> m_updates;
 };

@@ -81,6 +81,8 @@ PXPrinters::PXPrinters(UsbBus &bus, QObject *parent)
     // are printers.
     connect(m_controller, &QAbstractItemModel::rowsRemoved, this,
             [this](const QModelIndex &, int first, int) { keepSelectionAfterRemoval(first); });
+    // A printer restarting for its update keeps its row until it is back.
+    m_controller->followUpdates(m_updateOperations);
 
     getPrintingDevices();
 }
@@ -256,7 +258,7 @@ void PXPrinters::removedDeviceObject(io_service_t service)
         logLine(LogLevel::Info, QStringLiteral("removing ") + list.at(row)->descriptionUTF8());
         // Keep the object alive through the signals; the last reference goes at the end of this scope
         // (or later, on the main thread, when work for the printer still holds one).
-        const std::shared_ptr<PXUSBPrinterKVX> removed = m_controller->removePrinterAt(row);
+        const std::shared_ptr<PXUSBPrinterKVX> removed = m_controller->removePrinterAt(m_controller->rowOfPrinter(list.at(row).get()));
         emit printersChanged();
         m_updateOperations->printerRemoved(removed.get());
         emit printerRemoved(removed.get());

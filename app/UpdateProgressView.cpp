@@ -1,0 +1,309 @@
+#include "UpdateProgressView.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// Messages may carry what a printer reported: one bounded paragraph of plain text.
+constexpr qsizetype kMaximumMessageLength = 300;
+
+QString plainParagraph(QString text)
+{
+    for (QChar &c : text) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            c = QLatin1Char(' ');
+    }
+    text = text.simplified();
+    if (text.size() > kMaximumMessageLength)
+        text = text.left(kMaximumMessageLength - 1) + QChar(0x2026);
+    return text;
+}
+
+QString stepHeading(int step)
+{
+    switch (step) {
+    case 1: return UpdateProgressView::tr("Stage 1 of 3: update mode");
+    case 2: return UpdateProgressView::tr("Stage 2 of 3: firmware");
+    default: return UpdateProgressView::tr("Stage 3 of 3: color tables");
+    }
+}
+
+bool isRestart(KVXUpdateStage stage)
+{
+    return stage == KVXUpdateStage::WaitingForLoader || stage == KVXUpdateStage::WaitingForRestart;
+}
+
+}  // namespace
+
+QList<KVXUpdateStage> UpdateProgressView::listedStages()
+{
+    return {KVXUpdateStage::CheckingPackage, KVXUpdateStage::WaitingForIdle,  KVXUpdateStage::EnteringUpdateMode,
+            KVXUpdateStage::WaitingForLoader, KVXUpdateStage::SendingImage,   KVXUpdateStage::WaitingForRestart,
+            KVXUpdateStage::WritingColorTables, KVXUpdateStage::Confirming};
+}
+
+UpdateProgressView::UpdateProgressView(KVXUpdateOperation *operation, const QString &printerName, Start start,
+                                       QWidget *parent)
+    : QFrame(parent), m_operation(operation), m_key(operation ? operation->key() : QString()), m_printerName(printerName)
+{
+    setObjectName(QStringLiteral("updateProgress"));
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+
+    m_title = new QLabel(this);
+    m_title->setTextFormat(Qt::PlainText);
+    QFont titleFont = m_title->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.15);
+    m_title->setFont(titleFont);
+    m_elapsed = new QLabel(this);
+    m_elapsed->setObjectName(QStringLiteral("updateElapsed"));
+    m_closeButton = new QPushButton(tr("Close"), this);
+    m_closeButton->setVisible(false);
+    connect(m_closeButton, &QPushButton::clicked, this, &UpdateProgressView::closeRequested);
+    auto *header = new QHBoxLayout;
+    header->addWidget(m_title, 1);
+    header->addWidget(m_elapsed);
+    header->addWidget(m_closeButton);
+
+    m_advice = new QLabel(tr("Keep the printer connected and switched on until the update has finished. "
+                             "It restarts twice by itself and comes back each time."),
+                          this);
+    m_advice->setWordWrap(true);
+
+    // The stages, one column per stage the user knows.
+    auto *stages = new QGridLayout;
+    stages->setHorizontalSpacing(24);
+    const QList<KVXUpdateStage> listed = listedStages();
+    int rowInStep[4] = {1, 1, 1, 1};
+    for (int step = 1; step <= 3; ++step) {
+        auto *heading = new QLabel(stepHeading(step), this);
+        QFont headingFont = heading->font();
+        headingFont.setBold(true);
+        heading->setFont(headingFont);
+        stages->addWidget(heading, 0, step - 1);
+    }
+    for (KVXUpdateStage stage : listed) {
+        auto *label = new QLabel(this);
+        label->setTextFormat(Qt::PlainText);
+        const int step = KVXUpdateOperation::stepOf(stage);
+        stages->addWidget(label, rowInStep[step]++, step - 1);
+        m_stageLabels.append(label);
+    }
+    stages->setRowStretch(4, 1);
+
+    m_transferBar = new QProgressBar(this);
+    m_transferBar->setObjectName(QStringLiteral("updateTransfer"));
+    m_transferBar->setTextVisible(true);
+    m_message = new QLabel(this);
+    m_message->setObjectName(QStringLiteral("updateMessage"));
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->setWordWrap(true);
+    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(header);
+    layout->addWidget(m_advice);
+    layout->addLayout(stages);
+    layout->addWidget(m_transferBar);
+    layout->addWidget(m_message);
+
+    m_tick = new QTimer(this);
+    m_tick->setInterval(1000);
+    connect(m_tick, &QTimer::timeout, this, &UpdateProgressView::refreshElapsed);
+
+    if (operation) {
+        connect(operation, &KVXUpdateOperation::progressChanged, this, &UpdateProgressView::showProgress);
+        connect(operation, &KVXUpdateOperation::finished, this, &UpdateProgressView::showEnd);
+        if (start == Start::FromCurrentProgress)
+            showProgress(operation->progress());
+    }
+    if (!m_sinceShown.isValid())
+        m_sinceShown.start();
+    if (!m_ended) {
+        if (!operation || (start == Start::FromCurrentProgress && operation->isFinished()))
+            showEnd(operation && operation->succeeded());
+        else
+            m_tick->start();
+    }
+    refreshStages();
+    refreshTransfer();
+    refreshElapsed();
+}
+
+QString UpdateProgressView::titleText() const
+{
+    return m_title->text();
+}
+
+QString UpdateProgressView::stageText(KVXUpdateStage stage) const
+{
+    const int at = int(listedStages().indexOf(stage));
+    return at < 0 ? QString() : m_stageLabels.at(at)->text();
+}
+
+QString UpdateProgressView::elapsedText() const
+{
+    return m_elapsed->text();
+}
+
+QString UpdateProgressView::messageText() const
+{
+    return m_message->text();
+}
+
+bool UpdateProgressView::isTicking() const
+{
+    return m_tick->isActive();
+}
+
+QString UpdateProgressView::formatElapsed(qint64 milliseconds)
+{
+    const qint64 seconds = std::max<qint64>(0, milliseconds / 1000);
+    const qint64 hours = seconds / 3600;
+    const QString minutesAndSeconds = QStringLiteral("%1:%2")
+                                          .arg(hours > 0 ? QStringLiteral("%1").arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                                                         : QString::number(seconds / 60))
+                                          .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return hours > 0 ? QString::number(hours) + QLatin1Char(':') + minutesAndSeconds : minutesAndSeconds;
+}
+
+UpdateProgressView::StageState UpdateProgressView::stateOf(KVXUpdateStage stage) const
+{
+    const QList<KVXUpdateStage> listed = listedStages();
+    const qsizetype at = listed.indexOf(stage);
+    if (at < 0 || !m_started)
+        return StageState::ToCome;
+    if (m_ended && m_succeeded)
+        return StageState::Done;
+    const qsizetype current = listed.indexOf(m_ended ? m_failedIn : m_shown.stage);
+    if (at < current)
+        return StageState::Done;
+    if (at > current)
+        return StageState::ToCome;
+    return m_ended ? StageState::Failed : StageState::Current;
+}
+
+void UpdateProgressView::showProgress(const KVXUpdateProgress &progress)
+{
+    if (m_ended)
+        return;
+    if (progress.stage == KVXUpdateStage::Succeeded || progress.stage == KVXUpdateStage::Failed) {
+        // The end is shown once, with the stage the update got to.
+        showEnd(progress.stage == KVXUpdateStage::Succeeded);
+        return;
+    }
+    const bool newStage = !m_started || progress.stage != m_shown.stage;
+    m_shown = progress;
+    m_started = true;
+    m_sinceShown.start();
+    refreshStages();
+    refreshTransfer();
+    refreshElapsed();
+    if (newStage)
+        emit shownStageChanged(progress.stage);
+}
+
+void UpdateProgressView::showEnd(bool succeeded)
+{
+    if (m_ended)
+        return;
+    if (!succeeded && m_started)
+        m_failedIn = m_shown.stage;
+    if (m_operation) {
+        // The last word and the time, as the operation holds them.
+        const KVXUpdateProgress last = m_operation->progress();
+        m_shown.message = last.message;
+        m_shown.elapsedMs = last.elapsedMs;
+    }
+    m_ended = true;
+    m_succeeded = succeeded;
+    m_started = true;
+    const KVXUpdateStage was = m_shown.stage;
+    m_shown.stage = succeeded ? KVXUpdateStage::Succeeded : KVXUpdateStage::Failed;
+    m_sinceShown.start();
+    m_tick->stop();
+    m_advice->setVisible(false);
+    m_closeButton->setVisible(true);
+    refreshStages();
+    refreshTransfer();
+    refreshElapsed();
+    if (was != m_shown.stage)
+        emit shownStageChanged(m_shown.stage);
+}
+
+void UpdateProgressView::refreshStages()
+{
+    if (!m_started)
+        m_title->setText(tr("Starting the firmware update of %1").arg(m_printerName));
+    else if (!m_ended)
+        m_title->setText(tr("Updating the firmware of %1").arg(m_printerName));
+    else if (m_succeeded)
+        m_title->setText(tr("The firmware update of %1 has finished").arg(m_printerName));
+    else
+        m_title->setText(tr("The firmware update of %1 did not finish").arg(m_printerName));
+
+    const QList<KVXUpdateStage> listed = listedStages();
+    for (qsizetype i = 0; i < listed.size(); ++i) {
+        const KVXUpdateStage stage = listed.at(i);
+        QString name = KVXUpdateOperation::stageName(stage);
+        if (!name.isEmpty())
+            name[0] = name.at(0).toUpper();
+        if (isRestart(stage))
+            name += tr(" (the printer restarts)");
+        QLabel *label = m_stageLabels.at(i);
+        QFont font = label->font();
+        QString mark;
+        QPalette::ColorRole colour = QPalette::WindowText;
+        switch (stateOf(stage)) {
+        case StageState::Done: mark = QStringLiteral("\u2713"); break;           // check mark
+        case StageState::Current: mark = QStringLiteral("\u25B6"); break;        // pointer
+        case StageState::Failed: mark = QStringLiteral("\u2717"); break;         // cross
+        case StageState::ToCome: mark = QStringLiteral("\u25CB"); colour = QPalette::PlaceholderText; break;
+        }
+        font.setBold(stateOf(stage) == StageState::Current || stateOf(stage) == StageState::Failed);
+        label->setFont(font);
+        label->setForegroundRole(colour);
+        label->setText(mark + QStringLiteral("  ") + name);
+    }
+    m_message->setText(plainParagraph(m_shown.message));
+}
+
+void UpdateProgressView::refreshTransfer()
+{
+    const qint64 total = m_shown.bytesTotal;
+    if (total > 0 && !m_ended) {
+        const qint64 sent = std::clamp<qint64>(m_shown.bytesSent, 0, total);
+        m_transferBar->setRange(0, 1000);
+        m_transferBar->setValue(int(sent * 1000 / total));
+        const QLocale locale;
+        const QString what = m_shown.stage == KVXUpdateStage::WritingColorTables ? tr("Color tables") : tr("Firmware image");
+        m_transferBar->setFormat(tr("%1: %2 of %3 sent").arg(what, locale.formattedDataSize(sent),
+                                                             locale.formattedDataSize(total)));
+        m_transferBar->setEnabled(true);
+        return;
+    }
+    m_transferBar->setRange(0, 1);
+    m_transferBar->setEnabled(m_ended && m_succeeded);
+    if (m_ended) {
+        m_transferBar->setValue(m_succeeded ? 1 : 0);
+        m_transferBar->setFormat(m_succeeded ? tr("All data sent") : tr("Stopped"));
+    } else {
+        m_transferBar->setValue(0);
+        m_transferBar->setFormat(isRestart(m_shown.stage) && m_started ? tr("Waiting for the printer to come back")
+                                                                       : tr("No data is being sent now"));
+    }
+}
+
+void UpdateProgressView::refreshElapsed()
+{
+    const qint64 elapsed = m_shown.elapsedMs + (m_ended ? 0 : m_sinceShown.elapsed());
+    m_elapsed->setText(tr("Elapsed %1").arg(formatElapsed(elapsed)));
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+// One firmware update as the window shows it, from the confirmation to its result and through both
+// restarts of the printer (the view follows the update operation, which outlives the printer
+// objects): the update's named stages in the three stages the user knows, each done, current or to
+// come; a progress bar for the bytes of the image and the color tables; the time since the update
+// began; and what the update did or found last. A "Close" button appears once it has ended.
+//
+// Driven only by the operation's signals. While the update runs, a one-second tick moves the elapsed
+// time on; it stops when the update ends, so an idle window has no timer.
+//
+// Main thread only. The view does not keep the operation alive.
+
+#include "printers/KVXUpdateOperation.h"
+
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QList>
+#include <QPointer>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
+class UpdateProgressView : public QFrame {
+    Q_OBJECT
+
+public:
+    enum class StageState { Done, Current, ToCome, Failed };
+
+    // From the current progress: the view of an update that was running before the view was made.
+    // Otherwise the view waits for the operation's first announcement.
+    enum class Start { FromCurrentProgress, FromNextAnnouncement };
+
+    UpdateProgressView(KVXUpdateOperation *operation, const QString &printerName, Start start,
+                       QWidget *parent = nullptr);
+
+    KVXUpdateOperation *operation() const { return m_operation.data(); }
+    QString key() const { return m_key; }
+    bool hasEnded() const { return m_ended; }
+
+    // The stages listed, in the order an update goes through them.
+    static QList<KVXUpdateStage> listedStages();
+    StageState stateOf(KVXUpdateStage stage) const;
+    // The stage shown as the current one (Succeeded or Failed once ended).
+    KVXUpdateStage shownStage() const { return m_shown.stage; }
+    QString titleText() const;
+    QString stageText(KVXUpdateStage stage) const;
+    QString elapsedText() const;
+    QString messageText() const;
+    QProgressBar *transferBar() const { return m_transferBar; }
+    QPushButton *closeButton() const { return m_closeButton; }
+    bool isTicking() const;
+
+    // "1:05", "1:02:03".
+    static QString formatElapsed(qint64 milliseconds);
+
+signals:
+    // The view shows a new stage (after it was drawn).
+    void shownStageChanged(KVXUpdateStage stage);
+    void closeRequested();
+
+private:
+    void showProgress(const KVXUpdateProgress &progress);
+    void showEnd(bool succeeded);
+    void refreshStages();
+    void refreshTransfer();
+    void refreshElapsed();
+
+    QPointer<KVXUpdateOperation> m_operation;
+    const QString m_key;
+    const QString m_printerName;
+    KVXUpdateProgress m_shown;
+    bool m_started = false;  // a progress has been shown
+    bool m_ended = false;
+    bool m_succeeded = false;
+    // The stage the update was in when it failed.
+    KVXUpdateStage m_failedIn = KVXUpdateStage::CheckingPackage;
+    QElapsedTimer m_sinceShown;  // time since m_shown.elapsedMs was taken
+
+    QLabel *m_title = nullptr;
+    QLabel *m_elapsed = nullptr;
+    QLabel *m_advice = nullptr;
+    QList<QLabel *> m_stageLabels;  // in listedStages() order
+    QProgressBar *m_transferBar = nullptr;
+    QLabel *m_message = nullptr;
+    QPushButton *m_closeButton = nullptr;
+    QTimer *m_tick = nullptr;
+};
