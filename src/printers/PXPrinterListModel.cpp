@@ -31,13 +31,15 @@ void PXPrinterListModel::followUpdates(KVXUpdateOperations *updates)
 
 void PXPrinterListModel::watchOperation(KVXUpdateOperation *operation)
 {
-    if (!operation)
+    if (!operation || m_watched.contains(operation))
         return;
+    m_watched.insert(operation);
+    connect(operation, &QObject::destroyed, this, [this, operation] { m_watched.remove(operation); });
     const QString key = operation->key();
     // Progress and the end arrive on the main thread, in order.
     connect(operation, &KVXUpdateOperation::progressChanged, this,
-            [this, key](const KVXUpdateProgress &progress) { operationProgressed(key, progress); }, Qt::UniqueConnection);
-    connect(operation, &KVXUpdateOperation::finished, this, [this, key] { operationEnded(key); }, Qt::UniqueConnection);
+            [this, key](const KVXUpdateProgress &progress) { operationProgressed(key, progress); });
+    connect(operation, &KVXUpdateOperation::finished, this, [this, key] { operationEnded(key); });
     // A resumed update is no longer an interrupted one.
     for (int row = 0; row < rowCount(); ++row) {
         if (m_rows.at(row).key == key)

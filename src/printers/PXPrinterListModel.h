@@ -15,6 +15,7 @@
 #include <QList>
 #include <QMutex>
 #include <QPointer>
+#include <QSet>
 
 #include <memory>
 
@@ -99,4 +100,5 @@ private:
     mutable QMutex m_mutex;  // guards m_rows for readers on other threads; changes are main-thread only
     QList<Row> m_rows;
     QPointer<KVXUpdateOperations> m_updates;
+    QSet<const KVXUpdateOperation *> m_watched;  // operations whose signals are connected
 };
