@@ -291,12 +291,17 @@ void MainWindow::selectedPrinterChanged()
 
 QString MainWindow::printerNameFor(const QString &keyUSBdevice) const
 {
+    // The printer as listed now, unless it does not tell its serial number (away, or in its update
+    // mode): then as its update recorded it when it began.
+    QString listed;
     for (const auto &printer : m_registry->printers()) {
         if (printer->keyUSBdevice() == keyUSBdevice)
-            return AlertSubject::nameOf(printer.get());
+            listed = AlertSubject::nameOf(printer.get());
     }
     const KVXUpdateJournalEntry identity = m_registry->updateOperations().journalIdentity(keyUSBdevice);
-    return AlertSubject::nameFrom(identity.model, identity.printerSerialNumber);
+    const QString recorded = AlertSubject::nameFrom(identity.model, identity.printerSerialNumber);
+    const bool listedHasSerial = !listed.isEmpty() && listed != AlertSubject::nameFrom(identity.model, QString());
+    return listedHasSerial || identity.model.isEmpty() ? (listed.isEmpty() ? recorded : listed) : recorded;
 }
 
 void MainWindow::showUpdate(KVXUpdateOperation *operation, bool runningBefore)
@@ -307,7 +312,7 @@ void MainWindow::showUpdate(KVXUpdateOperation *operation, bool runningBefore)
     // A new update of a printer replaces the view of its last one.
     if (UpdateProgressView *previous = updateViewFor(key))
         delete previous;
-    auto *view = new UpdateProgressView(operation, printerNameFor(key),
+    auto *view = new UpdateProgressView(operation, [this, key] { return printerNameFor(key); },
                                         runningBefore ? UpdateProgressView::Start::FromCurrentProgress
                                                       : UpdateProgressView::Start::FromNextAnnouncement,
                                         m_updatesArea);

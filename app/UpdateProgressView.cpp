@@ -49,9 +49,12 @@ QList<KVXUpdateStage> UpdateProgressView::listedStages()
             KVXUpdateStage::WritingColorTables, KVXUpdateStage::Confirming};
 }
 
-UpdateProgressView::UpdateProgressView(KVXUpdateOperation *operation, const QString &printerName, Start start,
+UpdateProgressView::UpdateProgressView(KVXUpdateOperation *operation, std::function<QString()> printerName, Start start,
                                        QWidget *parent)
-    : QFrame(parent), m_operation(operation), m_key(operation ? operation->key() : QString()), m_printerName(printerName)
+    : QFrame(parent)
+    , m_operation(operation)
+    , m_key(operation ? operation->key() : QString())
+    , m_printerNameSource(std::move(printerName))
 {
     setObjectName(QStringLiteral("updateProgress"));
     setFrameShape(QFrame::StyledPanel);
@@ -241,6 +244,11 @@ void UpdateProgressView::showEnd(bool succeeded)
 
 void UpdateProgressView::refreshStages()
 {
+    const QString name = m_printerNameSource ? m_printerNameSource() : QString();
+    if (!name.isEmpty())
+        m_printerName = name;
+    if (m_printerName.isEmpty())
+        m_printerName = tr("the printer");
     if (!m_started)
         m_title->setText(tr("Starting the firmware update of %1").arg(m_printerName));
     else if (!m_ended)

@@ -18,6 +18,8 @@
 #include <QList>
 #include <QPointer>
 
+#include <functional>
+
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -33,7 +35,9 @@ public:
     // Otherwise the view waits for the operation's first announcement.
     enum class Start { FromCurrentProgress, FromNextAnnouncement };
 
-    UpdateProgressView(KVXUpdateOperation *operation, const QString &printerName, Start start,
+    // printerName: the printer as the user tells it apart, asked again at each change (the serial
+    // number may become known while the update runs).
+    UpdateProgressView(KVXUpdateOperation *operation, std::function<QString()> printerName, Start start,
                        QWidget *parent = nullptr);
 
     KVXUpdateOperation *operation() const { return m_operation.data(); }
@@ -70,7 +74,8 @@ private:
 
     QPointer<KVXUpdateOperation> m_operation;
     const QString m_key;
-    const QString m_printerName;
+    const std::function<QString()> m_printerNameSource;
+    QString m_printerName;  // the last name told
     KVXUpdateProgress m_shown;
     bool m_started = false;  // a progress has been shown
     bool m_ended = false;

@@ -1,0 +1,125 @@
+#include "AppSession.h"
+#include "MainWindow.h"
+#include "UpdateProgressView.h"
+#include "support/Wait.h"
+
+#include "printers/KVXUpdateJournal.h"
+#include "printers/KVXUpdateOperations.h"
+#include "printers/PXPrinterListModel.h"
+#include "printers/PXPrinters.h"
+#include "printers/PXUSBPrinterKVX.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSet>
+#include <QTest>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int colourCount(const QImage &image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 7) {
+        for (int x = 0; x < image.width(); x += 7)
+            colours.insert(image.pixel(x, y));
+    }
+    return colours.size();
+}
+
+QString artifactsDirectory()
+{
+    const QString configured = qEnvironmentVariable("KVX_ARTIFACTS_DIR");
+    return configured.isEmpty() ? QStringLiteral(KVX_BINARY_DIR "/artifacts") : configured;
+}
+
+QMessageBox *visibleBoxWithText(const QString &text)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *box = qobject_cast<QMessageBox *>(widget);
+        if (box && box->isVisible() && box->text() == text)
+            return box;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// The second of two printers being updated, as a person sees it while its image goes out: the panel
+// with the stages and the bytes sent, above the table and the details of the first printer.
+TEST(UpdateScreenshot, SecondPrinterSendingItsImageUnderXvfb)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server: run it as `ctest -R app_screenshot` (under xvfb-run)";
+
+    AppOptions options;
+    options.simulate = true;
+    // Realistic restarts; the image link slow enough that its transfer is on screen for seconds.
+    options.simSetup = QStringLiteral("QX20,QX10:timing=realistic:rate=2000");
+    options.models = {QStringLiteral("QX10"), QStringLiteral("QX20")};
+    QString error;
+    std::unique_ptr<AppSession> session = AppSession::open(options, &error);
+    ASSERT_TRUE(session) << error.toStdString();
+    session->launch(qApp);
+    MainWindow &window = session->window();
+    window.resize(1100, 760);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 10000));
+
+    PXPrinters &registry = session->registry();
+    PXPrinterListModel &list = *registry.controller();
+    ASSERT_TRUE(waitUntil([&] {
+        PXUSBPrinterKVX *printer = list.printerAt(1).get();
+        return list.rowCount() == 2 && printer && !printer->isProbing() && !printer->firmwareVersion().isEmpty()
+            && !printer->printerSerialNumber().isEmpty();
+    }, std::chrono::seconds(30)));
+    const QString key = list.printerAt(1)->keyUSBdevice();
+
+    // Update Firmware… from the second printer's row, confirmed.
+    QMenu *menu = window.popUpPrinterMenu(1, window.mapToGlobal(QPoint(200, 200)));
+    ASSERT_NE(menu, nullptr);
+    for (QAction *action : menu->actions())
+        if (action->text().startsWith(QStringLiteral("&Update Firmware")))
+            action->trigger();
+    menu->close();
+    QMessageBox *confirmation = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        confirmation = visibleBoxWithText(QStringLiteral("-- Warning --\n\nAre you certain you want to update the firmware?"));
+        return confirmation != nullptr;
+    }));
+    confirmation->buttons().value(1)->click();
+
+    // Through the first restart to the image transfer.
+    UpdateProgressView *view = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        view = window.updateViewFor(key);
+        return view && view->shownStage() == KVXUpdateStage::SendingImage && view->transferBar()->isEnabled();
+    }, std::chrono::seconds(60)));
+    EXPECT_TRUE(view->transferBar()->text().contains(QStringLiteral("Firmware image"))) << view->transferBar()->text().toStdString();
+    EXPECT_EQ(view->stateOf(KVXUpdateStage::WaitingForLoader), UpdateProgressView::StageState::Done);
+    EXPECT_TRUE(view->titleText().contains(QStringLiteral("QX10, serial number "))) << view->titleText().toStdString();
+    EXPECT_FALSE(window.showsEmptyState());
+    EXPECT_EQ(list.rowCount(), 2);
+
+    QImage image;
+    const bool painted = waitUntil([&] {
+        image = window.windowHandle()->screen()->grabWindow(window.winId()).toImage();
+        return colourCount(image) > 20;
+    });
+    ASSERT_TRUE(painted) << colourCount(image);
+    ASSERT_TRUE(QDir().mkpath(artifactsDirectory()));
+    const QString path = artifactsDirectory() + QStringLiteral("/update-in-progress.png");
+    ASSERT_TRUE(image.save(path, "PNG")) << path.toStdString();
+    std::printf("screenshot: %s\n", qPrintable(path));
+
+    // The run ends mid-update: the update is left for a resume, which this test does not want.
+    session.reset();
+    KVXUpdateJournal().remove(key);
+}
