@@ -310,8 +310,11 @@ void MainWindow::showUpdate(KVXUpdateOperation *operation, bool runningBefore)
         return;
     const QString key = operation->key();
     // A new update of a printer replaces the view of its last one.
-    if (UpdateProgressView *previous = updateViewFor(key))
+    if (UpdateProgressView *previous = updateViewFor(key)) {
+        if (previous->operation() == operation)
+            return;
         delete previous;
+    }
     auto *view = new UpdateProgressView(operation, [this, key] { return printerNameFor(key); },
                                         runningBefore ? UpdateProgressView::Start::FromCurrentProgress
                                                       : UpdateProgressView::Start::FromNextAnnouncement,

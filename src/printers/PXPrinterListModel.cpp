@@ -142,10 +142,10 @@ QVariant PXPrinterListModel::data(const QModelIndex &index, int role) const
             return QVariant();
         row = m_rows.at(index.row());
     }
-    const PXUSBPrinterKVX *printer = row.printer.get();
+    PXUSBPrinterKVX *printer = row.printer.get();
     switch (role) {
     case PrinterRole:
-        return QVariant::fromValue(const_cast<PXUSBPrinterKVX *>(printer));
+        return QVariant::fromValue(printer);
     case ImagePathRole:
         return printer ? printer->imagePath() : row.imagePath;
     case KeyUSBdeviceRole:

@@ -258,7 +258,9 @@ void PXPrinters::removedDeviceObject(io_service_t service)
         logLine(LogLevel::Info, QStringLiteral("removing ") + list.at(row)->descriptionUTF8());
         // Keep the object alive through the signals; the last reference goes at the end of this scope
         // (or later, on the main thread, when work for the printer still holds one).
-        const std::shared_ptr<PXUSBPrinterKVX> removed = m_controller->removePrinterAt(m_controller->rowOfPrinter(list.at(row).get()));
+        // The list's row of the printer (rows held for restarting printers are not in printers()).
+        const int listRow = m_controller->rowOfPrinter(list.at(row).get());
+        const std::shared_ptr<PXUSBPrinterKVX> removed = m_controller->removePrinterAt(listRow);
         emit printersChanged();
         m_updateOperations->printerRemoved(removed.get());
         emit printerRemoved(removed.get());
