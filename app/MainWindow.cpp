@@ -284,8 +284,10 @@ void MainWindow::selectedPrinterChanged()
         const QString model = list->index(row, PXPrinterListModel::ModelColumn).data().toString();
         m_detailView->setAbsentText(tr("%1 is restarting").arg(model.isEmpty() ? tr("The printer") : model),
                                     list->index(row, PXPrinterListModel::StatusColumn).data(Qt::ToolTipRole).toString());
+        m_actions->setAbsentReason(tr("Not while a firmware update is working on this printer: it is restarting."));
     } else {
         m_detailView->setAbsentText(QString(), QString());
+        m_actions->setAbsentReason(QString());
     }
 }
 

@@ -141,6 +141,14 @@ void PrinterActions::setUpdateOperations(KVXUpdateOperations *updates)
     updateEnabled();
 }
 
+void PrinterActions::setAbsentReason(const QString &reason)
+{
+    if (m_absentReason == reason)
+        return;
+    m_absentReason = reason;
+    updateEnabled();
+}
+
 bool PrinterActions::updateRunsOnPrinter() const
 {
     if (!m_updates || !m_printer)
@@ -167,7 +175,8 @@ void PrinterActions::updateEnabled()
     const auto apply = [&](QAction *action) {
         QString reason;
         if (!printer)
-            reason = tr("No printer is attached. Connect a printer to use this command.");
+            reason = m_absentReason.isEmpty() ? tr("No printer is attached. Connect a printer to use this command.")
+                                              : m_absentReason;
         else if (updating)
             reason = tr("Not while a firmware update is working on this printer.");
         action->setEnabled(reason.isEmpty());

@@ -13,6 +13,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 class KVXUpdateOperations;
 class PXUSBPrinterKVX;
@@ -32,6 +33,8 @@ public:
     // The registry's updates: a printer with a running update takes no command, also in the moments
     // of its update when the printer object itself is not (yet) marked as updating.
     void setUpdateOperations(KVXUpdateOperations *updates);
+    // Why the commands are unavailable while the set has no printer; empty: no printer is attached.
+    void setAbsentReason(const QString &reason);
 
     QAction *updateFirmware() const { return m_updateFirmware; }
     QAction *resetCounterA() const { return m_resetCounterA; }
@@ -59,6 +62,7 @@ private:
 
     QPointer<PXUSBPrinterKVX> m_printer;
     QPointer<KVXUpdateOperations> m_updates;
+    QString m_absentReason;
     QList<QMetaObject::Connection> m_printerConnections;
     QAction *m_updateFirmware = nullptr;
     QAction *m_resetCounterA = nullptr;

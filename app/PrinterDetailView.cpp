@@ -198,6 +198,11 @@ PXUSBPrinterKVX *PrinterDetailView::printer() const
     return m_printer.data();
 }
 
+QString PrinterDetailView::titleText() const
+{
+    return m_title->text();
+}
+
 void PrinterDetailView::setAbsentText(const QString &title, const QString &text)
 {
     if (m_absentTitle == title && m_absentText == text)

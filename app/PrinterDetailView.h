@@ -36,6 +36,8 @@ public:
     // What the view says while it shows no printer (a printer restarting for its update, say); empty
     // texts: "No printer selected".
     void setAbsentText(const QString &title, const QString &text);
+    // The heading: the printer's model, or what the view says while it shows no printer.
+    QString titleText() const;
 
     // What the view shows for a printer property ("firmwareVersion", ...); for tests and accessibility.
     QString shownValue(const QString &propertyName) const;

@@ -297,3 +297,42 @@ TEST_F(UpdateWindowTest, PrinterNotBackInTimeEndsTheUpdateItsRowGoesAndTheResult
         return list().index(1, PXPrinterListModel::StatusColumn).data().toString() == QStringLiteral("Update interrupted");
     }));
 }
+
+TEST_F(UpdateWindowTest, OnlyPrinterRestartingKeepsTheWindowOnItsRow)
+{
+    openPrinters(QStringLiteral("QX10:restart_ms=500"), 1);
+    MainWindow &window = session->window();
+    PXPrinterListModel &printers = list();
+
+    // What the window shows each time the held row changes.
+    int heldMoments = 0;
+    QStringList problems;
+    QObject::connect(&printers, &QAbstractItemModel::dataChanged, &window, [&] {
+        if (!printers.isHeld(0))
+            return;
+        ++heldMoments;
+        if (window.showsEmptyState())
+            problems << QStringLiteral("empty state shown");
+        if (window.detailView()->titleText() != QStringLiteral("QX10 is restarting"))
+            problems << window.detailView()->titleText();
+        if (window.actions()->updateFirmware()->isEnabled())
+            problems << QStringLiteral("Update Firmware offered");
+        if (!window.actions()->updateFirmware()->toolTip().contains(QStringLiteral("restarting")))
+            problems << window.actions()->updateFirmware()->toolTip();
+    });
+    QObject::connect(&printers, &QAbstractItemModel::rowsRemoved, &window, [&] { problems << QStringLiteral("row removed"); });
+
+    window.actions()->updateFirmware()->trigger();
+    QMessageBox *confirmation = sheetWithText({QStringLiteral("-- Warning --\n\nAre you certain you want to update the firmware?")});
+    ASSERT_NE(confirmation, nullptr);
+    buttonTitled(confirmation, buttonTitles(confirmation).value(1))->click();
+    QMessageBox *result = sheetWithText({QStringLiteral("Firmware update was successful!")}, std::chrono::seconds(60));
+    ASSERT_NE(result, nullptr);
+
+    EXPECT_GT(heldMoments, 0);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QStringLiteral(" | ")).toStdString();
+    // The printer back from its restarts is the one shown.
+    EXPECT_EQ(window.detailView()->printer(), printerAt(0));
+    EXPECT_EQ(window.detailView()->titleText(), QStringLiteral("QX10"));
+    buttonTitled(result, QStringLiteral("Finish"))->click();
+}
