@@ -291,8 +291,11 @@ void UpdateProgressView::refreshTransfer()
         m_transferBar->setValue(int(sent * 1000 / total));
         const QLocale locale;
         const QString what = m_shown.stage == KVXUpdateStage::WritingColorTables ? tr("Color tables") : tr("Firmware image");
-        m_transferBar->setFormat(tr("%1: %2 of %3 sent").arg(what, locale.formattedDataSize(sent),
-                                                             locale.formattedDataSize(total)));
+        // A transfer goes to the printer as one piece and reports its bytes when it ends: before
+        // that, say it is under way rather than "0 bytes sent", which reads as stuck.
+        m_transferBar->setFormat(sent == 0 ? tr("%1: sending %2 to the printer").arg(what, locale.formattedDataSize(total))
+                                           : tr("%1: %2 of %3 sent").arg(what, locale.formattedDataSize(sent),
+                                                                         locale.formattedDataSize(total)));
         m_transferBar->setEnabled(true);
         return;
     }
