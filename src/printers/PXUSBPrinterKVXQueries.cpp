@@ -37,7 +37,14 @@ void PXUSBPrinterKVX::runQuery(KVXQuery query)
             m_lastStatusCode = code.value_or(QString());
         }
         const std::optional<QString> value = queryValueForReply(query, reply);
+        if (replyText(reply))
+            ++m_queryAnswers[static_cast<size_t>(query)];
         if (!value)
+            return;
+        // A serial number that was read once stays when a later read fails: the placeholder is for
+        // a printer that never told it.
+        if (query == KVXQuery::SerialNumber && !hasReply(reply)
+            && !deviceInfoDict()->string(MOBREL_PXPrinterSerialNumber).isNull())
             return;
         // The store and its announcement happen on the main thread, in the order the replies came.
         auto self = std::static_pointer_cast<PXUSBPrinterKVX>(shared_from_this());
@@ -49,6 +56,11 @@ void PXUSBPrinterKVX::runQuery(KVXQuery query)
                 logLine(LogLevel::Info, line);
         });
     });
+}
+
+unsigned PXUSBPrinterKVX::queryAnswers(KVXQuery query) const
+{
+    return m_queryAnswers[static_cast<size_t>(query)].load();
 }
 
 QString PXUSBPrinterKVX::lastStatusCode() const
