@@ -11,6 +11,9 @@
 #include "printers/KVXModels.h"
 #include "printers/KVXStatus.h"
 
+#include <algorithm>
+#include <iterator>
+
 QString PXUSBPrinterKVX::stringForQXStatusString(const QString &codeText)
 {
     return ::stringForQXStatusString(codeText);
@@ -106,10 +109,26 @@ QString PXUSBPrinterKVX::image() const
 void PXUSBPrinterKVX::getDeviceCustomInfo()
 {
     if (holdInterfaceOpen()) {
+        const auto answersSoFar = [this] {
+            unsigned total = 0;
+            for (KVXQuery query : kProbeQueries)
+                total += queryAnswers(query);
+            return total;
+        };
+        const unsigned before = answersSoFar();
         for (KVXQuery query : kProbeQueries)
             runQuery(query);
         // Let go after the last reply; the last hold closes it, also when it was open before the probe.
-        queueWhileAttached([this] { releaseInterfaceHold(); });
+        queueWhileAttached([this, before, answersSoFar] {
+            const unsigned asked = unsigned(std::size(kProbeQueries));
+            const unsigned answered = std::min(answersSoFar() - before, asked);
+            if (answered < asked)
+                logLine(LogLevel::Info, QString::number(asked - answered) + QStringLiteral(" of ") + QString::number(asked)
+                                            + QStringLiteral(" answers from ") + descriptionUTF8()
+                                            + QStringLiteral(" did not come; it keeps the values read before. Check its "
+                                                             "cable and power; plugging it in again reads them anew."));
+            releaseInterfaceHold();
+        });
     }
     verifyFirmwareArchive();
     const QString version = newFirmwareVersion();

@@ -404,6 +404,10 @@ TEST_F(FaultMatrix, EachProbeQueryMeetsEachFault)
             if (probeCell.namesPrinter)
                 told = told.filter(cell.usbSerial);
             EXPECT_FALSE(told.isEmpty()) << "nothing says \"" << probeCell.told << "\"";
+            // A printer that stayed but did not answer is named with what it keeps and what to do.
+            if (fault != Fault::Unplug && fault != Fault::HeldElsewhere) {
+                EXPECT_FALSE(log.matching(QStringLiteral("1 of 7 answers from")).filter(cell.usbSerial).isEmpty());
+            }
         }
         // Afterwards each printer answers as before: every reply still belongs to its own command.
         bus->clearFaults();
