@@ -24,7 +24,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <map>
+#include <optional>
 #include <mutex>
 
 namespace {
@@ -445,6 +447,9 @@ struct UpdateCell {
 struct UpdateRow {
     Stage stage;
     std::vector<UpdateCell> cells;  // one per fault, in kFaults order
+    // The stage the update reports while the row's frames go out: the update-mode command is sent
+    // after the wait for the restart has been announced (the printer may be back before the send ends).
+    std::optional<Stage> reportedAs = std::nullopt;
 };
 
 UpdateCell na(Fault fault, const char *reason)
@@ -495,7 +500,8 @@ std::vector<UpdateRow> updateRows()
          {at(F::Unplug, O::Resumable, Stage::WaitingForLoader, kNeverBack, rewrite),
           at(F::WriteFailure, O::Resumable, Stage::WaitingForLoader, kNeverBack, rewrite, idlePoll),
           na(F::ReadTimeout, "no-reply"), na(F::ShortReply, "no-reply"), na(F::OverlongReply, "no-reply"),
-          na(F::HeldElsewhere, "open")}},
+          na(F::HeldElsewhere, "open")},
+         Stage::WaitingForLoader},
         {Stage::WaitingForLoader,
          {at(F::Unplug, O::Resumable, Stage::WaitingForLoader, kNeverBack, loaderStatus),
           at(F::WriteFailure, O::Completes, {}, nullptr, loaderStatus, loaderProbeEnd),
@@ -543,18 +549,31 @@ TEST_F(FaultMatrix, EachUpdateStageMeetsEachFault)
     for (size_t column = 0; column < kFaults.size(); ++column) {
         const Fault fault = kFaults[column];
         std::vector<std::pair<Stage, UpdateCell>> rows;
+        std::vector<Stage> reported;
         for (const UpdateRow &row : table) {
             ASSERT_EQ(row.cells.size(), kFaults.size());
             ASSERT_EQ(row.cells[column].fault, fault);
-            if (!row.cells[column].notApplicable)
+            if (!row.cells[column].notApplicable) {
                 rows.emplace_back(row.stage, row.cells[column]);
+                reported.push_back(row.reportedAs.value_or(row.stage));
+            }
         }
         std::vector<CellPrinter> cells;
         ASSERT_TRUE(plugIn(rows.size(), &cells));
         std::vector<std::shared_ptr<KVXUpdateOperation>> operations;
+        // The stage the update was in when the fault's frame went out (for faults that hit a frame).
+        std::vector<std::shared_ptr<std::atomic<int>>> stageAtFault;
+        const bool hitsItsFrame = fault != Fault::WriteFailure && fault != Fault::HeldElsewhere;
         for (size_t i = 0; i < rows.size(); ++i) {
             const UpdateCell &cell = rows[i].second;
             armFault(cells[i], fault, cell.target, cell.before, cell.opens);
+            stageAtFault.push_back(std::make_shared<std::atomic<int>>(-1));
+            if (hitsItsFrame) {
+                cells[i].triggers->arm(cell.target, [operations = &updates(), key = cells[i].key, at = stageAtFault[i]] {
+                    if (const auto operation = operations->operationForKey(key))
+                        at->store(int(operation->stage()));
+                });
+            }
             printer(cells[i])->updateFirmware();
         }
         for (const CellPrinter &cell : cells) {
@@ -571,6 +590,9 @@ TEST_F(FaultMatrix, EachUpdateStageMeetsEachFault)
                 << "stage " << KVXUpdateOperation::stageName(operation->stage()).toStdString() << ", frames "
                 << framesSeen(cellPrinter);
             EXPECT_TRUE(cellPrinter.triggers->allFired()) << "the fault never came: frames " << framesSeen(cellPrinter);
+            if (hitsItsFrame) {
+                EXPECT_EQ(stageAtFault[i]->load(), int(reported[i])) << "the fault came in another stage";
+            }
             const std::optional<KVXUpdateJournalEntry> entry = updates().journal().entryForKey(cellPrinter.key);
             if (cell.outcome == Outcome::Completes) {
                 EXPECT_TRUE(operation->succeeded()) << operation->failureReason().toStdString();
