@@ -198,6 +198,13 @@ IOReturn EmulatedPrinter::bulkOut(uint8_t endpoint, const QByteArray &data)
 {
     if (endpoint != kBulkOutEndpoint)
         return kIOReturnBadArgument;
+    FrameObserver observer;
+    {
+        std::lock_guard lock(m_mutex);
+        observer = m_frameObserver;
+    }
+    if (observer)
+        observer(QString::fromLatin1(data.mid(2, 22)).trimmed());
     std::optional<RestartRequest> restart;
     bool programmingStarts = false;
     quint64 generation = 0;
@@ -431,6 +438,18 @@ void EmulatedPrinter::setNextReplyParts(const QList<QByteArray> &parts)
 {
     std::lock_guard lock(m_mutex);
     m_nextReplyParts = parts;
+}
+
+void EmulatedPrinter::mutateNextReply(const QString &commandText, ReplyMutation mutation)
+{
+    std::lock_guard lock(m_mutex);
+    m_replyMutations[commandText].push_back(std::move(mutation));
+}
+
+void EmulatedPrinter::setFrameObserver(FrameObserver observer)
+{
+    std::lock_guard lock(m_mutex);
+    m_frameObserver = std::move(observer);
 }
 
 void EmulatedPrinter::setReplyDelay(std::chrono::milliseconds delay)

@@ -35,6 +35,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -142,6 +143,17 @@ public:
     void injectReplyFault(ReplyFault fault, int count = 1);
     // The next query is answered with exactly these bulk IN transfers, whatever it asked.
     void setNextReplyParts(const QList<QByteArray> &parts);
+    // The next reply to the command (e.g. "INFO  FVER") is made by the mutation: it gets the body the
+    // printer would send, CR included, and returns the bulk IN transfers to queue instead (length
+    // header first, if any). Several mutations for one command apply to its next replies in turn.
+    using ReplyMutation = std::function<QList<QByteArray>(const QByteArray &body)>;
+    void mutateNextReply(const QString &commandText, ReplyMutation mutation);
+    // Called with the command text (offsets 2..23, trimmed) of every bulk OUT transfer as it arrives,
+    // before the printer acts on it, on the host's writing thread and without the printer's lock. A
+    // test arms bus faults from here; a printer detached from here never gets the frame and the
+    // host's write ends with kIOReturnNoDevice, as with a cable pulled during the transfer.
+    using FrameObserver = std::function<void(const QString &commandText)>;
+    void setFrameObserver(FrameObserver observer);
     // Each reply transfer becomes readable only this long after the query arrived.
     void setReplyDelay(std::chrono::milliseconds delay);
     void setDeviceId(const std::optional<QByteArray> &deviceId);
@@ -244,6 +256,8 @@ private:
     QHash<QString, QByteArray> m_replyBodies;
     std::deque<ReplyFault> m_replyFaults;
     std::optional<QList<QByteArray>> m_nextReplyParts;
+    QHash<QString, std::deque<ReplyMutation>> m_replyMutations;
+    FrameObserver m_frameObserver;
     std::chrono::milliseconds m_replyDelay{0};
     quint64 m_frameSequence = 0;
     std::deque<FrameTraceEntry> m_trace;

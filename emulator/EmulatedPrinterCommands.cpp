@@ -276,6 +276,14 @@ void EmulatedPrinter::answerQuery(const QString &commandText)
         return;
     }
     const QByteArray body = replyBody(commandText) + '\r';
+    if (auto mutations = m_replyMutations.find(commandText); mutations != m_replyMutations.end()) {
+        const ReplyMutation mutation = std::move(mutations->front());
+        mutations->pop_front();
+        if (mutations->empty())
+            m_replyMutations.erase(mutations);
+        queueReply(mutation(body));
+        return;
+    }
     const QByteArray header = QByteArray::number(body.size()).rightJustified(8, '0');
     if (m_replyFaults.empty()) {
         queueReply({header, body});

@@ -90,6 +90,14 @@ QByteArray readPrinterReply(const KVXReplySource &source)
     buffer[received] = '\0';
     const char *body = buffer.constData();
     const void *carriageReturn = std::memchr(body, '\r', received);
+    if (!carriageReturn && received < length) {
+        // The text was cut off on its way: what arrived is not the printer's value and must not
+        // replace what is known.
+        logLine(LogLevel::Info, QStringLiteral("short reply (") + QString::number(received) + QStringLiteral(" of ")
+                                    + QString::number(length) + QStringLiteral(" bytes) on backchannel of ")
+                                    + source.description);
+        return QByteArray();
+    }
     if (carriageReturn) {
         const qsizetype at = static_cast<const char *>(carriageReturn) - body;
         buffer.truncate(at + 1);

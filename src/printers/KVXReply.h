@@ -36,7 +36,8 @@ struct KVXReplySource {
     QString description;
 };
 
-// printerReply: reads one reply; a null QByteArray when a read failed or the header was too large.
+// printerReply: reads one reply; a null QByteArray when a read failed, the header was too large, or
+// the body was cut short (fewer bytes than the header announced and no carriage return among them).
 QByteArray readPrinterReply(const KVXReplySource &source);
 
 // The leading decimal integer of a length header (C strtol rules: leading white space, a sign,

@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QVariantMap>
 
+#include <array>
+#include <atomic>
 #include <functional>
 
 #include <cstdint>
@@ -151,6 +153,9 @@ public:
     static void restartBoundEnded(const std::shared_ptr<KVXUpdateOperation> &operation);
     // The status code text of the last answered status query (e.g. "00000", "FU00001").
     QString lastStatusCode() const;
+    // How many times the printer has answered the query with a text (a failed or cut-off read, or
+    // bytes that are no text, do not count): tells a fresh answer from a value kept from before.
+    unsigned queryAnswers(KVXQuery query) const;
 
 signals:
     void updateInProgressChanged();
@@ -187,6 +192,13 @@ private:
     bool sendUpdateCommand(int32_t code, const QByteArray &payload = QByteArray());
     bool waitForQueuedExchanges();
     bool openForUpdate();
+    // Asks the query again, a few times at the poll interval, until the printer has answered it more
+    // often than `answersBefore`; false when it never did, it left the bus or the update was abandoned.
+    bool askUntilAnswered(KVXQuery query, unsigned answersBefore);
+    // The resume step could not read what it decides on: the update stops with its progress kept
+    // (in the device information and the journal) so that it can be resumed. A printer that left the
+    // bus is waited for instead.
+    void stopUnanswered(const QString &what);
 
     std::atomic<int> m_updateThreads{0};
     std::atomic<bool> m_updateInProgress{false};
@@ -199,6 +211,7 @@ private:
     QString m_colorTableFailure;                      // the update's worker only
     mutable QMutex m_statusCodeMutex;
     QString m_lastStatusCode;                         // guarded by m_statusCodeMutex
+    std::array<std::atomic<unsigned>, 7> m_queryAnswers{};  // by KVXQuery
 
     friend class PXUSBPrinter;
 };

@@ -11,6 +11,9 @@
 #include "printers/KVXModels.h"
 #include "printers/KVXStatus.h"
 
+#include <algorithm>
+#include <iterator>
+
 QString PXUSBPrinterKVX::stringForQXStatusString(const QString &codeText)
 {
     return ::stringForQXStatusString(codeText);
@@ -37,7 +40,14 @@ void PXUSBPrinterKVX::runQuery(KVXQuery query)
             m_lastStatusCode = code.value_or(QString());
         }
         const std::optional<QString> value = queryValueForReply(query, reply);
+        if (replyText(reply))
+            ++m_queryAnswers[static_cast<size_t>(query)];
         if (!value)
+            return;
+        // A serial number that was read once stays when a later read fails: the placeholder is for
+        // a printer that never told it.
+        if (query == KVXQuery::SerialNumber && !hasReply(reply)
+            && !deviceInfoDict()->string(MOBREL_PXPrinterSerialNumber).isNull())
             return;
         // The store and its announcement happen on the main thread, in the order the replies came.
         auto self = std::static_pointer_cast<PXUSBPrinterKVX>(shared_from_this());
@@ -49,6 +59,11 @@ void PXUSBPrinterKVX::runQuery(KVXQuery query)
                 logLine(LogLevel::Info, line);
         });
     });
+}
+
+unsigned PXUSBPrinterKVX::queryAnswers(KVXQuery query) const
+{
+    return m_queryAnswers[static_cast<size_t>(query)].load();
 }
 
 QString PXUSBPrinterKVX::lastStatusCode() const
@@ -94,10 +109,26 @@ QString PXUSBPrinterKVX::image() const
 void PXUSBPrinterKVX::getDeviceCustomInfo()
 {
     if (holdInterfaceOpen()) {
+        const auto answersSoFar = [this] {
+            unsigned total = 0;
+            for (KVXQuery query : kProbeQueries)
+                total += queryAnswers(query);
+            return total;
+        };
+        const unsigned before = answersSoFar();
         for (KVXQuery query : kProbeQueries)
             runQuery(query);
         // Let go after the last reply; the last hold closes it, also when it was open before the probe.
-        queueWhileAttached([this] { releaseInterfaceHold(); });
+        queueWhileAttached([this, before, answersSoFar] {
+            const unsigned asked = unsigned(std::size(kProbeQueries));
+            const unsigned answered = std::min(answersSoFar() - before, asked);
+            if (answered < asked)
+                logLine(LogLevel::Info, QString::number(asked - answered) + QStringLiteral(" of ") + QString::number(asked)
+                                            + QStringLiteral(" answers from ") + descriptionUTF8()
+                                            + QStringLiteral(" did not come; it keeps the values read before. Check its "
+                                                             "cable and power; plugging it in again reads them anew."));
+            releaseInterfaceHold();
+        });
     }
     verifyFirmwareArchive();
     const QString version = newFirmwareVersion();

@@ -179,7 +179,9 @@ void PXUSBPrinterKVX::runStage1()
     operation->setStage(Stage::WaitingForIdle, QStringLiteral("waiting for the printer to be Idle"));
     if (!waitForPrinterStatusCode(QStringLiteral("00000"))) {
         closeInterface();
-        endUpdateWithFailure(QStringLiteral("The printer did not become ready for the update."));
+        endUpdateWithFailure(hasLeftBus() ? QStringLiteral("The printer was disconnected before the update started; nothing "
+                                                           "was changed on it. Connect it and try the update again.")
+                                          : QStringLiteral("The printer did not become ready for the update."));
         return;
     }
     operation->setStage(Stage::EnteringUpdateMode, QStringLiteral("telling the printer to enter its update mode"));
@@ -274,6 +276,7 @@ void PXUSBPrinterKVX::probeAtInit()
     if (!progressValue.isValid())
         return;
     const std::shared_ptr<KVXUpdateOperation> operation = updateOperation();
+    const unsigned statusAnswers = queryAnswers(KVXQuery::PrinterStatus);
     if (state() == PXUSBStateOpen || openInterface() == kIOReturnSuccess) {
         updatePrinterStatus();
         asyncOnCommandQueue([this] { closeInterface(); });
@@ -281,6 +284,13 @@ void PXUSBPrinterKVX::probeAtInit()
     waitForQueuedExchanges();
     setInFirmwareUpdate(true);
     const int progress = progressValue.toInt();
+    // What is decided below rests on the printer's own answers, never on a placeholder or on a value
+    // restored from before the restart.
+    if ((progress == KVXFirmwareStatusWaitingForUpdate || progress == KVXFirmwareStatusRebootingAfterUpdate)
+        && !askUntilAnswered(KVXQuery::PrinterStatus, statusAnswers)) {
+        stopUnanswered(QStringLiteral("its status"));
+        return;
+    }
     if (progress == KVXFirmwareStatusWaitingForUpdate) {
         logLine(LogLevel::Info, QStringLiteral("found a device waiting for firmware update"));
         if (printerStatus() == stringForQXStatusString(QStringLiteral("FU00001"))) {
@@ -302,10 +312,15 @@ void PXUSBPrinterKVX::probeAtInit()
         }
         if (operation)
             operation->setMessage(QStringLiteral("the printer is back; reading its new firmware version"));
+        const unsigned versionAnswers = queryAnswers(KVXQuery::FirmwareVersion);
         getDeviceCustomInfo();
         waitForQueuedExchanges();
         if (updateAbandoned())
             return;
+        if (!askUntilAnswered(KVXQuery::FirmwareVersion, versionAnswers)) {
+            stopUnanswered(QStringLiteral("its firmware version"));
+            return;
+        }
         const QString previous = deviceInfoDict()->string(MOBREL_PXPrinterFirmwareVersionPrevious);
         const QString current = deviceInfoDict()->string(MOBREL_PXPrinterFirmwareVersion);
         if (!previous.isNull() && previous != current) {
@@ -406,9 +421,12 @@ void PXUSBPrinterKVX::finishFirmwareUpdate()
         if (ok)
             operation->succeed(alert.messageText, alert.informativeText);
         else
-            operation->fail(m_colorTableFailure.isEmpty() ? QStringLiteral("the color tables could not be written")
-                                                          : m_colorTableFailure,
-                            false, alert.messageText, alert.informativeText);
+            // The printer runs its new firmware without the tables it needs: the journal keeps the
+            // update, so that a resume writes them.
+            operation->fail((m_colorTableFailure.isEmpty() ? QStringLiteral("The color tables could not be written.")
+                                                           : m_colorTableFailure)
+                                + QStringLiteral(" Resume the update to write the color tables again."),
+                            true, alert.messageText, alert.informativeText);
     }
     showUpdateSheet(alert);
 }
@@ -445,8 +463,10 @@ bool PXUSBPrinterKVX::updateColorTables()
         if (sendUpdateCommand(code, payload))
             return true;
         if (m_colorTableFailure.isEmpty())
-            m_colorTableFailure = QStringLiteral("Writing ") + what + QStringLiteral(" failed (")
-                + PXFormat::ioReturnName(writeStatus()) + QStringLiteral(").");
+            m_colorTableFailure = writeStatus() == kIOReturnNoDevice
+                ? QStringLiteral("The printer was disconnected while ") + what + QStringLiteral(" was written.")
+                : QStringLiteral("Writing ") + what + QStringLiteral(" failed (") + PXFormat::ioReturnName(writeStatus())
+                    + QStringLiteral(").");
         return false;
     };
     bool ok = sent(KVXCommandTableClear, QByteArray(), QStringLiteral("the color table clear command"));
@@ -487,7 +507,7 @@ bool PXUSBPrinterKVX::updateColorTables()
     asyncOnCommandQueue([this] { closeInterface(); });
     // A printer that left during the tables did not get them.
     if (ok && hasLeftBus()) {
-        m_colorTableFailure = QStringLiteral("The printer left the bus during the color tables.");
+        m_colorTableFailure = QStringLiteral("The printer was disconnected during the color tables.");
         ok = false;
     }
     return ok;
@@ -651,6 +671,52 @@ bool PXUSBPrinterKVX::openForUpdate()
     if (!waitForQueuedExchanges() && updateAbandoned())
         return false;
     return state() == PXUSBStateOpen || openInterface() == kIOReturnSuccess;
+}
+
+bool PXUSBPrinterKVX::askUntilAnswered(KVXQuery query, unsigned answersBefore)
+{
+    constexpr int kAttempts = 3;
+    const std::shared_ptr<KVXUpdateOperation> operation = updateOperation();
+    const U::Bounds bounds = operation ? operation->bounds() : U::Bounds();
+    for (int attempt = 0;; ++attempt) {
+        if (queryAnswers(query) > answersBefore)
+            return true;
+        if (attempt == kAttempts || hasLeftBus() || updateAbandoned() || !operation)
+            return false;
+        logLine(LogLevel::Info, QStringLiteral("no answer to ") + QLatin1String(queryInfo(query).operation)
+                                    + QStringLiteral(" from ") + descriptionUTF8() + QStringLiteral("; asking again"));
+        operation->waitFor([this] { return hasLeftBus(); }, bounds.pollInterval);
+        if (!holdInterfaceOpen())
+            continue;
+        runQuery(query);
+        queueWhileAttached([this] { releaseInterfaceHold(); });
+        waitForQueuedExchanges();
+    }
+}
+
+void PXUSBPrinterKVX::stopUnanswered(const QString &what)
+{
+    const std::shared_ptr<KVXUpdateOperation> operation = updateOperation();
+    // A printer that left is waited for by the update, within its restart bound.
+    if (updateAbandoned() || hasLeftBus())
+        return;
+    const QString reason = isOwnedValue() == -1
+        ? QStringLiteral("Another application is using the printer, so its update cannot go on. Quit that "
+                         "application, then resume the update.")
+        : QStringLiteral("The printer did not tell ") + what
+            + QStringLiteral(" after its restart. Check its connection, then resume the update.");
+    logLine(LogLevel::Info, QStringLiteral("firmware update stopped on ") + descriptionUTF8() + QStringLiteral(": ") + reason);
+    setUpdateInProgress(false);
+    setInFirmwareUpdate(false);
+    setStatusString(QStringLiteral(""));
+    Alert alert;
+    alert.messageText = U::kFailureMessage;
+    alert.informativeText = reason;
+    alert.buttons = {QStringLiteral("Ok")};
+    // The progress stays where it is, in the device information and in the journal.
+    if (operation)
+        operation->fail(reason, true, alert.messageText, alert.informativeText);
+    showUpdateSheet(alert);
 }
 
 bool PXUSBPrinterKVX::isUpdateRunning() const

@@ -298,7 +298,8 @@ TEST_F(PrinterProtocolScenario, ATimeOutLogsBothLinesAndKeepsTheValue)
     EXPECT_FALSE(log.contains(QStringLiteral("printer firmware version:")));
 }
 
-// A write that fails is reported without holding up the queue; the query then stores its placeholder.
+// A write that fails is reported without holding up the queue; the query logs its placeholder and
+// keeps the serial number read before.
 TEST_F(PrinterProtocolScenario, ACommandOnAClosedInterfaceIsReported)
 {
     attach(QStringLiteral("QX30:serial=ABC"));
@@ -313,7 +314,7 @@ TEST_F(PrinterProtocolScenario, ACommandOnAClosedInterfaceIsReported)
     ASSERT_EQ(notices.size(), 2);
     EXPECT_EQ(notices[0].alert.messageText, QStringLiteral("Communication error"));
     EXPECT_EQ(notices[1].alert.messageText, QStringLiteral("Internal error L414"));
-    EXPECT_EQ(printer->printerSerialNumber(), QStringLiteral("NULL"));
+    EXPECT_EQ(printer->printerSerialNumber(), QStringLiteral("ABC"));
     EXPECT_TRUE(log.contains(infoLine(QStringLiteral("printerSerialNumber: NULL"))));
 }
 

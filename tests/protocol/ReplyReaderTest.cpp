@@ -110,9 +110,14 @@ TEST(ReplyReader, BodyWithoutCarriageReturnIsKeptWhole)
     EXPECT_GE(reply.size(), 256);
     EXPECT_STREQ(reply.constData(), "abcd");
 
-    // A short body leaves no stale header bytes in the text.
-    CannedBackchannel shortBody;
-    EXPECT_STREQ(shortBody.reply("00000010", "xy").constData(), "xy");
+    // A body that ends at its CR before the announced length is complete; one cut off before both is
+    // no reply, so a value cut short never replaces a known one.
+    CannedBackchannel endsEarly;
+    EXPECT_STREQ(endsEarly.reply("00000010", "xy\r").constData(), "xy");
+    LogCapture log;
+    CannedBackchannel cutOff;
+    EXPECT_TRUE(cutOff.reply("00000010", "xy").isNull());
+    EXPECT_TRUE(log.contains(infoLine(QStringLiteral("short reply (2 of 10 bytes) on backchannel of KVX QX30 SN1"))));
 }
 
 TEST(ReplyReader, TimeOutLogsBothLines)
