@@ -28,13 +28,18 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <thread>
 
 namespace {
 
-// One emulated bus: a transfer holds it for the latency.
+// One emulated bus. Transfers are served one after another, each taking the latency, as a host
+// controller serves the transfers queued for it: a transfer takes the next free slot on the bus's
+// timeline and its caller waits until that slot ends. The bus is idle only while no transfer is
+// waiting, so what lengthens the probe beyond transfers × latency is the program's own time (or the
+// machine's scheduling of its threads), not the hand-over from one waiting thread to the next.
 class BusTiming {
 public:
     explicit BusTiming(std::chrono::microseconds latency) : m_latency(latency) {}
@@ -44,13 +49,15 @@ public:
         m_transfers.fetch_add(1, std::memory_order_relaxed);
         if (m_latency.count() == 0)
             return;
-        std::lock_guard lock(m_mutex);
         timespec until{};
-        clock_gettime(CLOCK_MONOTONIC, &until);
-        until.tv_nsec += static_cast<long>(m_latency.count()) * 1000;
-        if (until.tv_nsec >= 1000000000) {
-            until.tv_nsec -= 1000000000;
-            ++until.tv_sec;
+        {
+            std::lock_guard lock(m_mutex);
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            const int64_t nowNs = int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+            m_freeAtNs = std::max(m_freeAtNs, nowNs) + int64_t(m_latency.count()) * 1000;
+            until.tv_sec = static_cast<time_t>(m_freeAtNs / 1000000000);
+            until.tv_nsec = static_cast<long>(m_freeAtNs % 1000000000);
         }
         while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
         }
@@ -60,6 +67,7 @@ public:
 private:
     const std::chrono::microseconds m_latency;
     std::mutex m_mutex;
+    int64_t m_freeAtNs = 0;  // when the last transfer given a slot ends
     std::atomic<long> m_transfers{0};
 };
 
@@ -106,9 +114,29 @@ std::shared_ptr<SimDevice> timedPrinter(int index, BusTiming &timing)
     return std::make_shared<TimedDevice>(std::make_shared<EmulatedPrinter>(setup), timing);
 }
 
+// The longest gap between two ticks of the main thread's timer, and the main thread's own CPU time
+// within it: a gap much longer than its CPU time is the machine's scheduling (other load on a shared
+// machine), not work of the program's.
+struct Stall {
+    qint64 wallNs = 0;
+    qint64 cpuNs = 0;
+    void add(const Stall &other)
+    {
+        if (other.wallNs > wallNs)
+            *this = other;
+    }
+};
+
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 // Runs the main thread's event loop with a 1 ms tick until done() holds; returns the longest gap
 // between two ticks (or from the start to the first tick).
-qint64 runUntil(const std::function<bool()> &done, qint64 timeoutMs = 60000)
+Stall runUntil(const std::function<bool()> &done, qint64 timeoutMs = 60000)
 {
     QEventLoop loop;
     QTimer tick;
@@ -117,17 +145,20 @@ qint64 runUntil(const std::function<bool()> &done, qint64 timeoutMs = 60000)
     QElapsedTimer clock;
     clock.start();
     qint64 last = 0;
-    qint64 longestGap = 0;
+    qint64 lastCpu = threadCpuNs();
+    Stall longest;
     QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
         const qint64 now = clock.nsecsElapsed();
-        longestGap = std::max(longestGap, now - last);
+        const qint64 cpu = threadCpuNs();
+        longest.add({now - last, cpu - lastCpu});
         last = now;
+        lastCpu = cpu;
         if (done() || now / 1000000 > timeoutMs)
             loop.quit();
     });
     tick.start();
     loop.exec();
-    return longestGap;
+    return longest;
 }
 
 // Every printer's probe has settled and what it queued on the main thread ran.
@@ -143,19 +174,19 @@ bool probesSettled(const PXPrinters &registry, int expected)
     return true;
 }
 
-void waitForProbes(const PXPrinters &registry, int expected, qint64 *longestGap = nullptr)
+void waitForProbes(const PXPrinters &registry, int expected, Stall *longestStall = nullptr)
 {
-    qint64 gap = 0;
+    Stall stall;
     for (;;) {
-        gap = std::max(gap, runUntil([&] { return probesSettled(registry, expected); }));
+        stall.add(runUntil([&] { return probesSettled(registry, expected); }));
         auto flushed = std::make_shared<std::atomic<bool>>(false);
         MainQueue::async([flushed] { flushed->store(true); });
-        gap = std::max(gap, runUntil([&] { return flushed->load(); }));
+        stall.add(runUntil([&] { return flushed->load(); }));
         if (probesSettled(registry, expected))
             break;
     }
-    if (longestGap)
-        *longestGap = gap;
+    if (longestStall)
+        *longestStall = stall;
 }
 
 void tearDown(std::unique_ptr<PXPrinters> &registry, std::unique_ptr<SimulatedBus> &bus)
@@ -202,7 +233,7 @@ BENCHMARK(BM_Probe64)->Arg(0)->Arg(125)->Unit(benchmark::kMillisecond)->UseRealT
 void BM_MainThreadStall32(benchmark::State &state)
 {
     constexpr int kPrinters = 32;
-    qint64 worst = 0;
+    Stall worst;
     for (auto _ : state) {
         BusTiming timing(std::chrono::microseconds(0));
         auto bus = std::make_unique<SimulatedBus>();
@@ -216,13 +247,14 @@ void BM_MainThreadStall32(benchmark::State &state)
             for (const auto &printer : printers)
                 bus->attach(printer, freshLocation());
         });
-        qint64 gap = 0;
-        waitForProbes(*registry, kPrinters, &gap);
+        Stall stall;
+        waitForProbes(*registry, kPrinters, &stall);
         arrivals.join();
-        worst = std::max(worst, gap);
+        worst.add(stall);
         tearDown(registry, bus);
     }
-    state.counters["longest_stall_ms"] = static_cast<double>(worst) / 1e6;
+    state.counters["longest_stall_ms"] = static_cast<double>(worst.wallNs) / 1e6;
+    state.counters["longest_stall_cpu_ms"] = static_cast<double>(worst.cpuNs) / 1e6;
 }
 BENCHMARK(BM_MainThreadStall32)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

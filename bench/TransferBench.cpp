@@ -24,6 +24,7 @@ void BM_FirmwareTransfer(benchmark::State &state)
     image.resize((image.size() + 3) / 4 * 4, '\0');
     const KVXCommandFrame frame = buildCommandFrame(KVXCommandFlashProgram, image);
     double seconds = 0;
+    double linkSeconds = 0;  // the arrival of the bytes alone, as the printer paced it
     for (auto _ : state) {
         state.PauseTiming();
         EmulatedPrinterSetup setup = EmulatedPrinterSetup::defaults(EmulatedModel::QX10, 0);
@@ -38,6 +39,7 @@ void BM_FirmwareTransfer(benchmark::State &state)
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (result != kIOReturnSuccess)
             state.SkipWithError("the emulated printer refused the frame");
+        linkSeconds += std::chrono::duration<double>(printer->state().lastTransferTime).count();
         state.PauseTiming();
         bus.detach(setup.locationId);
         state.ResumeTiming();
@@ -45,6 +47,9 @@ void BM_FirmwareTransfer(benchmark::State &state)
     const double achieved = static_cast<double>(frame.bytes.size()) * static_cast<double>(state.iterations()) / seconds;
     state.counters["set_rate"] = kRate;
     state.counters["achieved_rate"] = achieved;
+    // What the write took beyond the arrival of its bytes: the printer's handling of the frame once it
+    // is in (its image check) and the wake-up of the writing thread.
+    state.counters["beyond_link_ms"] = (seconds - linkSeconds) * 1000.0 / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_FirmwareTransfer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 

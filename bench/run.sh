@@ -9,7 +9,10 @@
 #
 # Figures of work on one thread (the check, the frame, the digest, verify-package against srec_info)
 # are CPU time, so that other load on a shared machine does not count against either side; the
-# probe, the main thread and the idle figures are wall-clock time.
+# probe, the main thread and the idle figures are wall-clock time. The main thread's stall also shows
+# the main thread's own CPU time within it: on a loaded machine the rest is the scheduler's. The
+# emulated bus of the probe serves transfers back to back from one timeline, as a host controller
+# does; the transfer figure also shows what the write took beyond the arrival of its bytes.
 #
 # References: a memchr scan of the image's line breaks (the floor of any line-based check),
 # srec_info (package srecord) on the same image, one memcpy of the frame's payload, libcrypto's
@@ -35,6 +38,18 @@ cd "$root"
 if [ "$build" = 1 ]; then
   cmake --preset bench >/dev/null
   cmake --build build-bench --target "${targets[@]}" -j"${KVX_BENCH_JOBS:-2}" >/dev/null
+fi
+
+# The reference of the verify-package figure: srec_info, from Debian's srecord package.
+if ! command -v srec_info >/dev/null; then
+  echo "bench/run.sh: srec_info (package srecord) is missing; installing it for the verify-package reference" >&2
+  if [ "$(id -u)" = 0 ]; then
+    apt-get install -y srecord >/dev/null 2>&1 || true
+  elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
+    sudo -n apt-get install -y srecord >/dev/null 2>&1 || true
+  fi
+  command -v srec_info >/dev/null \
+    || echo "bench/run.sh: srec_info could not be installed; the verify-package row has no reference (apt-get install srecord)" >&2
 fi
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/kvx-bench.XXXXXX")"
@@ -179,14 +194,18 @@ else:
 # Main thread.
 stall = bench("BM_MainThreadStall32")
 value = stall["longest_stall_ms"] if stall else None
-row("main thread: longest stall, 32 printers arriving", fmt(value, "ms", 1), "16.7 ms (one frame at 60 Hz)",
+own = stall.get("longest_stall_cpu_ms") if stall else None
+row("main thread: longest stall, 32 printers arriving", fmt(value, "ms", 1) + ("" if own is None else f" ({own:.1f} ms its own work)"),
+    "16.7 ms (one frame at 60 Hz)",
     "-" if value is None else f"{value / 16.7:.2f} frames", "< 16 ms", None if value is None else value < 16)
 
 # Firmware transfer at a set bulk rate (the emulator's rate= setup key).
 transfer = bench("BM_FirmwareTransfer")
 if transfer:
     achieved, rate = transfer["achieved_rate"], transfer["set_rate"]
-    row("firmware image frame through an emulated printer at rate=1000000", fmt(achieved / 1e6, "MB/s", 3),
+    beyond = transfer.get("beyond_link_ms")
+    row("firmware image frame through an emulated printer at rate=1000000", fmt(achieved / 1e6, "MB/s", 3)
+        + ("" if beyond is None else f" ({beyond:.1f} ms beyond the link)"),
         fmt(rate / 1e6, "MB/s", 3) + " (set rate)", f"{achieved / rate * 100:.1f} %", ">= 95 % of the rate", achieved >= 0.95 * rate)
 else:
     row("firmware image frame through an emulated printer at rate=1000000", "n/a", "-", "-", ">= 95 % of the rate", None)

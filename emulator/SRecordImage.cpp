@@ -49,6 +49,7 @@ QString readRecord(const QByteArray &line, Record *record)
     if (addressBytes == 0)
         return QStringLiteral("record type S%1 is not accepted").arg(record->type);
     QByteArray bytes;
+    bytes.reserve(line.size() / 2);
     for (qsizetype i = 2; i + 1 < line.size(); i += 2) {
         const int high = hexValue(line.at(i));
         const int low = hexValue(line.at(i + 1));
@@ -116,52 +117,53 @@ SRecordImageCheck checkSRecordImage(const QByteArray &payload, const QString &mo
         QByteArray line = lines.at(n);
         if (line.endsWith('\r'))
             line.chop(1);
-        const QString where = QStringLiteral("record %1: ").arg(n + 1);
+        // Made only for a refusal: formatting it for every record would cost more than the check.
+        const auto where = [n] { return QStringLiteral("record %1: ").arg(n + 1); };
         if (line.isEmpty())
-            return refuse(where + QStringLiteral("empty line"));
+            return refuse(where() + QStringLiteral("empty line"));
         Record record;
         const QString error = readRecord(line, &record);
         if (!error.isEmpty())
-            return refuse(where + error);
+            return refuse(where() + error);
         if (terminated)
-            return refuse(where + QStringLiteral("a record after the termination record"));
+            return refuse(where() + QStringLiteral("a record after the termination record"));
         if (n == 0) {
             if (record.type != 0)
-                return refuse(where + QStringLiteral("the image does not start with an S0 header record"));
+                return refuse(where() + QStringLiteral("the image does not start with an S0 header record"));
             const QByteArray version = record.data;
             for (char c : version) {
                 if (c < 0x20 || c > 0x7E)
-                    return refuse(where + QStringLiteral("the header's version is not printable text"));
+                    return refuse(where() + QStringLiteral("the header's version is not printable text"));
             }
             if (version.isEmpty() || version.size() > kMaxVersionLength)
-                return refuse(where + QStringLiteral("the header names no version of at most %1 characters").arg(kMaxVersionLength));
+                return refuse(where() + QStringLiteral("the header names no version of at most %1 characters").arg(kMaxVersionLength));
             check.version = QString::fromLatin1(version);
             continue;
         }
         if (record.type == 0)
-            return refuse(where + QStringLiteral("a second S0 header record"));
+            return refuse(where() + QStringLiteral("a second S0 header record"));
         if (isDataType(record.type)) {
             if (counted)
-                return refuse(where + QStringLiteral("a data record after the count record"));
+                return refuse(where() + QStringLiteral("a data record after the count record"));
             if (dataType != 0 && record.type != dataType)
-                return refuse(where + QStringLiteral("S%1 data mixed with S%2 data").arg(record.type).arg(dataType));
+                return refuse(where() + QStringLiteral("S%1 data mixed with S%2 data").arg(record.type).arg(dataType));
             dataType = record.type;
             ++check.dataRecords;
             check.dataBytes += record.data.size();
         } else if (isCountType(record.type)) {
             if (counted)
-                return refuse(where + QStringLiteral("a second count record"));
+                return refuse(where() + QStringLiteral("a second count record"));
             if (!record.data.isEmpty() || record.address != static_cast<quint32>(check.dataRecords))
-                return refuse(where + QStringLiteral("the count record says %1 data records, the image has %2")
+                return refuse(where() + QStringLiteral("the count record says %1 data records, the image has %2")
                                           .arg(record.address).arg(check.dataRecords));
             counted = true;
         } else if (isTerminationType(record.type)) {
             if (dataType == 0)
-                return refuse(where + QStringLiteral("a termination record before any data"));
+                return refuse(where() + QStringLiteral("a termination record before any data"));
             if (record.type != terminationFor(dataType))
-                return refuse(where + QStringLiteral("S%1 data must end with an S%2 record").arg(dataType).arg(terminationFor(dataType)));
+                return refuse(where() + QStringLiteral("S%1 data must end with an S%2 record").arg(dataType).arg(terminationFor(dataType)));
             if (!record.data.isEmpty())
-                return refuse(where + QStringLiteral("the termination record carries data"));
+                return refuse(where() + QStringLiteral("the termination record carries data"));
             terminated = true;
         }
     }

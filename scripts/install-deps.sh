@@ -8,6 +8,8 @@ packages=(
   qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-l10n-tools libgl-dev
   libusb-1.0-0-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # srec_info, the reference of bench/run.sh's verify-package figure.
+  srecord
   xvfb xauth x11-apps imagemagick
   cups cups-client cups-bsd
   libumockdev-dev umockdev

@@ -4,14 +4,19 @@
 #include "diagnostics/MOBREL_Log.h"
 #include "platform/app/Resources.h"
 #include "printers/DeviceInfoKeys.h"
+#include "printers/PackageFileContent.h"
 #include "printers/SRecord.h"
 
-#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
+// The SHA-1 primitive is marked for retirement in favour of the provider interface, whose start-up
+// cost is the point of calling it directly.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/sha.h>
+
+#include <cstring>
+#include <optional>
 
 namespace KVXFirmwarePackage {
 
@@ -34,7 +39,10 @@ QString orNullText(const QString &text)
     return text.isNull() ? QStringLiteral("(null)") : text;
 }
 
-PackageFile readPackageFile(const QString &name)
+// Finds one package file, checks its size, reads or maps it and logs its length and digest; look
+// sees the bytes while they are at hand.
+PackageFile readPackageFile(const QString &name, PackageFileContent::Use use,
+                            const std::function<void(const PackageFile &, QByteArrayView)> &look)
 {
     PackageFile file;
     file.name = name;
@@ -42,38 +50,46 @@ PackageFile readPackageFile(const QString &name)
     const QString base = dot < 0 ? name : name.left(dot);
     const QString type = dot < 0 ? QString() : name.mid(dot + 1);
     file.path = Resources::pathForResource(base, type);
+    std::optional<PackageFileContent> content;
+    QByteArrayView bytes;
     if (!file.path.isNull()) {
-        QFile in(file.path);
-        if (in.open(QIODevice::ReadOnly)) {
-            // The size is checked before reading, and the read stops one byte behind the limit anyway,
-            // for a file that grows meanwhile or reports no size. The first read asks only for what the
-            // file says it holds, so a small file never costs a buffer of the limit's size.
-            file.tooLarge = in.size() > kPackageFileLimit;
-            if (!file.tooLarge) {
-                file.bytes = in.read(in.size() + 1);
-                while (!in.atEnd() && file.bytes.size() <= kPackageFileLimit) {
-                    const QByteArray more = in.read(qMin<qint64>(1 << 20, kPackageFileLimit + 1 - file.bytes.size()));
-                    if (more.isEmpty())
-                        break;
-                    file.bytes += more;
-                }
-                file.tooLarge = file.bytes.size() > kPackageFileLimit;
-            }
-            if (file.tooLarge) {
-                file.bytes.clear();
-                logLine(LogLevel::Warn, QStringLiteral("the package file ") + file.path
-                                            + QStringLiteral(" is larger than ") + QString::number(kPackageFileLimit)
-                                            + QStringLiteral(" bytes and is not used"));
-            }
-        }
+        content.emplace(file.path, kPackageFileLimit, use);
+        file.tooLarge = content->tooLarge();
+        if (file.tooLarge)
+            logLine(LogLevel::Warn, QStringLiteral("the package file ") + file.path
+                                        + QStringLiteral(" is larger than ") + QString::number(kPackageFileLimit)
+                                        + QStringLiteral(" bytes and is not used"));
+        bytes = content->bytes();
     }
-    logLine(LogLevel::Info, QStringLiteral("got data of length ") + QString::number(file.bytes.size())
+    file.length = bytes.size();
+    logLine(LogLevel::Info, QStringLiteral("got data of length ") + QString::number(file.length)
                                 + QStringLiteral(" for file at path ") + orNullText(file.path));
-    if (!file.bytes.isEmpty()) {
-        file.digestHex = verifyBlob(file.bytes);
+    if (!bytes.isEmpty()) {
+        file.digestHex = verifyBlob(bytes);
         logLine(LogLevel::Info, QStringLiteral("hash for ") + name + QLatin1Char(':') + orNullText(file.digestHex));
+        if (use == PackageFileContent::Use::Keep)
+            file.bytes = content->keptBytes();
     }
+    if (look)
+        look(file, bytes);
     return file;
+}
+
+Package readPackage(uint16_t productID, const QString &model, PackageFileContent::Use use,
+                    const PackageFileLook &look)
+{
+    logLine(LogLevel::Info, QStringLiteral("switching on ") + QString::number(productID));
+    Package package;
+    package.fileNames = fileNamesForModel(model);
+    package.exists = !package.fileNames.isEmpty();
+    for (int position = 0; position < package.fileNames.size(); ++position) {
+        package.files << readPackageFile(package.fileNames.at(position), use,
+                                         [&](const PackageFile &file, QByteArrayView bytes) {
+                                             if (look)
+                                                 look(position, file, bytes);
+                                         });
+    }
+    return package;
 }
 
 QString nameAt(const QVariantMap &info, int position)
@@ -115,7 +131,7 @@ bool Package::isComplete() const
     if (!exists || files.size() != 3)
         return false;
     for (const PackageFile &file : files) {
-        if (file.bytes.isEmpty())
+        if (file.length == 0)
             return false;
     }
     return true;
@@ -138,7 +154,7 @@ QStringList Package::missingFileNames() const
 {
     QStringList missing;
     for (const PackageFile &file : files) {
-        if (file.bytes.isEmpty())
+        if (file.length == 0)
             missing << file.name;
     }
     return missing;
@@ -146,13 +162,12 @@ QStringList Package::missingFileNames() const
 
 Package loadPackage(uint16_t productID, const QString &model)
 {
-    logLine(LogLevel::Info, QStringLiteral("switching on ") + QString::number(productID));
-    Package package;
-    package.fileNames = fileNamesForModel(model);
-    package.exists = !package.fileNames.isEmpty();
-    for (const QString &name : std::as_const(package.fileNames))
-        package.files << readPackageFile(name);
-    return package;
+    return readPackage(productID, model, PackageFileContent::Use::Keep, nullptr);
+}
+
+Package inspectPackage(uint16_t productID, const QString &model, const PackageFileLook &look)
+{
+    return readPackage(productID, model, PackageFileContent::Use::LookInPlace, look);
 }
 
 QByteArray digestKey()
@@ -168,7 +183,7 @@ QByteArray digestKey()
     return QByteArray(kDefaultDigestKey);
 }
 
-QString verifyBlob(const QByteArray &data)
+QString verifyBlob(QByteArrayView data)
 {
     if (data.isEmpty())
         return QString();
@@ -181,17 +196,37 @@ QString verifyBlob(const QByteArray &data)
     return QString::fromLatin1(digest.left(16).toHex());
 }
 
-QByteArray packageDigest(const QByteArray &data, const QByteArray &key)
+QByteArray packageDigest(QByteArrayView data, const QByteArray &key)
 {
-    // libcrypto's SHA-1 runs on the processor's SHA instructions where it has them: several times
-    // faster than Qt's on an 80 MB image, and this runs at every probe.
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (!HMAC(EVP_sha1(), key.constData(), static_cast<int>(key.size()),
-              reinterpret_cast<const unsigned char *>(data.constData()), static_cast<size_t>(data.size()), digest,
-              &length))
-        return QByteArray();
-    return QByteArray(reinterpret_cast<const char *>(digest), static_cast<qsizetype>(length));
+    // HMAC (RFC 2104) over libcrypto's SHA-1, which runs on the processor's SHA instructions where it
+    // has them: several times faster than Qt's on a large image, and this runs at every probe. The
+    // SHA-1 primitive is called directly because libcrypto's HMAC goes through its provider machinery,
+    // whose set-up costs more than checking a whole image of several megabytes.
+    constexpr int kBlock = SHA_CBLOCK;
+    unsigned char block[kBlock] = {};
+    if (key.size() > kBlock)
+        SHA1(reinterpret_cast<const unsigned char *>(key.constData()), static_cast<size_t>(key.size()), block);
+    else
+        std::memcpy(block, key.constData(), static_cast<size_t>(key.size()));
+
+    unsigned char pad[kBlock];
+    unsigned char inner[SHA_DIGEST_LENGTH];
+    SHA_CTX context;
+    for (int i = 0; i < kBlock; ++i)
+        pad[i] = block[i] ^ 0x36;
+    SHA1_Init(&context);
+    SHA1_Update(&context, pad, kBlock);
+    SHA1_Update(&context, data.data(), static_cast<size_t>(data.size()));
+    SHA1_Final(inner, &context);
+
+    unsigned char digest[SHA_DIGEST_LENGTH];
+    for (int i = 0; i < kBlock; ++i)
+        pad[i] = block[i] ^ 0x5C;
+    SHA1_Init(&context);
+    SHA1_Update(&context, pad, kBlock);
+    SHA1_Update(&context, inner, SHA_DIGEST_LENGTH);
+    SHA1_Final(digest, &context);
+    return QByteArray(reinterpret_cast<const char *>(digest), SHA_DIGEST_LENGTH);
 }
 
 qsizetype paddedLength(qsizetype length)
@@ -214,16 +249,24 @@ QByteArray paddedData(const QByteArray &data)
     return result;
 }
 
-uint16_t checksumForData(const QByteArray &data)
+ByteSums byteSums(QByteArrayView data)
 {
+    // Both sums wrap like the 32-bit registers they were designed with. The signed sum is the unsigned
+    // one less 256 for every byte from 0x80 up, so one pass adds the bytes and counts those.
     uint32_t u = 0;
-    int32_t s = 0;
-    const char *bytes = data.constData();
-    for (qsizetype i = data.size() - 1; i >= 0; --i) {
-        u += static_cast<unsigned char>(bytes[i]);
-        // Both sums wrap like the 32-bit registers they were designed with.
-        s = static_cast<int32_t>(static_cast<uint32_t>(s) + static_cast<uint32_t>(static_cast<signed char>(bytes[i])));
+    uint32_t high = 0;
+    const auto *bytes = reinterpret_cast<const unsigned char *>(data.data());
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        u += bytes[i];
+        high += bytes[i] >> 7;
     }
+    return {u, static_cast<int32_t>(u - (high << 8))};
+}
+
+uint16_t checksumForSums(ByteSums sums)
+{
+    uint32_t u = sums.unsignedSum;
+    int32_t s = sums.signedSum;
     logLine(LogLevel::Info, QStringLiteral("ucount = ") + QString::number(u) + QStringLiteral(";scount = ")
                                 + QString::number(s));
     u = ~u;
@@ -236,6 +279,11 @@ uint16_t checksumForData(const QByteArray &data)
     logLine(LogLevel::Info, QStringLiteral("u16count ~= ") + QStringLiteral("%1").arg(u16, 4, 16, QLatin1Char('0'))
                                 + QStringLiteral(";s16count ~= ") + QStringLiteral("%1").arg(s16, 4, 16, QLatin1Char('0')));
     return u16;
+}
+
+uint16_t checksumForData(QByteArrayView data)
+{
+    return checksumForSums(byteSums(data));
 }
 
 QStringList fileNames(const QVariantMap &info)

@@ -10,12 +10,14 @@
 // each file's bytes under its own name), so the derived values here are functions of those entries.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 
 #include <cstdint>
+#include <functional>
 
 namespace KVXFirmwarePackage {
 
@@ -35,7 +37,8 @@ inline constexpr qint64 kPackageFileLimit = 64 * 1024 * 1024;
 struct PackageFile {
     QString name;
     QString path;       // null when the resource was not found
-    QByteArray bytes;   // empty when the file is missing, unreadable or too large
+    qsizetype length = 0;  // the bytes found; 0 when the file is missing, unreadable or too large
+    QByteArray bytes;   // the bytes, when the package keeps them (loadPackage); else empty
     QString digestHex;  // null when there were no bytes
     bool tooLarge = false;  // larger than kPackageFileLimit, so not read
 };
@@ -55,16 +58,24 @@ struct Package {
 };
 
 // verifyFirmwareArchive: "switching on %u", then for each file of the model's package its lookup,
-// read, "got data of length %u for file at path %@" and "hash for %@:%@" lines.
+// read, "got data of length %u for file at path %@" and "hash for %@:%@" lines. The files' bytes are
+// kept in the package (for the printer's device information).
 Package loadPackage(uint16_t productID, const QString &model);
+
+// The same look at the package, with the same log lines, for a caller that only reads the files: each
+// file is mapped rather than read, and look(position, file, bytes) sees its bytes in place, after its
+// digest, for as long as the call runs. The package keeps no bytes; each file's length tells what
+// was found.
+using PackageFileLook = std::function<void(int position, const PackageFile &file, QByteArrayView bytes)>;
+Package inspectPackage(uint16_t productID, const QString &model, const PackageFileLook &look);
 
 // verifyBlob: the HMAC-SHA1 of the bytes under the package digest key; logs "computed hash data:"
 // and the 17-byte digest buffer (16 digest bytes and a zero). Returns the 16 bytes as lower-case
 // hexadecimal text, or a null QString for empty input.
-QString verifyBlob(const QByteArray &data);
+QString verifyBlob(QByteArrayView data);
 
 // The 20-byte HMAC-SHA1 of the bytes under the key, without a log line.
-QByteArray packageDigest(const QByteArray &data, const QByteArray &key);
+QByteArray packageDigest(QByteArrayView data, const QByteArray &key);
 
 // The key of the package digest: "digest-key" in kvx-printer-utility/package.conf of the XDG
 // configuration directories when present, else the fixed default. The digest only reaches the log.
@@ -78,7 +89,17 @@ QByteArray paddedData(const QByteArray &data);
 qsizetype paddedLength(qsizetype length);
 
 // checksumForData: 0xFFFF minus the unsigned byte sum modulo 65536; logs its three lines.
-uint16_t checksumForData(const QByteArray &data);
+uint16_t checksumForData(QByteArrayView data);
+
+// The checksum in two steps, for bytes that are gone by the time the checksum is logged: the two
+// 32-bit byte sums (unsigned and signed, wrapping), then the checksum from them with its log lines.
+// Zero bytes added to the end change neither sum.
+struct ByteSums {
+    uint32_t unsignedSum = 0;
+    int32_t signedSum = 0;
+};
+ByteSums byteSums(QByteArrayView data);
+uint16_t checksumForSums(ByteSums sums);
 
 // Accessors over the device-information entries (a snapshot of them).
 QStringList fileNames(const QVariantMap &info);

@@ -24,30 +24,39 @@ KVXPackageReport verifyPackage(const QString &model, uint16_t productID)
     namespace P = KVXFirmwarePackage;
     KVXPackageReport report;
     report.model = model;
-    const P::Package package = P::loadPackage(productID, model);
+    // Each file is looked at in place, once: the image's check and the tables' byte sums are taken
+    // while it is mapped, right after its digest. Their log lines come afterwards, in the order a
+    // printer's package check writes them.
+    SRecordCheck check = checkSRecData(QByteArrayView());
+    P::ByteSums tableSums[3];
+    const P::Package package = P::inspectPackage(productID, model,
+                                                 [&](int position, const P::PackageFile &, QByteArrayView bytes) {
+                                                     if (position == P::kFirmwareImage)
+                                                         check = checkSRecData(bytes);
+                                                     else if (position < 3)
+                                                         tableSums[position] = P::byteSums(bytes);
+                                                 });
     report.hasPackage = package.exists;
     if (!package.exists)
         return report;
     for (const P::PackageFile &file : package.files)
-        report.files << KVXPackageReport::File{file.name, file.path, file.bytes.size(), file.digestHex, file.tooLarge};
+        report.files << KVXPackageReport::File{file.name, file.path, file.length, file.digestHex, file.tooLarge};
     report.complete = package.isComplete();
 
-    const QVariantMap info = package.entries();
-    const QByteArray image = info.value(package.fileNames.value(P::kFirmwareImage)).toByteArray();
-    const SRecordCheck check = checkSRecData(image);
+    const QVariantMap names = package.entries();  // the file list; no bytes are kept
     report.firmwareImageValid = check.passed();
     report.firmwareImageProblem = check.reason();
-    report.versionText = P::newFirmwareVersion(info);
-    report.cwd300Version = P::cwd300Version(info);
-    report.cwd600Version = P::cwd600Version(info);
-    // The blob is the checked image extended: neither checked again nor copied to learn its length.
-    report.firmwareBlobLength = report.firmwareImageValid ? P::paddedLength(image.size()) : 0;
-    const QByteArray table300 = P::cwd300Blob(info);
-    const QByteArray table600 = P::cwd600Blob(info);
-    report.cwd300BlobLength = table300.size();
-    report.cwd600BlobLength = table600.size();
-    report.cwd300Checksum = P::checksumForData(table300);
-    report.cwd600Checksum = P::checksumForData(table600);
+    report.versionText = P::newFirmwareVersion(names);
+    report.cwd300Version = P::cwd300Version(names);
+    report.cwd600Version = P::cwd600Version(names);
+    // The blobs are the files extended to a multiple of 4; only their lengths are reported.
+    const auto fileLength = [&](int position) { return position < package.files.size() ? package.files.at(position).length : 0; };
+    report.firmwareBlobLength = report.firmwareImageValid ? P::paddedLength(fileLength(P::kFirmwareImage)) : 0;
+    report.cwd300BlobLength = P::paddedLength(fileLength(P::kColorTable300));
+    report.cwd600BlobLength = P::paddedLength(fileLength(P::kColorTable600));
+    // Zero bytes of the extension change no sum, so the blobs' checksums are the files'.
+    report.cwd300Checksum = P::checksumForSums(tableSums[P::kColorTable300]);
+    report.cwd600Checksum = P::checksumForSums(tableSums[P::kColorTable600]);
     return report;
 }
 

@@ -122,9 +122,10 @@ void PXPrinters::getPrintingDevices()
     std::shared_ptr<UsbIterator> iterator;
     IOReturn result = m_notifyPort->addMatchingNotification(
         UsbNotificationKind::Matched, kPrinterInterfaceClass, kPrinterInterfaceSubClass,
-        [guard](UsbIterator &arrivals) {
-            if (guard)
-                guard->newPrinterCallback(arrivals);
+        [guard](UsbIterator &) {
+            // A walk under way takes these arrivals too.
+            if (guard && !guard->m_arrivalsPending)
+                guard->continueArrivals();
         },
         &iterator);
     m_printerIterator = iterator;
@@ -150,6 +151,49 @@ void PXPrinters::getPrintingDevices()
 void PXPrinters::newPrinterCallback(UsbIterator &iterator)
 {
     walkIterator(iterator, [this](io_service_t service) { arrivalOfService(service); });
+}
+
+void PXPrinters::continueArrivals()
+{
+    m_arrivalsPending = false;
+    if (m_shutDown || !m_printerIterator)
+        return;
+    // One printer, then the rest of the walk in the next turn. The iterator is armed again only at
+    // the end of its walk, so printers that arrive meanwhile join this walk.
+    const std::shared_ptr<UsbIterator> iterator = m_printerIterator;
+    if (!iterator->isValid()) {
+        if (++m_arrivalWalkResets > kMaxIteratorResets) {
+            logLine(LogLevel::Warn, QStringLiteral("the USB registry keeps changing; stopped walking its services"));
+            m_arrivalWalkResets = 0;
+            return;
+        }
+        iterator->reset();
+    }
+    const io_service_t service = iterator->next();
+    if (service == 0) {
+        m_arrivalWalkResets = 0;
+        return;
+    }
+    arrivalOfService(service);
+    m_arrivalsPending = true;
+    QPointer<PXPrinters> guard(this);
+    QMetaObject::invokeMethod(
+        this,
+        [guard] {
+            if (guard && guard->m_arrivalsPending)
+                guard->continueArrivals();
+        },
+        Qt::QueuedConnection);
+}
+
+void PXPrinters::finishPendingArrivals()
+{
+    // A printer reported as arrived is added before any removal reported after it is looked at.
+    if (!m_arrivalsPending || !m_printerIterator)
+        return;
+    m_arrivalsPending = false;
+    m_arrivalWalkResets = 0;
+    newPrinterCallback(*m_printerIterator);
 }
 
 void PXPrinters::arrivalOfService(io_service_t service)
@@ -245,6 +289,7 @@ void PXPrinters::addPrinter(std::shared_ptr<PXUSBPrinterKVX> printer)
 
 void PXPrinters::deviceRemovedCallback(UsbIterator &iterator)
 {
+    finishPendingArrivals();
     walkIterator(iterator, [this](io_service_t service) { removedDeviceObject(service); });
 }
 

@@ -90,6 +90,10 @@ private:
     void newPrinterCallback(UsbIterator &iterator);
     void deviceRemovedCallback(UsbIterator &iterator);
     void arrivalOfService(io_service_t service);
+    // Arrivals reported while running take one printer per turn of the event loop, so that many
+    // printers plugged in at once (a hub) never hold the main thread for long.
+    void continueArrivals();
+    void finishPendingArrivals();
     void buildPrinter(const std::shared_ptr<UsbInterface> &interface, io_service_t service);
     void keepSelectionAfterRemoval(int removedRow);
 
@@ -102,4 +106,6 @@ private:
     PXPrintersTableView m_tableView;
     KVXUpdateOperations *m_updateOperations = nullptr;
     bool m_shutDown = false;
+    bool m_arrivalsPending = false;  // a walk of the arrival iterator is under way, one printer a turn
+    int m_arrivalWalkResets = 0;     // resets of that walk, which gives up after too many
 };

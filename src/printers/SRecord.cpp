@@ -1,12 +1,15 @@
 #include "printers/SRecord.h"
 
+#include "printers/PackageFileContent.h"
 #include "printers/Utf8Validation.h"
-
-#include <QFile>
 
 #include <array>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // The check runs once over the bytes. Nearly every line of a real image is a plain record: "S", a
 // type digit, hex digits only and a line break right after its checksum. Such a line is decoded
@@ -135,6 +138,68 @@ bool addHexPair(const Byte *chars, unsigned *sum)
     return true;
 }
 
+#if defined(__SSE2__)
+// 16 bytes of 0xFF, then 16 of 0: 16 - n bytes on from the start keep the first n lanes of a block.
+alignas(16) constexpr Byte kKeepLanes[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                             0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+// Sixteen characters at once, of which keep marks those that count: the eight bytes they spell are
+// added into the two 64-bit lanes of *total, and the lanes of those that are not hex digits are set
+// in *bad.
+inline void addHexBlock(__m128i chars, __m128i keep, __m128i *total, __m128i *bad)
+{
+    // Bytes from 0x80 up are negative to the signed compares, so they are neither digit nor letter.
+    const __m128i lower = _mm_or_si128(chars, _mm_set1_epi8(0x20));
+    const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(chars, _mm_set1_epi8('0' - 1)),
+                                        _mm_cmpgt_epi8(_mm_set1_epi8('9' + 1), chars));
+    const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)),
+                                         _mm_cmpgt_epi8(_mm_set1_epi8('f' + 1), lower));
+    *bad = _mm_or_si128(*bad, _mm_andnot_si128(_mm_or_si128(digit, letter), keep));
+    const __m128i nibbles = _mm_and_si128(
+        _mm_add_epi8(_mm_and_si128(chars, _mm_set1_epi8(0x0F)), _mm_and_si128(letter, _mm_set1_epi8(9))), keep);
+    // In each 16-bit lane the first character is the high nibble: shift it up in its own byte, then
+    // add all sixteen bytes of the block.
+    const __m128i spelt = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(nibbles, 4), _mm_set1_epi16(0x00FF)),
+                                       _mm_and_si128(nibbles, _mm_set1_epi16(static_cast<short>(0xFF00))));
+    *total = _mm_add_epi64(*total, _mm_sad_epu8(spelt, _mm_setzero_si128()));
+}
+#endif
+
+// The hex digits from pair up to last (an even number of them): adds the bytes they spell to *sum.
+// False when one of them is not a hex digit. Never reads at or beyond end.
+bool addHexRun(const Byte *pair, const Byte *last, const Byte *end, unsigned *sum)
+{
+#if defined(__SSE2__)
+    __m128i total = _mm_setzero_si128();
+    __m128i bad = _mm_setzero_si128();
+    const __m128i all = _mm_set1_epi8(static_cast<char>(0xFF));
+    for (; last - pair >= 16; pair += 16)
+        addHexBlock(_mm_loadu_si128(reinterpret_cast<const __m128i *>(pair)), all, &total, &bad);
+    const qsizetype left = last - pair;
+    if (left > 0 && end - pair >= 16) {
+        // The rest of the run in one block: the characters behind it (the line break, the next
+        // line) are read but do not count.
+        const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i *>(kKeepLanes + 16 - left));
+        addHexBlock(_mm_loadu_si128(reinterpret_cast<const __m128i *>(pair)), keep, &total, &bad);
+        pair = last;
+    }
+    if (_mm_movemask_epi8(bad) != 0)
+        return false;
+    *sum += static_cast<unsigned>(_mm_cvtsi128_si32(total)) + static_cast<unsigned>(_mm_cvtsi128_si32(_mm_srli_si128(total, 8)));
+#else
+    Q_UNUSED(end);
+#endif
+    for (; last - pair >= 8; pair += 8) {
+        if (!addHexWord(pair, sum))
+            return false;
+    }
+    for (; pair < last; pair += 2) {
+        if (!addHexPair(pair, sum))
+            return false;
+    }
+    return true;
+}
+
 // A plain record at p: hex digits only, ended by an ASCII line break, a NUL or the end of the bytes.
 // Returns where its line ends, or null when the line needs the careful path (which may still pass it).
 const Byte *plainRecordEnd(const Byte *p, const Byte *end)
@@ -144,24 +209,13 @@ const Byte *plainRecordEnd(const Byte *p, const Byte *end)
     unsigned count = 0;
     if (!addHexPair(p + 2, &count) || count == 0 || end - p - 4 < 2 * static_cast<qsizetype>(count))
         return nullptr;
-    const Byte *pair = p + 4;
-    const Byte *last = pair + 2 * (count - 1);  // the checksum
-    unsigned sum = count;
-    for (; last - pair >= 8; pair += 8) {
-        if (!addHexWord(pair, &sum))
-            return nullptr;
-    }
-    for (; pair < last; pair += 2) {
-        if (!addHexPair(pair, &sum))
-            return nullptr;
-    }
-    unsigned checksum = 0;
-    if (!addHexPair(last, &checksum))
-        return nullptr;
-    const Byte *lineEnd = last + 2;
+    const Byte *lineEnd = p + 4 + 2 * count;
     if (lineEnd < end && *lineEnd != 0 && !isAsciiBreak(*lineEnd))
         return nullptr;
-    if (checksum != (~sum & 0xFF))
+    // The checksum is the one's complement of the low byte of the sum of count, address and data:
+    // with the checksum added, the low byte of the sum is 0xFF.
+    unsigned sum = count;
+    if (!addHexRun(p + 4, lineEnd, end, &sum) || (sum & 0xFF) != 0xFF)
         return nullptr;
     return lineEnd;
 }
@@ -190,7 +244,7 @@ bool onlyZeroBytes(const Byte *p, const Byte *end)
 
 }  // namespace
 
-SRecordCheck checkSRecData(const QByteArray &data)
+SRecordCheck checkSRecData(QByteArrayView data)
 {
     if (data.isEmpty())
         return {SRecordFault::Empty, 0};
@@ -228,6 +282,11 @@ SRecordCheck checkSRecData(const QByteArray &data)
         lastType = p[1];
         sawData = sawData || (lastType >= '1' && lastType <= '3');
         p = lineEnd;
+        // The usual line break after a record, taken here rather than by another turn of the loop.
+        if (end - p >= 2 && p[0] == '\r' && p[1] == '\n') {
+            ++lineNumber;
+            p += 2;
+        }
     }
     if (!sawData)
         return {SRecordFault::NoDataRecord, 0};
@@ -238,7 +297,7 @@ SRecordCheck checkSRecData(const QByteArray &data)
     return {};
 }
 
-bool verifySRecData(const QByteArray &data)
+bool verifySRecData(QByteArrayView data)
 {
     return checkSRecData(data).passed();
 }
@@ -278,8 +337,8 @@ bool verifyMotorolaSFile(const QUrl &fileUrl)
 
 bool verifyMotorolaSFilePath(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const PackageFileContent content(path, -1, PackageFileContent::Use::LookInPlace);
+    if (!content.opened())
         return false;
-    return verifySRecData(file.readAll());
+    return verifySRecData(content.bytes());
 }

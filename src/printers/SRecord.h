@@ -7,6 +7,7 @@
 // must carry data and end with a termination record: a cut-off download or a file of zeros is refused.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QUrl>
 
@@ -33,13 +34,13 @@ struct SRecordCheck {
 // The whole check of an image: the bytes up to a first NUL are valid UTF-8, every non-empty line is
 // a well-formed record, at least one record carries data, the last record is a termination record,
 // and only zero bytes follow the text.
-SRecordCheck checkSRecData(const QByteArray &data);
+SRecordCheck checkSRecData(QByteArrayView data);
 
 // verifySRecData: checkSRecData(data).passed().
-bool verifySRecData(const QByteArray &data);
+bool verifySRecData(QByteArrayView data);
 
-// verifyMotorolaSFile: the bytes themselves, or the whole content of a file given by URL or path.
-// A non-file URL or an unreadable file gives false.
+// verifyMotorolaSFile: the bytes themselves, or the whole content of a file given by URL or path
+// (looked at in place, not read into memory). A non-file URL or an unreadable file gives false.
 bool verifyMotorolaSFile(const QByteArray &data);
 bool verifyMotorolaSFile(const QUrl &fileUrl);
 bool verifyMotorolaSFilePath(const QString &path);

@@ -377,3 +377,36 @@ TEST_F(RegistryScenarioTest, TheTableRefreshesARowWhenItsPrinterChanges)
     ASSERT_TRUE(waitUntil([&] { return registry->printers().size() == 2; }));
     EXPECT_EQ(selectCalls, 1);
 }
+
+// Printers that arrive together (a hub plugged in) are added one per turn of the event loop, in their
+// order, so other work on the main thread runs between them. A removal reported while such a walk is
+// under way is looked at once the printers reported before it are in.
+TEST_F(RegistryScenarioTest, PrintersArrivingTogetherAreAddedOneATurn)
+{
+    startRegistry();
+    QStringList events;
+    QObject context;
+    QObject::connect(registry.get(), &PXPrinters::printerAdded, &context, [&](PXUSBPrinterKVX *printer) {
+        const QString key = printer->keyUSBdevice();
+        events << QStringLiteral("added ") + key;
+        QMetaObject::invokeMethod(&context, [&events, key] { events << QStringLiteral("turn after ") + key; },
+                                  Qt::QueuedConnection);
+    });
+    uint32_t locations[5] = {};
+    for (int i = 0; i < 3; ++i)
+        attachEmulated(QStringLiteral("QX30"), &locations[i]);
+    ASSERT_TRUE(waitUntil([&] { return events.size() == 6; }));
+    QStringList expected;
+    for (int i = 0; i < 3; ++i)
+        expected << QStringLiteral("added ") + keyFor(0x30, locations[i]) << QStringLiteral("turn after ") + keyFor(0x30, locations[i]);
+    EXPECT_EQ(events, expected);
+
+    // Two more; the first of them leaves before its arrival is looked at.
+    attachEmulated(QStringLiteral("QX30"), &locations[3]);
+    attachEmulated(QStringLiteral("QX30"), &locations[4]);
+    ASSERT_TRUE(bus->detach(locations[3]));
+    ASSERT_TRUE(waitUntil([&] { return logs.contains(QStringLiteral("failed to match a printer object for device")); }));
+    ASSERT_TRUE(waitUntil([&] { return registry->printers().size() == 4; }));
+    EXPECT_EQ(keys(), (QStringList{keyFor(0x30, locations[0]), keyFor(0x30, locations[1]), keyFor(0x30, locations[2]),
+                                   keyFor(0x30, locations[4])}));
+}

@@ -4,6 +4,7 @@
 #include "printers/DeviceInfoKeys.h"
 #include "printers/KVXFirmwarePackage.h"
 #include "printers/KVXPackageReport.h"
+#include "printers/SRecord.h"
 
 #include <QDir>
 #include <QFile>
@@ -221,6 +222,83 @@ TEST(FirmwarePackageDigest, HexDigestUnderTheConfiguredKey)
     EXPECT_EQ(P::verifyBlob(QByteArray("abc")), QStringLiteral("934875bbad6bd635c5ace37363c4f2d1"));
     conf.remove();
     EXPECT_EQ(P::digestKey(), QByteArray(P::kDefaultDigestKey));
+}
+
+// HMAC-SHA1 by its published test vectors, with keys shorter than, as long as and longer than the
+// hash's 64-byte block.
+TEST(FirmwarePackageDigest, HmacSha1Vectors)
+{
+    const struct {
+        QByteArray key;
+        QByteArray data;
+        const char *digest;
+    } cases[] = {
+        {QByteArray(20, '\x0b'), "Hi There", "b617318655057264e28bc0b6fb378c8ef146be00"},
+        {"Jefe", "what do ya want for nothing?", "effcdf6ae5eb2fa2d27416d5f184df9c259a7c79"},
+        {QByteArray(20, '\xaa'), QByteArray(50, '\xdd'), "125d7342b9ac11cd91a39af48aa17b4f63f175d3"},
+        {QByteArray(80, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First",
+         "aa4ae5e15272d00e95705637ce8a3b55ed402112"},
+        {QByteArray(80, '\xaa'), "Test Using Larger Than Block-Size Key and Larger Than One Block-Size Data",
+         "e8e99d0f45237d786d6bbaa7965c7808bbff1a91"},
+        {QByteArray(64, '\xaa'), QByteArray(), "5208ac0d31c0a0eb3efc690c81668f442bd0b305"},
+        {QByteArray(), "abc", "9b4a918f398d74d3e367970aba3cbe54e4d2b5d9"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(P::packageDigest(c.data, c.key).toHex(), QByteArray(c.digest)) << c.data.left(20).toStdString();
+}
+
+// The report looks at the files in place; what it finds, and what it logs, is what a printer's
+// package check and the update's accessors find in the files kept in memory.
+TEST_F(PackageDirectory, ReportAgreesWithTheKeptPackage)
+{
+    const struct {
+        const char *name;
+        QByteArray image;
+        QByteArray table300;  // null: the file is missing
+        QByteArray table600;
+    } cases[] = {
+        {"complete", kSmallImage, QByteArray(1001, '\x01'), QByteArray(2048, '\x82')},
+        {"bad image", "S101FF\n", QByteArray(4, '\xff'), QByteArray(7, '\x7f')},
+        {"no image", QByteArray(), QByteArray(3, '\x80'), QByteArray(5, '\x01')},
+        {"missing table", kSmallImage + QByteArray(3, '\0'), QByteArray(9, 'x'), QByteArray()},
+    };
+    const QStringList names = P::fileNamesForModel(QStringLiteral("QX10"));
+    for (const auto &c : cases) {
+        const QByteArray contents[] = {c.image, c.table300, c.table600};
+        for (int i = 0; i < 3; ++i) {
+            QFile::remove(m_dir.filePath(names.at(i)));
+            if (!contents[i].isNull())
+                write(names.at(i), contents[i]);
+        }
+
+        LogCapture kept;
+        const P::Package package = P::loadPackage(0x0010, QStringLiteral("QX10"));
+        const QVariantMap info = package.entries();
+        const bool imagePasses = checkSRecData(info.value(names.at(0)).toByteArray()).passed();
+        P::cwd300Version(info);
+        P::cwd600Version(info);
+        const qsizetype blobLength = imagePasses ? P::paddedLength(info.value(names.at(0)).toByteArray().size()) : 0;
+        const QByteArray table300 = P::cwd300Blob(info);
+        const QByteArray table600 = P::cwd600Blob(info);
+        const uint16_t checksum300 = P::checksumForData(table300);
+        const uint16_t checksum600 = P::checksumForData(table600);
+
+        LogCapture inspected;
+        const KVXPackageReport report = verifyPackage(QStringLiteral("QX10"), 0x0010);
+        EXPECT_EQ(inspected.lines(), kept.lines()) << c.name;
+        ASSERT_EQ(report.files.size(), 3) << c.name;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(report.files.at(i).length, package.files.at(i).bytes.size()) << c.name;
+            EXPECT_EQ(report.files.at(i).hmac, package.files.at(i).digestHex) << c.name;
+        }
+        EXPECT_EQ(report.complete, package.isComplete()) << c.name;
+        EXPECT_EQ(report.firmwareImageValid, imagePasses) << c.name;
+        EXPECT_EQ(report.firmwareBlobLength, blobLength) << c.name;
+        EXPECT_EQ(report.cwd300BlobLength, table300.size()) << c.name;
+        EXPECT_EQ(report.cwd600BlobLength, table600.size()) << c.name;
+        EXPECT_EQ(report.cwd300Checksum, checksum300) << c.name;
+        EXPECT_EQ(report.cwd600Checksum, checksum600) << c.name;
+    }
 }
 
 TEST_F(PackageDirectory, VerifyPackageReport)
