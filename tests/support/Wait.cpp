@@ -2,7 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QMetaObject>
+#include <QTimer>
 #include <QThread>
+
+#include <gtest/gtest.h>
 
 bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout)
 {
@@ -14,4 +18,13 @@ bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds
         QThread::yieldCurrentThread();
     }
     return true;
+}
+
+void drainEvents()
+{
+    bool done = false;
+    QCoreApplication *app = QCoreApplication::instance();
+    QMetaObject::invokeMethod(
+        app, [&] { QTimer::singleShot(0, app, [&] { done = true; }); }, Qt::QueuedConnection);
+    ASSERT_TRUE(waitUntil([&] { return done; }));
 }

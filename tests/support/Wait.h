@@ -7,3 +7,7 @@
 // passes; returns the condition's last value. Tests wait on conditions, never on fixed sleeps.
 bool waitUntil(const std::function<bool()> &condition,
                std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// Runs every event posted to the main thread before this call (and zero-time timers those started);
+// a test failure when the event loop does not get there within the time-out.
+void drainEvents();
