@@ -1,12 +1,9 @@
 #include "platform/usb/sim/SimBusCore.h"
 
+#include "platform/usb/UsbServiceCore.h"
 #include "platform/usb/sim/SimClients.h"
 #include "platform/usb/sim/SimFaults.h"
-#include "platform/usb/sim/SimIterator.h"
 
-#include <QMetaObject>
-#include <QObject>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -46,21 +43,16 @@ const SimEndpoint *endpointForPipe(const SimInterface &interface, uint8_t pipeRe
 }  // namespace
 
 SimBusCore::SimBusCore()
-    : m_context(new QObject)
+    : m_notices(std::make_shared<UsbServiceCore>())
     , m_faults(std::make_shared<SimFaults>())
 {
 }
 
-SimBusCore::~SimBusCore()
-{
-    // shutDown() has run (the facade calls it); what is left belongs to no thread's event loop.
-    delete m_context;
-}
+SimBusCore::~SimBusCore() = default;
 
 void SimBusCore::shutDown()
 {
     std::vector<std::shared_ptr<SimDevice>> leaving;
-    QObject *context = nullptr;
     {
         std::lock_guard lock(m_mutex);
         if (m_shutDown)
@@ -75,13 +67,10 @@ void SimBusCore::shutDown()
             ++entry->epoch;
         }
         m_entries.clear();
-        m_iterators.clear();
-        m_interest.clear();
-        context = std::exchange(m_context, nullptr);
     }
     m_changed.notify_all();
-    // Deleting the context drops every event and timer still queued for it: nothing is delivered later.
-    delete context;
+    // Drops every notice still queued: nothing is delivered later.
+    m_notices->shutDown();
     for (const auto &device : leaving) {
         device->detached();
         device->setHost(nullptr);
@@ -180,7 +169,7 @@ void SimBusCore::tearDownLocked(Entry &entry)
         service.alive = false;
         service.owner = nullptr;
         service.heldByOther = false;
-        postInterestLocked(id, kIOMessageServiceIsTerminated);
+        m_notices->postInterest(id, kIOMessageServiceIsTerminated);
     }
     for (io_service_t id : entry.services) {
         const Service &service = *m_services[id];
@@ -269,16 +258,9 @@ void SimBusCore::setReEnumerateDownTime(milliseconds downTime)
 void SimBusCore::scheduleReturn(const std::shared_ptr<Entry> &entry, uint64_t epoch, milliseconds downTime)
 {
     std::weak_ptr<SimBusCore> weak = weak_from_this();
-    std::lock_guard lock(m_mutex);
-    QObject *context = m_context;
-    if (!context)
-        return;
-    // The timer must be started on the bus's thread; the restart may have come from any thread.
-    postLocked([weak, entry, epoch, downTime, context] {
-        QTimer::singleShot(downTime, context, [weak, entry, epoch] {
-            if (const auto core = weak.lock())
-                core->finishReturn(entry, epoch);
-        });
+    m_notices->runLater(downTime, [weak, entry, epoch] {
+        if (const auto core = weak.lock())
+            core->finishReturn(entry, epoch);
     });
 }
 
@@ -348,13 +330,13 @@ IOReturn SimBusCore::holdServiceByOtherClient(io_service_t id, bool held)
     if (!held) {
         // The other application lets go: the interface is free, and everybody watching hears of it.
         if (std::exchange(service.heldByOther, false))
-            postInterestLocked(id, kIOMessageServiceWasClosed);
+            m_notices->postInterest(id, kIOMessageServiceWasClosed);
         return kIOReturnSuccess;
     }
     if (service.heldByOther)
         return kIOReturnSuccess;
     // The other application's open attempt is seen by every watcher, like ours.
-    postInterestLocked(id, kIOMessageServiceIsAttemptingOpen);
+    m_notices->postInterest(id, kIOMessageServiceIsAttemptingOpen);
     if (service.owner)
         return kIOReturnExclusiveAccess;
     service.heldByOther = true;
@@ -377,55 +359,10 @@ IOReturn SimBusCore::holdByOtherClient(uint32_t location, bool held)
 
 // --- notifications ---------------------------------------------------------------------------------
 
-void SimBusCore::postLocked(std::function<void()> function)
-{
-    if (m_context)
-        QMetaObject::invokeMethod(m_context, std::move(function), Qt::QueuedConnection);
-}
-
-void SimBusCore::postInterestLocked(io_service_t service, IOMessage message)
-{
-    std::weak_ptr<SimBusCore> weak = weak_from_this();
-    for (const auto &[registration, interest] : m_interest) {
-        if (interest.service != service)
-            continue;
-        postLocked([weak, registration = registration, service, message] {
-            if (const auto core = weak.lock())
-                core->deliverInterest(registration, service, message);
-        });
-    }
-}
-
-void SimBusCore::deliverInterest(uint64_t registration, io_service_t service, IOMessage message)
-{
-    std::shared_ptr<const UsbBus::InterestCallback> callback;
-    {
-        std::lock_guard lock(m_mutex);
-        const auto it = m_interest.find(registration);
-        if (it == m_interest.end())
-            return;  // the handle was dropped after the notice was posted
-        callback = it->second.callback;
-    }
-    (*callback)(service, message, nullptr);
-}
-
 void SimBusCore::postIteratorsLocked(UsbNotificationKind kind, const Service &service)
 {
     const SimInterface *interface = service.interface();
-    std::erase_if(m_iterators, [](const std::weak_ptr<SimIterator> &weak) { return weak.expired(); });
-    for (const auto &weak : m_iterators) {
-        const auto iterator = weak.lock();
-        if (!iterator || iterator->kind() != kind
-            || !iterator->matches(interface->interfaceClass, interface->interfaceSubClass))
-            continue;
-        if (!iterator->push(service.id))
-            continue;  // not armed: the owner's current or next walk picks it up
-        std::weak_ptr<SimIterator> target = iterator;
-        postLocked([target] {
-            if (const auto alive = target.lock())
-                alive->deliver();
-        });
-    }
+    m_notices->interfaceChanged(kind, service.id, interface->interfaceClass, interface->interfaceSubClass);
 }
 
 IOReturn SimBusCore::addMatchingNotification(UsbNotificationKind kind, uint8_t interfaceClass,
@@ -441,25 +378,24 @@ IOReturn SimBusCore::addMatchingNotification(UsbNotificationKind kind, uint8_t i
         m_changed.wait_for(lock, latency, [this] { return m_shutDown; });
     }
 
+    // Under the lock throughout: no arrival slips between gathering what is present and arming.
     std::lock_guard lock(m_mutex);
     if (m_shutDown)
         return kIOReturnNoDevice;
-    // A matched notification starts with the interfaces already present, in the order they came.
-    std::vector<io_service_t> present;
-    if (kind == UsbNotificationKind::Matched) {
+    const auto present = [&] {
+        std::vector<io_service_t> found;
         for (const auto &[id, service] : m_services) {
             const SimInterface *interface = service->interface();
             if (service->alive && interface && interface->interfaceClass == interfaceClass
                 && interface->interfaceSubClass == interfaceSubClass)
-                present.push_back(id);
+                found.push_back(id);
         }
-        std::sort(present.begin(), present.end());  // ids grow with every arrival
-    }
-    auto made = std::make_shared<SimIterator>(kind, interfaceClass, interfaceSubClass, std::move(callback),
-                                              m_faults, std::move(present));
-    m_iterators.push_back(made);
-    *iterator = std::move(made);
-    return kIOReturnSuccess;
+        std::sort(found.begin(), found.end());  // ids grow with every arrival
+        return found;
+    };
+    return m_notices->addMatchingNotification(
+        kind, interfaceClass, interfaceSubClass, std::move(callback), present,
+        [faults = m_faults](UsbNotificationKind walked) { return faults->takeInvalidation(walked); }, iterator);
 }
 
 IOReturn SimBusCore::addInterestNotification(io_service_t service, UsbBus::InterestCallback callback,
@@ -474,20 +410,11 @@ IOReturn SimBusCore::addInterestNotification(io_service_t service, UsbBus::Inter
         injected != kIOReturnSuccess)
         return injected;
 
+    // Under the lock: a service that is live here hears of its end.
     std::lock_guard lock(m_mutex);
     if (m_shutDown || !target.service->alive)
         return kIOReturnNoDevice;
-    const uint64_t registration = m_nextRegistration++;
-    m_interest.emplace(registration, InterestRegistration{
-        service, std::make_shared<const UsbBus::InterestCallback>(std::move(callback))});
-    *notification = std::make_unique<SimInterestNotification>(weak_from_this(), registration);
-    return kIOReturnSuccess;
-}
-
-void SimBusCore::removeInterestNotification(uint64_t registration)
-{
-    std::lock_guard lock(m_mutex);
-    m_interest.erase(registration);
+    return m_notices->addInterestNotification(service, std::move(callback), notification);
 }
 
 IOReturn SimBusCore::createPlugInInterface(io_service_t service, UsbUserClientType type,
@@ -628,7 +555,7 @@ IOReturn SimBusCore::open(io_service_t id, const void *client, SimOperation op)
     {
         // Every attempt is announced, ours included, whatever its outcome.
         std::lock_guard lock(m_mutex);
-        postInterestLocked(id, kIOMessageServiceIsAttemptingOpen);
+        m_notices->postInterest(id, kIOMessageServiceIsAttemptingOpen);
     }
     if (const IOReturn injected = injectedFailureOrLatency(target, op); injected != kIOReturnSuccess)
         return injected;
@@ -664,7 +591,7 @@ IOReturn SimBusCore::close(io_service_t id, const void *client, SimOperation op)
     if (service.owner != client)
         return kIOReturnError;
     service.owner = nullptr;
-    postInterestLocked(id, kIOMessageServiceWasClosed);
+    m_notices->postInterest(id, kIOMessageServiceWasClosed);
     return kIOReturnSuccess;
 }
 
@@ -676,7 +603,7 @@ void SimBusCore::releaseClient(io_service_t id, const void *client)
         return;
     it->second->owner = nullptr;
     if (it->second->alive && !m_shutDown)
-        postInterestLocked(id, kIOMessageServiceWasClosed);
+        m_notices->postInterest(id, kIOMessageServiceWasClosed);
 }
 
 // --- pipes and transfers ---------------------------------------------------------------------------

@@ -217,9 +217,3 @@ IOReturn SimPlugIn::queryDevice(std::shared_ptr<UsbDevice> *out)
 }
 
 // --- interest notification handle ----------------------------------------------------------------
-
-SimInterestNotification::~SimInterestNotification()
-{
-    if (const auto core = m_core.lock())
-        core->removeInterestNotification(m_registration);
-}

@@ -81,16 +81,3 @@ private:
     std::shared_ptr<UsbInterface> m_interface;
     std::shared_ptr<UsbDevice> m_device;
 };
-
-class SimInterestNotification final : public UsbNotification {
-public:
-    SimInterestNotification(std::weak_ptr<SimBusCore> core, uint64_t registration)
-        : m_core(std::move(core)), m_registration(registration)
-    {
-    }
-    ~SimInterestNotification() override;
-
-private:
-    const std::weak_ptr<SimBusCore> m_core;
-    const uint64_t m_registration;
-};
