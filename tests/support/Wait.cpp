@@ -1,23 +1,17 @@
 #include "support/Wait.h"
 
+#include "platform/app/WaitForCondition.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QMetaObject>
 #include <QTimer>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
 bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout)
 {
-    QDeadlineTimer deadline(timeout);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return condition();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::yieldCurrentThread();
-    }
-    return true;
+    return waitForCondition(condition, QDeadlineTimer(timeout));
 }
 
 void drainEvents()
