@@ -29,11 +29,6 @@ constexpr PackageRow kPackages[] = {
     {"QX-TM1", {"QX-TM1_0110.fw", "QX-TM1_300_0100.cwd", "QX-TM1_600_0100.cwd"}},
 };
 
-QString orNullText(const QString &text)
-{
-    return text.isNull() ? QStringLiteral("(null)") : text;
-}
-
 PackageFile readPackageFile(const QString &name)
 {
     PackageFile file;
@@ -68,10 +63,10 @@ PackageFile readPackageFile(const QString &name)
         }
     }
     logLine(LogLevel::Info, QStringLiteral("got data of length ") + QString::number(file.bytes.size())
-                                + QStringLiteral(" for file at path ") + orNullText(file.path));
+                                + QStringLiteral(" for file at path ") + orNull(file.path));
     if (!file.bytes.isEmpty()) {
         file.digestHex = verifyBlob(file.bytes);
-        logLine(LogLevel::Info, QStringLiteral("hash for ") + name + QLatin1Char(':') + orNullText(file.digestHex));
+        logLine(LogLevel::Info, QStringLiteral("hash for ") + name + QLatin1Char(':') + orNull(file.digestHex));
     }
     return file;
 }
