@@ -40,7 +40,7 @@ void AppDelegate::recordVersionPreference()
     if (!QCoreApplication::instance())
         return;
     const QString version = QCoreApplication::applicationVersion();
-    Preferences::setString(kVersionPreferenceKey, version.isEmpty() ? kUnknownVersion : version);
+    Preferences::setLastVersion(version.isEmpty() ? kUnknownVersion : version);
 }
 
 AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate(QCoreApplication *)

@@ -30,7 +30,6 @@ public:
     // The replies to applicationShouldTerminate (NSTerminateCancel, NSTerminateNow).
     enum TerminateReply { TerminateCancel = 0, TerminateNow = 1 };
 
-    static inline const QString kVersionPreferenceKey = QStringLiteral("CFBundleShortVersionString");
     static inline const QString kUnknownVersion = QStringLiteral("Unknown Version");
 
     explicit AppDelegate(PXPrinters *registry, QObject *parent = nullptr);

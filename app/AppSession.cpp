@@ -6,41 +6,12 @@
 #include "UpdateQuitGuard.h"
 #include "QtAlertPresenter.h"
 
-#include "diagnostics/LogLine.h"
 #include "platform/app/Resources.h"
 #include "platform/usb/UsbBackend.h"
 #include "printers/KVXModels.h"
 #include "printers/PXPrinters.h"
-#include "printers/PXUSBPrinter.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
-#include <QTimer>
-
-namespace {
-
-// How long the end of a run waits for printer objects to go: their work ends within its USB time-outs.
-constexpr int kTeardownWaitMs = 15000;
-
-bool waitForPrintersToGo()
-{
-    if (PXUSBPrinter::liveObjectCount() == 0)
-        return true;
-    const QDeadlineTimer deadline(kTeardownWaitMs);
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (PXUSBPrinter::liveObjectCount() == 0 || deadline.hasExpired())
-            loop.quit();
-    });
-    poll.start();
-    loop.exec();
-    return PXUSBPrinter::liveObjectCount() == 0;
-}
-
-}  // namespace
 
 std::unique_ptr<AppSession> AppSession::open(const AppOptions &options, QString *error, bool *usageError)
 {
@@ -54,8 +25,8 @@ std::unique_ptr<AppSession> AppSession::open(const AppOptions &options, QString 
     backendOptions.simulate = options.simulate;
     backendOptions.simSetup = options.simSetup;
     backendOptions.simTracePath = options.simTracePath;
-    std::unique_ptr<UsbBackend> backend = createUsbBackend(backendOptions, error);
-    if (!backend) {
+    std::unique_ptr<PrinterSession> printers = PrinterSession::open(backendOptions, error);
+    if (!printers) {
         // With --simulate only the printer setup or the trace file can be at fault.
         if (usageError)
             *usageError = options.simulate;
@@ -63,17 +34,17 @@ std::unique_ptr<AppSession> AppSession::open(const AppOptions &options, QString 
     }
 
     std::unique_ptr<AppSession> session(new AppSession);
-    session->m_backend = std::move(backend);
+    session->m_printers = std::move(printers);
     session->m_alertPresenter = std::make_shared<QtAlertPresenter>();
     AlertPresenter::setCurrent(session->m_alertPresenter);
 
-    // The registry adds the printers already attached while it is made; the window shows them once it
-    // is bound to the list.
-    session->m_registry = std::make_unique<PXPrinters>(session->m_backend->bus());
-    session->m_delegate = std::make_unique<AppDelegate>(session->m_registry.get());
-    session->m_window = std::make_unique<MainWindow>(session->m_registry.get());
-    session->m_window->setSimulated(session->m_backend->isSimulated());
-    UsbBackend *usb = session->m_backend.get();
+    // The registry added the printers already attached while it was made; the window shows them once
+    // it is bound to the list.
+    PXPrinters *registry = &session->registry();
+    session->m_delegate = std::make_unique<AppDelegate>(registry);
+    session->m_window = std::make_unique<MainWindow>(registry);
+    session->m_window->setSimulated(session->backend().isSimulated());
+    UsbBackend *usb = &session->backend();
     session->m_window->setUsbProblemsSource([usb] {
         QStringList problems;
         const QString unavailable = usb->unavailableReason();
@@ -83,13 +54,12 @@ std::unique_ptr<AppSession> AppSession::open(const AppOptions &options, QString 
     });
     session->m_alertPresenter->setMainWindow(session->m_window.get());
     // Quitting mid-update asks first; an update an earlier run left unfinished is offered for resume.
-    session->m_quitGuard = std::make_unique<UpdateQuitGuard>(session->m_registry->updateOperations(),
-                                                             session->m_window.get());
-    session->m_resumeSheet = std::make_unique<ResumeUpdateSheet>(*session->m_registry);
+    session->m_quitGuard = std::make_unique<UpdateQuitGuard>(registry->updateOperations(), session->m_window.get());
+    session->m_resumeSheet = std::make_unique<ResumeUpdateSheet>(*registry);
     session->m_delegate->setWindow(session->m_window.get());
     session->m_delegate->setTableView(session->m_window->tableView());
     // The list avoids an empty selection: the first printer is the selected one.
-    session->m_registry->setSelectionIndex(0);
+    registry->setSelectionIndex(0);
     return session;
 }
 
@@ -118,14 +88,9 @@ AppSession::~AppSession()
     m_window.reset();
     if (m_delegate)
         m_delegate->registryWillBeDestroyed();
-    m_registry.reset();
+    if (m_printers)
+        m_printers->closeRegistry();
     m_delegate.reset();
-
-    if (!waitForPrintersToGo()) {
-        // A printer still uses the bus: leave the bus to the end of the process rather than pull it
-        // from under the printer.
-        logLine(LogLevel::Warn, QStringLiteral("printer work did not end in time; leaving the USB bus open"));
-        (void)m_backend.release();
-    }
-    m_backend.reset();
+    // Waits for the printer objects to go, then closes the bus.
+    m_printers.reset();
 }

@@ -5,12 +5,15 @@
 // registry on it, the application's delegate, the main window bound to the registry, and the alert
 // presenter whose sheets belong to that window.
 //
-// Teardown: the registry is emptied, the window goes, then the registry, then the backend once every
-// printer object is gone (printers hold user-clients of the bus).
+// The backend and the registry are the PrinterSession kvxctl runs on too. Teardown: the registry is
+// emptied, the window goes, then the registry, then the backend once every printer object is gone
+// (printers hold user-clients of the bus).
 //
 // Main thread only.
 
 #include "AppOptions.h"
+
+#include "printers/PrinterSession.h"
 
 #include <QString>
 
@@ -18,12 +21,10 @@
 
 class AppDelegate;
 class MainWindow;
-class PXPrinters;
 class QApplication;
 class QtAlertPresenter;
 class ResumeUpdateSheet;
 class UpdateQuitGuard;
-class UsbBackend;
 
 class AppSession {
 public:
@@ -40,8 +41,8 @@ public:
 
     MainWindow &window() const { return *m_window; }
     AppDelegate &delegate() const { return *m_delegate; }
-    PXPrinters &registry() const { return *m_registry; }
-    UsbBackend &backend() const { return *m_backend; }
+    PXPrinters &registry() const { return m_printers->registry(); }
+    UsbBackend &backend() const { return m_printers->backend(); }
     QtAlertPresenter &alertPresenter() const { return *m_alertPresenter; }
     UpdateQuitGuard &quitGuard() const { return *m_quitGuard; }
     ResumeUpdateSheet &resumeSheet() const { return *m_resumeSheet; }
@@ -49,8 +50,7 @@ public:
 private:
     AppSession() = default;
 
-    std::unique_ptr<UsbBackend> m_backend;
-    std::unique_ptr<PXPrinters> m_registry;
+    std::unique_ptr<PrinterSession> m_printers;
     std::unique_ptr<AppDelegate> m_delegate;
     std::unique_ptr<MainWindow> m_window;
     std::shared_ptr<QtAlertPresenter> m_alertPresenter;

@@ -46,9 +46,6 @@ const QHash<QString, Command> &commands()
     return table;
 }
 
-// Commands of the command line that this build does not offer yet.
-const QStringList kLaterCommands = {};
-
 // The run's choices that live in process-wide services, restored when the run ends (kvxctl may run
 // more than once in one process, as in the tests).
 class RunSettings {
@@ -90,10 +87,6 @@ int runKvxctl(const QStringList &arguments, const KvxctlIO &io)
     const KvxctlContext context{*options, io};
     const Command command = commands().value(options->command);
     if (!command) {
-        if (kLaterCommands.contains(options->command)) {
-            context.error(options->command + QStringLiteral(" is not available in this build yet"));
-            return KvxctlExitFailed;
-        }
         io.err(QStringLiteral("kvxctl: unknown command \"") + options->command + QStringLiteral("\"\n") + kvxctlUsage());
         return KvxctlExitUsage;
     }

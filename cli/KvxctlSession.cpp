@@ -1,44 +1,11 @@
 #include "KvxctlSession.h"
 
-#include "diagnostics/LogLine.h"
 #include "platform/app/MainQueue.h"
 #include "platform/usb/UsbBackend.h"
 #include "printers/PXPrinters.h"
 #include "printers/PXUSBPrinterKVX.h"
 
-#include <QEventLoop>
-#include <QTimer>
-
-namespace {
-
-// How often a wait looks at its condition while the event loop runs.
-constexpr int kPollIntervalMs = 10;
-// How long the end of a session waits for printer objects to go (their work ends by itself within
-// its USB time-outs).
-constexpr int kTeardownWaitMs = 15000;
-
-}  // namespace
-
-bool waitForCondition(const std::function<bool()> &condition, const QDeadlineTimer &deadline)
-{
-    if (condition())
-        return true;
-    // The answer is what the poll saw: a condition that held can stop holding a moment later (a
-    // printer's resume step queues a marker right after its probe), and asking it again here would
-    // report a time-out that never happened.
-    bool met = false;
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(kPollIntervalMs);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        met = condition();
-        if (met || deadline.hasExpired())
-            loop.quit();
-    });
-    poll.start();
-    loop.exec();
-    return met;
-}
+#include <atomic>
 
 std::unique_ptr<KvxctlSession> KvxctlSession::open(const KvxctlOptions &options, QString *error)
 {
@@ -46,35 +13,21 @@ std::unique_ptr<KvxctlSession> KvxctlSession::open(const KvxctlOptions &options,
     backendOptions.simulate = options.simulate;
     backendOptions.simSetup = options.simSetup;
     backendOptions.simTracePath = options.simTracePath;
-    std::unique_ptr<UsbBackend> backend = createUsbBackend(backendOptions, error);
-    if (!backend)
+    std::unique_ptr<PrinterSession> printers = PrinterSession::open(backendOptions, error);
+    if (!printers)
         return nullptr;
     std::unique_ptr<KvxctlSession> session(new KvxctlSession);
-    session->m_backend = std::move(backend);
-    session->m_registry = std::make_unique<PXPrinters>(session->m_backend->bus());
+    session->m_printers = std::move(printers);
     return session;
 }
 
-KvxctlSession::~KvxctlSession()
-{
-    if (m_registry)
-        m_registry->shutdown();
-    m_registry.reset();
-    // Printers still referenced by their own work go on the main thread once that work ends.
-    const bool gone = waitForCondition([] { return PXUSBPrinter::liveObjectCount() == 0; },
-                                       QDeadlineTimer(kTeardownWaitMs));
-    if (!gone) {
-        // A printer still uses the bus: leave the bus to the end of the process rather than pull it
-        // from under the printer.
-        logLine(LogLevel::Warn, QStringLiteral("printer work did not end in time; leaving the USB bus open"));
-        (void)m_backend.release();
-    }
-}
+// The printer session tears down in order: the registry, every printer object, then the bus.
+KvxctlSession::~KvxctlSession() = default;
 
 bool KvxctlSession::waitUntilProbed(const QDeadlineTimer &deadline)
 {
     const auto settled = [this] {
-        for (const auto &printer : m_registry->printers()) {
+        for (const auto &printer : registry().printers()) {
             if (printer->isProbing() || !printer->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0)))
                 return false;
         }
@@ -95,7 +48,7 @@ bool KvxctlSession::waitUntilProbed(const QDeadlineTimer &deadline)
 
 std::shared_ptr<PXUSBPrinterKVX> KvxctlSession::selectPrinter(const QString &selector) const
 {
-    const auto printers = m_registry->printers();
+    const auto printers = registry().printers();
     const QString wanted = selector.trimmed();
     if (wanted.isEmpty())
         return printers.isEmpty() ? nullptr : printers.first();

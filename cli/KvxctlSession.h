@@ -1,21 +1,21 @@
 #pragma once
 
-// What a kvxctl command that talks to printers runs on: the USB backend chosen by the options and the
-// printer registry on it, torn down in the right order (registry, then every printer object, then
-// the bus).
+// What a kvxctl command that talks to printers runs on: the PrinterSession the window runs on too
+// (the USB backend chosen by the options and the printer registry on it, torn down in order), plus
+// what only kvxctl needs of it.
 
 #include "KvxctlContext.h"
 #include "KvxctlOptions.h"
 
+#include "platform/app/WaitForCondition.h"
+#include "printers/PrinterSession.h"
+
 #include <QDeadlineTimer>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
-class PXPrinters;
 class PXUSBPrinterKVX;
-class UsbBackend;
 
 class KvxctlSession {
 public:
@@ -23,8 +23,8 @@ public:
     static std::unique_ptr<KvxctlSession> open(const KvxctlOptions &options, QString *error);
     ~KvxctlSession();
 
-    PXPrinters &registry() const { return *m_registry; }
-    UsbBackend &backend() const { return *m_backend; }
+    PXPrinters &registry() const { return m_printers->registry(); }
+    UsbBackend &backend() const { return m_printers->backend(); }
 
     // Waits until every attached printer's probe has settled: its probe thread ended, its command
     // queue drained and what they queued on the main thread ran. False when the deadline passed first.
@@ -37,13 +37,8 @@ public:
 private:
     KvxctlSession() = default;
 
-    std::unique_ptr<UsbBackend> m_backend;
-    std::unique_ptr<PXPrinters> m_registry;
+    std::unique_ptr<PrinterSession> m_printers;
 };
-
-// Runs the main thread's event loop until the condition holds or the deadline passes; returns the
-// condition's last value.
-bool waitForCondition(const std::function<bool()> &condition, const QDeadlineTimer &deadline);
 
 // What a one-shot report (list, metrics) adds after its output: why real USB shows nothing, which
 // printers this user may not open, and that the wait ran out while `shown` holds what was known by

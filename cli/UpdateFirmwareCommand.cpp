@@ -8,6 +8,7 @@
 #include "KvxctlSession.h"
 #include "TerminationSignals.h"
 
+#include "diagnostics/LogLine.h"
 #include "diagnostics/VisibleText.h"
 #include "platform/app/AlertPresenter.h"
 #include "platform/app/MainQueue.h"
@@ -147,8 +148,7 @@ int runUpdateFirmwareCommand(const KvxctlContext &context)
         }
         if (!context.options.yes) {
             printer->verifyFirmwareArchive();
-            const QString version = printer->newFirmwareVersion().isNull() ? QStringLiteral("(null)")
-                                                                            : printer->newFirmwareVersion();
+            const QString version = orNull(printer->newFirmwareVersion());
             if (!askAtTerminal(context, KVXFirmwareUpdate::kWarningMessage + QLatin1Char('\n')
                                             + KVXFirmwareUpdate::kWarningInformative
                                             + QStringLiteral("\nUpdate the firmware to ") + version + QLatin1Char('?'))) {

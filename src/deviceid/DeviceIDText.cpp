@@ -93,7 +93,7 @@ IOReturn decodeDeviceIDCreate(const QString &deviceID, QString *uri, QString *de
 
     if (uri) {
         // The scheme is the application's name. The location names this very device; the serial
-        // number only when no location is known. names this very device; the serial number only when no location is known.
+        // number only when no location is known.
         QString query;
         const QString location = fieldValue(deviceID, {"*LOC:"});
         if (!location.isNull()) {

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 enum class LogLevel { Info, Debug, Debug2, Warn, Error };
 
@@ -15,6 +16,16 @@ inline constexpr const char *kApplicationName = "KVX Printer Utility";
 
 // "INFO", "DEBUG", "DEBUG2", "WARN", "ERROR".
 const char *logLevelWord(LogLevel level);
+
+// A text as log lines show it: "(null)" when there is none. An empty text stays empty.
+inline QString orNull(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("(null)") : text;
+}
+inline QString orNull(const std::optional<QString> &text)
+{
+    return text ? orNull(*text) : QStringLiteral("(null)");
+}
 
 // "LEVEL: KVX Printer Utility: message" and a line end (none when newline is false: a few lines have
 // none, and the next line then continues it).

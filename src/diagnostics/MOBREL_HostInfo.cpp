@@ -144,7 +144,7 @@ QString MOBREL_HostInfo::systemVersionInfo()
            + QStringLiteral("MB free); ") + QString::number(processors > 0 ? processors : 1)
            + QStringLiteral(" CPU; ") + byteOrder + QStringLiteral(" (")
            + QString::number(QT_POINTER_SIZE * 8) + QStringLiteral("-bit); ")
-           + (model.isNull() ? QStringLiteral("(null)") : model);
+           + orNull(model);
 }
 
 QString MOBREL_HostInfo::startupInfo()

@@ -154,8 +154,7 @@ KVXCommandFrame buildCommandFrame(int32_t code, const QByteArray &payload)
 
 void logCommandFrame(const KVXCommandFrame &frame)
 {
-    const QString text = frame.commandText.isNull() ? QStringLiteral("(null)") : frame.commandText;
-    logLine(LogLevel::Info, QStringLiteral("sending printer command ") + text + QStringLiteral(" with payload size ")
+    logLine(LogLevel::Info, QStringLiteral("sending printer command ") + orNull(frame.commandText) + QStringLiteral(" with payload size ")
                                 + QString::number(frame.payloadFieldLength));
     const qsizetype shown = std::min(frame.bytes.size(), KVXFrame::kLoggedFrameBytes);
     // The dump reads the frame in place; it is not copied for the log.

@@ -34,11 +34,6 @@ constexpr PackageRow kPackages[] = {
     {"QX-TM1", {"QX-TM1_0110.fw", "QX-TM1_300_0100.cwd", "QX-TM1_600_0100.cwd"}},
 };
 
-QString orNullText(const QString &text)
-{
-    return text.isNull() ? QStringLiteral("(null)") : text;
-}
-
 // Finds one package file, checks its size, reads or maps it and logs its length and digest; look
 // sees the bytes while they are at hand.
 PackageFile readPackageFile(const QString &name, PackageFileContent::Use use,
@@ -63,10 +58,10 @@ PackageFile readPackageFile(const QString &name, PackageFileContent::Use use,
     }
     file.length = bytes.size();
     logLine(LogLevel::Info, QStringLiteral("got data of length ") + QString::number(file.length)
-                                + QStringLiteral(" for file at path ") + orNullText(file.path));
+                                + QStringLiteral(" for file at path ") + orNull(file.path));
     if (!bytes.isEmpty()) {
         file.digestHex = verifyBlob(bytes);
-        logLine(LogLevel::Info, QStringLiteral("hash for ") + name + QLatin1Char(':') + orNullText(file.digestHex));
+        logLine(LogLevel::Info, QStringLiteral("hash for ") + name + QLatin1Char(':') + orNull(file.digestHex));
         if (use == PackageFileContent::Use::Keep)
             file.bytes = content->keptBytes();
     }

@@ -56,11 +56,6 @@ constexpr KVXQueryInfo kQueries[] = {
      "usbISerial value: "},
 };
 
-QString orNullText(const std::optional<QString> &text)
-{
-    return text ? *text : QStringLiteral("(null)");
-}
-
 }  // namespace
 
 int32_t leadingInteger(const QString &text)
@@ -150,7 +145,7 @@ std::optional<QString> queryValueForReply(KVXQuery query, const QByteArray &repl
     case KVXQuery::PrinterStatus: {
         // Without a reply the code reads "NULL"; a reply that is no text has no code at all.
         std::optional<QString> code = hasReply(reply) ? text : std::optional<QString>(QStringLiteral("NULL"));
-        logLine(LogLevel::Info, QStringLiteral("printer status code: ") + orNullText(code));
+        logLine(LogLevel::Info, QStringLiteral("printer status code: ") + orNull(code));
         return stringForQXStatusString(code ? *code : QString());
     }
     case KVXQuery::SerialNumber: {

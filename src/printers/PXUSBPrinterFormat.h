@@ -46,10 +46,7 @@ inline QString ioMessageName(IOMessage message)
     return QString::fromLatin1(strForIOMessage(message));
 }
 
-// "%@" of a string: "(null)" when there is none.
-inline QString orNull(const QString &text)
-{
-    return text.isNull() ? QStringLiteral("(null)") : text;
-}
+// "%@" of a string: "(null)" when there is none (the log's own helper).
+using ::orNull;
 
 }  // namespace PXFormat

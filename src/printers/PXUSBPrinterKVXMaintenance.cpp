@@ -14,7 +14,6 @@ namespace {
 
 const char *const kPowerCycleMessage = "Please power-cycle this printer now to complete the process!";
 const char *const kBusyMessage = "The Selected printer is unavailable (busy)!";
-const char *const kSuppressPowerCycleAlertKey = "MOBREL_KVX_USB_SuppressPowerCycleAlert";
 
 QByteArray counterClearPayload(char letter)
 {
@@ -107,7 +106,7 @@ void PXUSBPrinterKVX::deleteExistingPrinterQueues()
 
 void PXUSBPrinterKVX::showPowerCycleAlert()
 {
-    if (Preferences::boolForKey(QLatin1String(kSuppressPowerCycleAlertKey)))
+    if (Preferences::powerCycleAlertSuppressed())
         return;
     const bool reportsSerial = !serialNumberUSB().isEmpty();
     // Nothing to do when the device already reports its serial number the way the flag asks.
@@ -120,7 +119,7 @@ void PXUSBPrinterKVX::showPowerCycleAlert()
     MainQueue::async([alert] {
         const AlertResult result = AlertPresenter::current().runModal(alert);
         if (result.suppressed)
-            Preferences::setBool(QLatin1String(kSuppressPowerCycleAlertKey), true);
+            Preferences::setPowerCycleAlertSuppressed(true);
     });
 }
 

@@ -132,7 +132,7 @@ void PXUSBPrinterKVX::getDeviceCustomInfo()
     }
     verifyFirmwareArchive();
     const QString version = newFirmwareVersion();
-    MOBREL_Log::debug(QStringLiteral("newFirmwareVersion  ") + (version.isNull() ? QStringLiteral("(null)") : version));
+    MOBREL_Log::debug(QStringLiteral("newFirmwareVersion  ") + orNull(version));
 }
 
 void PXUSBPrinterKVX::observeValueForKeyPath(const QString &keyPath, QObject *object, const QVariantMap &change,

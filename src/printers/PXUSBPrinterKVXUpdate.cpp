@@ -38,11 +38,6 @@ QString inertText(const QString &text)
     return text.size() > 64 ? shown + QStringLiteral("...") : shown;
 }
 
-QString orNull(const QString &text)
-{
-    return text.isNull() ? QStringLiteral("(null)") : text;
-}
-
 // Something another thread signals once.
 struct Signal {
     std::mutex mutex;

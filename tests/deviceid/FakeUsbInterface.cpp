@@ -141,29 +141,3 @@ IOReturn FakeUsbInterface::controlRequest(uint8_t pipeRef, UsbDevRequest &reques
     request.wLenDone = answer.reportedDone.value_or(uint32_t(copied));
     return kIOReturnSuccess;
 }
-
-struct LogCapture::State {
-    mutable QMutex mutex;
-    QStringList lines;
-};
-
-LogCapture::LogCapture() : m_state(std::make_shared<State>())
-{
-    setLogLinesToStderr(false);
-    setLogLineSink([state = m_state](const QString &line) {
-        QMutexLocker lock(&state->mutex);
-        state->lines << line;
-    });
-}
-
-LogCapture::~LogCapture()
-{
-    setLogLineSink({});
-    setLogLinesToStderr(true);
-}
-
-QStringList LogCapture::lines() const
-{
-    QMutexLocker lock(&m_state->mutex);
-    return m_state->lines;
-}

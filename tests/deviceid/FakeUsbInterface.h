@@ -89,15 +89,3 @@ private:
     std::optional<IOReturn> m_failAllRequests;
 };
 
-// Collects the diagnostic lines written while it lives (and keeps them off stderr).
-class LogCapture {
-public:
-    LogCapture();
-    ~LogCapture();
-    QStringList lines() const;
-    bool contains(const QString &line) const { return lines().contains(line); }
-
-private:
-    struct State;
-    std::shared_ptr<State> m_state;
-};

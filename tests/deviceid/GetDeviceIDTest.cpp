@@ -1,5 +1,6 @@
 // GET_DEVICE_ID: the two requests, the length rules and the text conversion.
 #include "FakeUsbInterface.h"
+#include "support/LogCapture.h"
 
 #include "deviceid/DeviceID.h"
 
@@ -40,7 +41,7 @@ TEST(GetDeviceID, RequestsTheLengthThenTheWholeID)
     fake.number = 1;
     fake.alternate = 3;
     fake.setDeviceID("MFG:Acme;MDL:Photo 1;");
-    LogCapture log;
+    LogCapture log(LogCapture::Quiet);
     QString id;
     ASSERT_EQ(usbPrinter_CreateCFStringWithGET_DEVICE_ID(&fake, &id), kIOReturnSuccess);
     EXPECT_EQ(id, QStringLiteral("MFG:Acme;MDL:Photo 1;"));
@@ -116,7 +117,7 @@ TEST(GetDeviceID, LengthRulesAndConversion)
         SCOPED_TRACE(c.name);
         FakeUsbInterface fake;
         fake.setDeviceIDReplies(c.replies);
-        LogCapture log;
+        LogCapture log(LogCapture::Quiet);
         QString id = QStringLiteral("stale");
         EXPECT_EQ(usbPrinter_CreateCFStringWithGET_DEVICE_ID(&fake, &id), kIOReturnSuccess);
         EXPECT_EQ(id.isNull() ? std::nullopt : std::optional<QString>(id), c.expected);
@@ -155,7 +156,7 @@ TEST(GetDeviceID, FailuresReturnTheirCodeWithoutText)
         if (c.failingCall)
             fake.failing[QLatin1String(c.failingCall)] = kIOReturnNoDevice;
         fake.setDeviceIDReplies(c.replies);
-        LogCapture log;
+        LogCapture log(LogCapture::Quiet);
         QString id = QStringLiteral("stale");
         EXPECT_EQ(usbPrinter_CreateCFStringWithGET_DEVICE_ID(&fake, &id), c.expected);
         EXPECT_TRUE(id.isNull());
@@ -163,7 +164,7 @@ TEST(GetDeviceID, FailuresReturnTheirCodeWithoutText)
     }
 
     FakeUsbInterface fake;
-    LogCapture log;
+    LogCapture log(LogCapture::Quiet);
     QString id = QStringLiteral("stale");
     EXPECT_EQ(usbPrinter_CreateCFStringWithGET_DEVICE_ID(nullptr, &id), kIOReturnBadArgument);
     EXPECT_TRUE(id.isNull());
@@ -177,7 +178,7 @@ TEST(GetDeviceID, FailuresReturnTheirCodeWithoutText)
 TEST(GetDeviceID, ArbitraryRepliesAreBounded)
 {
     QRandomGenerator random(0x4B58);
-    LogCapture log;
+    LogCapture log(LogCapture::Quiet);
     for (int round = 0; round < 2000; ++round) {
         const auto size = qsizetype(random.bounded(0, round % 10 == 0 ? 70000 : 64));
         QByteArray first(size, '\0');

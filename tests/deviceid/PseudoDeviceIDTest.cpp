@@ -1,5 +1,6 @@
 // The serial-number string and completing or making up a device ID.
 #include "FakeUsbInterface.h"
+#include "support/LogCapture.h"
 
 #include "deviceid/DeviceID.h"
 
@@ -71,7 +72,7 @@ TEST(SerialNumberString, FailedReadsAreLoggedAndFallBack)
     {
         FakeUsbInterface fake;
         fake.reply(0x80, 6, 0x0100, 0, FakeReply{kIOReturnNotResponding, {}, std::nullopt});
-        LogCapture log;
+        LogCapture log(LogCapture::Quiet);
         QString serial;
         EXPECT_EQ(usbInterfaceCreateSerialNumberString(&fake, &serial), kIOReturnSuccess);
         EXPECT_EQ(serial, kPseudoSerial);
@@ -84,7 +85,7 @@ TEST(SerialNumberString, FailedReadsAreLoggedAndFallBack)
         fake.setDeviceDescriptor(0, 0, 3);
         fake.setLanguages({0x0409});
         fake.reply(0x80, 6, 0x0303, 0x0409, FakeReply{kIOReturnTimeout, {}, std::nullopt});
-        LogCapture log;
+        LogCapture log(LogCapture::Quiet);
         QString serial;
         EXPECT_EQ(usbInterfaceCreateSerialNumberString(&fake, &serial), kIOReturnSuccess);
         EXPECT_EQ(serial, kPseudoSerial);
@@ -107,7 +108,7 @@ TEST(SerialNumberString, IdentityFailuresLeaveNoSerial)
         FakeUsbInterface fake;
         describe(fake, std::nullopt, std::nullopt, std::nullopt);
         fake.failing[QLatin1String(call)] = kIOReturnNoDevice;
-        LogCapture log;
+        LogCapture log(LogCapture::Quiet);
         QString serial = QStringLiteral("stale");
         EXPECT_EQ(usbInterfaceCreateSerialNumberString(&fake, &serial), kIOReturnNoDevice);
         EXPECT_TRUE(serial.isNull());
@@ -214,7 +215,7 @@ TEST(CompleteDeviceID, DeviceFailingEveryRequestIsMadeUp)
         fake.failEverything(kIOReturnNotResponding);
         if (c.identityWorks)
             fake.failing.clear();
-        LogCapture log;
+        LogCapture log(LogCapture::Quiet);
         QString raw;
         EXPECT_NE(usbPrinter_CreateCFStringWithGET_DEVICE_ID(&fake, &raw), kIOReturnSuccess);
         EXPECT_TRUE(raw.isNull());

@@ -1,5 +1,6 @@
 // Device descriptor, string indices and string descriptors over the control pipe.
 #include "FakeUsbInterface.h"
+#include "support/LogCapture.h"
 
 #include "deviceid/DeviceID.h"
 
@@ -40,7 +41,7 @@ TEST(DeviceDescriptor, ArgumentErrorsAreLogged)
     uint8_t buffer[18];
     const QString line = QStringLiteral(
         "ERROR: KVX Printer Utility: Passed a NULL pointer or zero length into usbInterfaceGetDeviceDescriptor.\n");
-    LogCapture log;
+    LogCapture log(LogCapture::Quiet);
     EXPECT_EQ(usbInterfaceGetDeviceDescriptor(nullptr, buffer, 18), kIOReturnBadArgument);
     EXPECT_EQ(usbInterfaceGetDeviceDescriptor(&fake, nullptr, 18), kIOReturnBadArgument);
     EXPECT_EQ(usbInterfaceGetDeviceDescriptor(&fake, buffer, 0), kIOReturnBadArgument);
@@ -231,7 +232,7 @@ TEST(StringDescriptor, FailuresAndArguments)
     const QString line = QStringLiteral(
         "ERROR: KVX Printer Utility: Passed a NULL pointer or zero index into usbInterfaceGetDescriptorStringCopy.\n");
     {
-        LogCapture log;
+        LogCapture log(LogCapture::Quiet);
         EXPECT_EQ(usbInterfaceGetDescriptorStringCopy(&fake, 0, &text), kIOReturnBadArgument);
         EXPECT_EQ(usbInterfaceGetDescriptorStringCopy(&fake, 3, nullptr), kIOReturnBadArgument);
         EXPECT_EQ(usbInterfaceGetDescriptorStringCopy(nullptr, 3, &text), kIOReturnBadArgument);

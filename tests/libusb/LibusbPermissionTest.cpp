@@ -7,6 +7,8 @@
 
 #include "LibusbFixture.h"
 
+#include "support/LogCapture.h"
+
 #include "diagnostics/LogLine.h"
 
 #include <atomic>
@@ -45,7 +47,6 @@ protected:
     }
     void TearDown() override
     {
-        setLogLineSink({});
         m_interest.clear();
         m_matched.reset();
         m_terminated.reset();
@@ -83,11 +84,7 @@ TEST_F(LibusbPermissionTest, APrinterWeMayNotOpenIsNamedWithWhatToDo)
 
 TEST_F(LibusbPermissionTest, APrinterThatGetsAccessShortlyAfterArrivingIsTakenIn)
 {
-    std::atomic<bool> retryAnnounced{false};
-    setLogLineSink([&](const QString &line) {
-        if (line.contains(QStringLiteral("trying again shortly")))
-            retryAnnounced = true;
-    });
+    LogCapture log;
     startBus();
 
     // The printer arrives before udev made its node usable. The testbed is written with the
@@ -99,7 +96,7 @@ TEST_F(LibusbPermissionTest, APrinterThatGetsAccessShortlyAfterArrivingIsTakenIn
     ASSERT_TRUE(printer);
 
     // The bus looks again a little later instead of giving up; by then udev has done its part.
-    ASSERT_TRUE(waitUntil([&] { return retryAnnounced.load(); }));
+    ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("trying again shortly")); }));
     EXPECT_TRUE(m_events.matched().empty());
     ASSERT_TRUE(m_bridge->setBusNodesAccessible(1, true));
     ASSERT_TRUE(waitForMatched(1));

@@ -14,6 +14,8 @@
 #include "printers/PXUSBPrinterKVX.h"
 #include "printers/PrintQueueCleanup.h"
 
+#include <QSignalSpy>
+
 #include <atomic>
 
 namespace {
@@ -269,11 +271,8 @@ TEST_F(LibusbPrinterEndToEnd, WholeFirmwareUpdateThroughBothRestarts)
     emulated->clearRecords();
 
     // The counting ends with the test: the registry's shutdown later empties the list too.
-    QObject counting;
-    int removed = 0;
-    int added = 0;
-    QObject::connect(registry.get(), &PXPrinters::printerRemoved, &counting, [&removed] { ++removed; });
-    QObject::connect(registry.get(), &PXPrinters::printerAdded, &counting, [&added] { ++added; });
+    QSignalSpy removed(registry.get(), &PXPrinters::printerRemoved);
+    QSignalSpy added(registry.get(), &PXPrinters::printerAdded);
 
     printer->updateFirmware();
     printer.reset();
@@ -291,8 +290,8 @@ TEST_F(LibusbPrinterEndToEnd, WholeFirmwareUpdateThroughBothRestarts)
     const EmulatedPrinterState state = emulated->state();
     EXPECT_EQ(state.restartRequests, before.restartRequests + 2);
     EXPECT_EQ(state.powerOns, before.powerOns + 2);
-    EXPECT_EQ(removed, 2);
-    EXPECT_EQ(added, 2);
+    EXPECT_EQ(removed.count(), 2);
+    EXPECT_EQ(added.count(), 2);
     EXPECT_NE(m_bridge->deviceNode(emulated), devnodeBefore);  // a new device number on each return
 
     const QStringList texts = commandTexts(emulated->trace());

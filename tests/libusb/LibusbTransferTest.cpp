@@ -1,6 +1,6 @@
 // Bulk transfers on real libusb with an emulated printer: a query and its two-read reply, frames
-// larger than one URB, time-outs, replies larger than asked for, and reads cut short by an unplug or
-// a close.
+// larger than one URB, time-outs, replies larger than asked for, and a read cut short by a close.
+// What both buses promise about transfers is in BusContractTest.cpp.
 
 #include "LibusbFixture.h"
 
@@ -116,18 +116,6 @@ TEST_F(LibusbTransferTest, MoreDataThanAskedForIsAnOverrun)
     ASSERT_EQ(write(commandFrame("STATUS")), kIOReturnSuccess);
     QByteArray data;
     EXPECT_EQ(read(&data, 8, 2000, 2000), kIOReturnOverrun);
-}
-
-TEST_F(LibusbTransferTest, AnUnplugEndsAWaitingRead)
-{
-    PendingRead pending;
-    startRead(pending, 60000);
-    ASSERT_TRUE(waitUntil([&] { return m_bridge->urbsInFlight() == 1; }));
-    m_bridge->detach(printer);
-    ASSERT_TRUE(waitUntil([&] { return pending.finished.load(); }));
-    EXPECT_EQ(pending.result.load(), kIOReturnNoDevice);
-    EXPECT_EQ(write(commandFrame("STATUS")), kIOReturnNoDevice);
-    EXPECT_EQ(interface->close(), kIOReturnNoDevice);
 }
 
 TEST_F(LibusbTransferTest, ClosingEndsAWaitingRead)

@@ -1,15 +1,13 @@
 #pragma once
 
-#include "TestDevices.h"
+#include "support/TestDevices.h"
 
 #include "platform/usb/sim/SimulatedBus.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-
-// Runs every event the bus posted before this call (and zero-time timers those started).
-void drainEvents();
 
 class BusTest : public ::testing::Test {
 protected:

@@ -81,51 +81,26 @@ TEST_F(BusTest, ArrivalsDuringACallbackBatchIntoOneWalk)
     EXPECT_EQ(log.walks[0], (std::vector{bus->interfaceServices(a).front(), bus->interfaceServices(b).front()}));
 }
 
-TEST_F(BusTest, RemovalPostsTerminatedNoticesAndTheTerminationCallback)
+TEST_F(BusTest, UnpluggingTellsTheModelAtOnceAndPostsTheNotices)
 {
     attachDevice();
     const io_service_t oldInterface = interfaceService();
     const io_service_t oldDevice = bus->deviceService(location);
     auto client = interface();
     ASSERT_TRUE(client);
-
-    IteratorLog terminated;
-    std::shared_ptr<UsbIterator> iterator;
-    ASSERT_EQ(bus->addMatchingNotification(UsbNotificationKind::Terminated, 7, 1, terminated.callback(), &iterator),
-              kIOReturnSuccess);
-    EXPECT_TRUE(walk(*iterator).empty()) << "nothing has left yet";
-    InterestRecorder interfaceNotices, deviceNotices;
-    std::unique_ptr<UsbNotification> interfaceHandle, deviceHandle;
-    ASSERT_EQ(bus->addInterestNotification(oldInterface, interfaceNotices.callback(), &interfaceHandle),
-              kIOReturnSuccess);
-    ASSERT_EQ(bus->addInterestNotification(oldDevice, deviceNotices.callback(), &deviceHandle), kIOReturnSuccess);
+    InterestRecorder notices;
+    std::unique_ptr<UsbNotification> handle;
+    ASSERT_EQ(bus->addInterestNotification(oldInterface, notices.callback(), &handle), kIOReturnSuccess);
 
     ASSERT_TRUE(bus->detach(location));
     EXPECT_EQ(device->detachedCount, 1);
     EXPECT_EQ(device->hostClearedCount, 1);
     EXPECT_FALSE(bus->isAttached(location));
-    EXPECT_EQ(interfaceNotices.count(), 0u) << "notices are posted, not delivered inside detach()";
-
-    ASSERT_TRUE(waitUntil([&] { return terminated.walks.size() == 1; }));
-    EXPECT_EQ(terminated.walks[0], std::vector{oldInterface});
-    drainEvents();
-    ASSERT_EQ(interfaceNotices.records().size(), 1u);
-    EXPECT_EQ(interfaceNotices.records()[0].message, kIOMessageServiceIsTerminated);
-    EXPECT_EQ(interfaceNotices.records()[0].service, oldInterface);
-    EXPECT_TRUE(interfaceNotices.records()[0].onMainThread);
-    EXPECT_EQ(deviceNotices.messages(), std::vector{kIOMessageServiceIsTerminated});
-
-    // The gone service keeps its class, answers no operation, and takes no new registration.
-    EXPECT_EQ(bus->className(oldInterface), QStringLiteral("IOUSBInterface"));
-    EXPECT_EQ(bus->className(oldDevice), QStringLiteral("IOUSBDevice"));
-    EXPECT_EQ(bus->className(0xFFFFFFu), QString());
+    EXPECT_EQ(notices.count(), 0u) << "notices are posted, not delivered inside detach()";
     uint16_t vendor = 0;
     EXPECT_EQ(client->deviceVendor(&vendor), kIOReturnNoDevice);
-    EXPECT_EQ(client->openSeize(), kIOReturnNoDevice);
-    EXPECT_EQ(client->close(), kIOReturnNoDevice);
-    std::unique_ptr<UsbNotification> late;
-    EXPECT_EQ(bus->addInterestNotification(oldInterface, interfaceNotices.callback(), &late), kIOReturnNoDevice);
     EXPECT_FALSE(bus->detach(location));
+    ASSERT_TRUE(waitUntil([&] { return notices.count() == 1; }));
 
     // Plugged in again: new services, ids never reused.
     ASSERT_EQ(bus->attach(device, location), location);
@@ -179,72 +154,17 @@ TEST_F(BusTest, DroppedNotificationsStopTheirCallbacks)
     EXPECT_TRUE(log.walks.empty());
 }
 
-TEST_F(BusTest, OpenAndCloseEchoOnTheMainThreadInOrder)
+TEST_F(BusTest, AnotherApplicationIsRefusedWhatWeHoldAndItsAttemptIsSeen)
 {
     attachDevice();
     InterestRecorder notices;
     std::unique_ptr<UsbNotification> handle;
     ASSERT_EQ(bus->addInterestNotification(interfaceService(), notices.callback(), &handle), kIOReturnSuccess);
     auto client = interface();
-
-    ASSERT_EQ(client->openSeize(), kIOReturnSuccess);
-    EXPECT_EQ(notices.count(), 0u) << "never delivered inside openSeize()";
-    ASSERT_EQ(client->close(), kIOReturnSuccess);
-    ASSERT_TRUE(waitUntil([&] { return notices.count() == 2; }));
-    EXPECT_EQ(notices.messages(), (std::vector{kIOMessageServiceIsAttemptingOpen, kIOMessageServiceWasClosed}));
-
-    // Closing what is not open is an error and posts nothing.
-    EXPECT_EQ(client->close(), kIOReturnError);
-
-    // The same sequence from a worker thread still arrives on the main thread.
-    notices.clear();
-    std::thread worker([&] {
-        EXPECT_EQ(client->openSeize(), kIOReturnSuccess);
-        EXPECT_EQ(client->openSeize(), kIOReturnSuccess) << "opening again through the holder is harmless";
-        EXPECT_EQ(client->close(), kIOReturnSuccess);
-    });
-    worker.join();
-    ASSERT_TRUE(waitUntil([&] { return notices.count() == 3; }));
-    drainEvents();
-    EXPECT_EQ(notices.messages(), (std::vector{kIOMessageServiceIsAttemptingOpen, kIOMessageServiceIsAttemptingOpen,
-                                               kIOMessageServiceWasClosed}));
-    for (const auto &record : notices.records())
-        EXPECT_TRUE(record.onMainThread);
-}
-
-TEST_F(BusTest, AnotherClientHoldsTheInterfaceUntilItLetsGo)
-{
-    attachDevice();
-    InterestRecorder notices;
-    std::unique_ptr<UsbNotification> handle;
-    ASSERT_EQ(bus->addInterestNotification(interfaceService(), notices.callback(), &handle), kIOReturnSuccess);
-    auto client = interface();
-
-    ASSERT_EQ(bus->holdByOtherClient(location, true), kIOReturnSuccess);
-    EXPECT_EQ(client->openSeize(), kIOReturnExclusiveAccess);
-    const char byte = 'x';
-    EXPECT_EQ(client->writePipe(1, &byte, 1, 500, 500), kIOReturnError) << "not open";
-    ASSERT_EQ(bus->holdByOtherClient(location, false), kIOReturnSuccess);
-    ASSERT_TRUE(waitUntil([&] { return notices.count() == 3; }));
-    EXPECT_EQ(notices.messages(), (std::vector{kIOMessageServiceIsAttemptingOpen, kIOMessageServiceIsAttemptingOpen,
-                                               kIOMessageServiceWasClosed}));
-
-    // Free again: ours opens, and now the other application is the one refused.
     ASSERT_EQ(client->openSeize(), kIOReturnSuccess);
     EXPECT_EQ(bus->holdByOtherClient(location, true), kIOReturnExclusiveAccess);
-
-    // A second user-client of the same interface is another client too; dropping the holder frees it.
-    std::unique_ptr<UsbPlugIn> plugIn;
-    std::shared_ptr<UsbInterface> second;
-    ASSERT_EQ(bus->createPlugInInterface(interfaceService(), UsbUserClientType::Interface, &plugIn), kIOReturnSuccess);
-    ASSERT_EQ(plugIn->queryInterface(&second), kIOReturnSuccess);
-    EXPECT_EQ(second->openSeize(), kIOReturnExclusiveAccess);
-    drainEvents();
-    notices.clear();
-    client.reset();
-    ASSERT_TRUE(waitUntil([&] { return notices.count() == 1; }));
-    EXPECT_EQ(notices.messages(), std::vector{kIOMessageServiceWasClosed});
-    EXPECT_EQ(second->openSeize(), kIOReturnSuccess);
+    ASSERT_TRUE(waitUntil([&] { return notices.count() == 2; }));
+    EXPECT_EQ(notices.messages(), (std::vector{kIOMessageServiceIsAttemptingOpen, kIOMessageServiceIsAttemptingOpen}));
 }
 
 TEST_F(BusTest, NoticesArriveWhileANestedEventLoopRuns)

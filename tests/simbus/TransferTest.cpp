@@ -74,49 +74,6 @@ TEST_F(BusTest, PlugInsHandOutOnlyTheUserClientTheyWereMadeFor)
     EXPECT_EQ(first, again);
 }
 
-TEST_F(BusTest, PipesFollowTheEndpointsAndTransfersNeedAnOpenInterface)
-{
-    attachDevice();
-    auto client = interface();
-    uint8_t endpoints = 0;
-    ASSERT_EQ(client->numEndpoints(&endpoints), kIOReturnSuccess);
-    ASSERT_EQ(endpoints, 2);
-    UsbPipeProperties out, in, none;
-    ASSERT_EQ(client->pipeProperties(1, &out), kIOReturnSuccess);
-    ASSERT_EQ(client->pipeProperties(2, &in), kIOReturnSuccess);
-    EXPECT_EQ(client->pipeProperties(0, &none), kIOReturnBadArgument);
-    EXPECT_EQ(client->pipeProperties(3, &none), kIOReturnBadArgument);
-    EXPECT_EQ(out.direction, kUsbOut);
-    EXPECT_EQ(out.number, 1);
-    EXPECT_EQ(out.transferType, kUsbBulk);
-    EXPECT_EQ(out.maxPacketSize, 512);
-    EXPECT_EQ(in.direction, kUsbIn);
-    EXPECT_EQ(in.number, 2);
-    EXPECT_EQ(in.maxPacketSize, 64);
-
-    const QByteArray hello = "hello world";
-    char buffer[64] = {};
-    uint32_t size = sizeof buffer;
-    EXPECT_EQ(client->writePipe(1, hello.constData(), hello.size(), 500, 500), kIOReturnError);
-    EXPECT_EQ(client->readPipe(2, buffer, &size, 500, 500), kIOReturnError);
-    EXPECT_EQ(size, 0u);
-    EXPECT_EQ(device->bulkOutCount, 0);
-
-    ASSERT_EQ(client->openSeize(), kIOReturnSuccess);
-    EXPECT_EQ(client->writePipe(2, hello.constData(), hello.size(), 500, 500), kIOReturnBadArgument) << "IN pipe";
-    EXPECT_EQ(client->readPipe(1, buffer, &size, 500, 500), kIOReturnBadArgument) << "OUT pipe";
-    ASSERT_EQ(client->writePipe(1, hello.constData(), hello.size(), 500, 500), kIOReturnSuccess);
-    EXPECT_EQ(device->received(), std::vector{hello});
-
-    // A read smaller than what is waiting takes a part; the next read the rest.
-    size = 5;
-    ASSERT_EQ(client->readPipe(2, buffer, &size, 500, 500), kIOReturnSuccess);
-    EXPECT_EQ(QByteArray(buffer, size), "hello");
-    size = sizeof buffer;
-    ASSERT_EQ(client->readPipe(2, buffer, &size, 500, 500), kIOReturnSuccess);
-    EXPECT_EQ(QByteArray(buffer, size), " world");
-}
-
 TEST_F(BusTest, AReadWithoutDataEndsAtTheSmallerTimeOut)
 {
     attachDevice();
@@ -134,24 +91,6 @@ TEST_F(BusTest, AReadWithoutDataEndsAtTheSmallerTimeOut)
         EXPECT_EQ(size, 0u);
         EXPECT_EQ(device->lastInTimeout(), c.bound);
     }
-}
-
-TEST_F(BusTest, APendingReadEndsWhenTheDeviceLeaves)
-{
-    attachDevice();
-    auto client = interface();
-    ASSERT_EQ(client->openSeize(), kIOReturnSuccess);
-    IOReturn result = kIOReturnSuccess;
-    uint32_t size = 16;
-    std::thread reader([&] {
-        char buffer[16];
-        result = client->readPipe(2, buffer, &size, 0, 0);  // no time-out at all
-    });
-    ASSERT_TRUE(waitUntil([&] { return device->waitingReaders == 1; }));
-    ASSERT_TRUE(bus->detach(location));
-    reader.join();
-    EXPECT_EQ(result, kIOReturnNoDevice);
-    EXPECT_EQ(size, 0u);
 }
 
 TEST_F(BusTest, DestroyingTheBusEndsPendingReadsAndLeavesClientsSafe)

@@ -1,6 +1,7 @@
 #pragma once
 
-// Collects the diagnostic lines written while it lives (they still go to stderr as usual).
+// Collects the diagnostic lines written while it lives. They still go to stderr as usual, unless the
+// capture is made Quiet (for tests that provoke many lines on purpose).
 
 #include "diagnostics/LogLine.h"
 
@@ -12,15 +13,27 @@
 
 class LogCapture {
 public:
-    LogCapture()
+    enum Echo { ToStderr, Quiet };
+
+    explicit LogCapture(Echo echo = ToStderr)
+        : m_quiet(echo == Quiet)
     {
+        if (m_quiet)
+            setLogLinesToStderr(false);
         auto lines = m_lines;
         setLogLineSink([lines](const QString &line) {
             QMutexLocker lock(&lines->mutex);
             lines->list << line;
         });
     }
-    ~LogCapture() { setLogLineSink({}); }
+    ~LogCapture()
+    {
+        setLogLineSink({});
+        if (m_quiet)
+            setLogLinesToStderr(true);
+    }
+    LogCapture(const LogCapture &) = delete;
+    LogCapture &operator=(const LogCapture &) = delete;
 
     QStringList lines() const
     {
@@ -42,6 +55,7 @@ private:
         QMutex mutex;
         QStringList list;
     };
+    const bool m_quiet;
     std::shared_ptr<Lines> m_lines = std::make_shared<Lines>();
 };
 

@@ -4,6 +4,11 @@
 #include <functional>
 
 // Runs the Qt event loop of the calling (main) thread until the condition holds or the time-out
-// passes; returns the condition's last value. Tests wait on conditions, never on fixed sleeps.
+// passes; returns what the last look saw (the program's own waitForCondition). Tests wait on
+// conditions, never on fixed sleeps.
 bool waitUntil(const std::function<bool()> &condition,
                std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// Runs every event posted to the main thread before this call (and zero-time timers those started);
+// a test failure when the event loop does not get there within the time-out.
+void drainEvents();

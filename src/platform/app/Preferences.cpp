@@ -72,4 +72,24 @@ void setString(const QString &key, const QString &value)
     storeAndSync(key, value.isNull() ? QVariant() : QVariant(value));
 }
 
+QString lastVersion()
+{
+    return stringForKey(kVersionKey);
+}
+
+void setLastVersion(const QString &version)
+{
+    setString(kVersionKey, version);
+}
+
+bool powerCycleAlertSuppressed()
+{
+    return boolForKey(kSuppressPowerCycleAlertKey);
+}
+
+void setPowerCycleAlertSuppressed(bool suppressed)
+{
+    setBool(kSuppressPowerCycleAlertKey, suppressed);
+}
+
 }  // namespace Preferences

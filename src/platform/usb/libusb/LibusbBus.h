@@ -26,17 +26,16 @@
 //   about two seconds; one that stays closed to us is listed in accessProblems() and logged once,
 //   naming the udev rule and the lp group.
 
-#include "platform/usb/UsbBus.h"
+#include "platform/usb/UsbServiceBus.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 
-class QObject;
 class LibusbBusCore;
 
-class LibusbBus final : public UsbBus {
+class LibusbBus final : public UsbServiceBus {
 public:
     LibusbBus();
     ~LibusbBus() override;
@@ -51,15 +50,7 @@ public:
     // The advice those messages end with.
     static QString permissionAdvice();
 
-    IOReturn addMatchingNotification(UsbNotificationKind kind, uint8_t interfaceClass, uint8_t interfaceSubClass,
-                                     IteratorCallback callback, std::shared_ptr<UsbIterator> *iterator) override;
-    IOReturn addInterestNotification(io_service_t service, InterestCallback callback,
-                                     std::unique_ptr<UsbNotification> *notification) override;
-    IOReturn createPlugInInterface(io_service_t service, UsbUserClientType type,
-                                   std::unique_ptr<UsbPlugIn> *plugIn) override;
-    QString className(io_service_t service) const override;
-
 private:
-    std::unique_ptr<QObject> m_deliveryContext;
+    explicit LibusbBus(std::shared_ptr<LibusbBusCore> core);
     std::shared_ptr<LibusbBusCore> m_core;
 };

@@ -1,13 +1,13 @@
 #include "platform/usb/libusb/LibusbBusCore.h"
 
 #include "diagnostics/LogLine.h"
+#include "platform/usb/UsbServiceCore.h"
 #include "platform/usb/libusb/LibusbContext.h"
 #include "platform/usb/libusb/LibusbDeviceEntry.h"
 #include "platform/usb/libusb/LibusbErrors.h"
 #include "platform/usb/libusb/LibusbUserClients.h"
 
 #include <QFileInfo>
-#include <QMetaObject>
 
 #include <libusb.h>
 
@@ -21,83 +21,8 @@ constexpr uint8_t kPrinterInterfaceClass = 7;
 
 }  // namespace
 
-// An iterator of services: a queue the bus appends to. It is armed once walked to its end; the bus
-// posts the callback only for an armed iterator, so a callback that stops early is not called again
-// — the behaviour the printer code was designed against.
-class LibusbIterator final : public UsbIterator {
-public:
-    using Source = std::function<std::deque<io_service_t>()>;
-    explicit LibusbIterator(Source source)
-        : m_source(std::move(source))
-    {
-        if (m_source)
-            m_pending = m_source();
-    }
-
-    io_service_t next() override
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_pending.empty()) {
-            m_armed = true;
-            return 0;
-        }
-        const io_service_t service = m_pending.front();
-        m_pending.pop_front();
-        return service;
-    }
-
-    // New services are queued, never inserted into a walk in progress, so a walk stays valid.
-    bool isValid() const override { return true; }
-
-    void reset() override
-    {
-        std::deque<io_service_t> fresh = m_source ? m_source() : std::deque<io_service_t>{};
-        std::lock_guard lock(m_mutex);
-        if (m_source)
-            m_pending = std::move(fresh);
-    }
-
-    // True when the caller should post the callback.
-    bool push(io_service_t service)
-    {
-        std::lock_guard lock(m_mutex);
-        m_pending.push_back(service);
-        const bool post = m_armed;
-        m_armed = false;
-        return post;
-    }
-
-private:
-    const Source m_source;
-    std::mutex m_mutex;
-    std::deque<io_service_t> m_pending;
-    bool m_armed = false;
-};
-
-namespace {
-
-class LibusbInterestHandle final : public UsbNotification {
-public:
-    LibusbInterestHandle(std::weak_ptr<LibusbBusCore> core, uint64_t id)
-        : m_core(std::move(core))
-        , m_id(id)
-    {
-    }
-    ~LibusbInterestHandle() override
-    {
-        if (auto core = m_core.lock())
-            core->removeInterest(m_id);
-    }
-
-private:
-    std::weak_ptr<LibusbBusCore> m_core;
-    uint64_t m_id;
-};
-
-}  // namespace
-
-LibusbBusCore::LibusbBusCore(QObject *deliveryContext)
-    : m_deliveryContext(deliveryContext)
+LibusbBusCore::LibusbBusCore()
+    : m_notices(std::make_shared<UsbServiceCore>())
 {
 }
 
@@ -148,10 +73,8 @@ void LibusbBusCore::start()
 
 void LibusbBusCore::shutdown()
 {
-    {
-        std::lock_guard lock(m_deliveryMutex);
-        m_deliveryContext = nullptr;
-    }
+    // No user callback is delivered any more, queued ones included.
+    m_notices->shutDown();
     if (m_context)
         m_context->stopHotplug();
     {
@@ -382,46 +305,13 @@ void LibusbBusCore::retire(const std::shared_ptr<LibusbDeviceEntry> &entry)
 
 void LibusbBusCore::feedIterators(UsbNotificationKind kind, const std::shared_ptr<LibusbDeviceEntry> &entry)
 {
-    struct Target {
-        uint64_t id;
-        uint8_t interfaceClass;
-        uint8_t interfaceSubClass;
-        std::shared_ptr<LibusbIterator> iterator;
-    };
-    std::vector<Target> targets;
-    {
-        std::lock_guard lock(m_mutex);
-        for (auto record = m_matching.begin(); record != m_matching.end();) {
-            std::shared_ptr<LibusbIterator> iterator = record->second.iterator.lock();
-            if (!iterator) {
-                record = m_matching.erase(record);  // its owner let go of it
-                continue;
-            }
-            if (record->second.kind == kind)
-                targets.push_back({record->first, record->second.interfaceClass, record->second.interfaceSubClass,
-                                   std::move(iterator)});
-            ++record;
-        }
-    }
-    for (const Target &target : targets) {
-        bool post = false;
-        for (const LibusbInterfaceInfo &info : entry->interfaces()) {
-            if (info.interfaceClass == target.interfaceClass && info.interfaceSubClass == target.interfaceSubClass)
-                post = target.iterator->push(info.service) || post;
-        }
-        if (post) {
-            const uint64_t id = target.id;
-            postToMain([weak = weak_from_this(), id] {
-                if (auto core = weak.lock())
-                    core->deliverIterator(id);
-            });
-        }
-    }
+    for (const LibusbInterfaceInfo &info : entry->interfaces())
+        m_notices->interfaceChanged(kind, info.service, info.interfaceClass, info.interfaceSubClass);
 }
 
-std::deque<io_service_t> LibusbBusCore::currentMatches(uint8_t interfaceClass, uint8_t interfaceSubClass) const
+std::vector<io_service_t> LibusbBusCore::currentMatches(uint8_t interfaceClass, uint8_t interfaceSubClass) const
 {
-    std::deque<io_service_t> matches;
+    std::vector<io_service_t> matches;
     std::lock_guard lock(m_mutex);
     for (const auto &[service, record] : m_services) {
         if (!record.isInterface)
@@ -463,7 +353,7 @@ void LibusbBusCore::pollBusyWatch(io_service_t service)
         m_busyWatches.erase(service);
     };
     // Watch only while an open waits: nobody listening, or one of ours holding it now, ends it.
-    if (!entry || entry->isGone() || entry->isInterfaceReserved(watch.interfaceNumber) || !hasListeners(service)) {
+    if (!entry || entry->isGone() || entry->isInterfaceReserved(watch.interfaceNumber) || !m_notices->hasInterest(service)) {
         stopWatching();
         return;
     }
@@ -493,22 +383,10 @@ IOReturn LibusbBusCore::addMatchingNotification(UsbNotificationKind kind, uint8_
                                                 uint8_t interfaceSubClass, UsbBus::IteratorCallback callback,
                                                 std::shared_ptr<UsbIterator> *iterator)
 {
-    if (!iterator || !callback)
-        return kIOReturnBadArgument;
-    LibusbIterator::Source source;
-    if (kind == UsbNotificationKind::Matched) {
-        source = [weak = weak_from_this(), interfaceClass, interfaceSubClass] {
-            auto core = weak.lock();
-            return core ? core->currentMatches(interfaceClass, interfaceSubClass) : std::deque<io_service_t>{};
-        };
-    }
-    auto created = std::make_shared<LibusbIterator>(std::move(source));
-    {
-        std::lock_guard lock(m_mutex);
-        m_matching[m_nextRecord++] = MatchingRecord{kind, interfaceClass, interfaceSubClass, std::move(callback), created};
-    }
-    *iterator = created;
-    return kIOReturnSuccess;
+    return m_notices->addMatchingNotification(
+        kind, interfaceClass, interfaceSubClass, std::move(callback),
+        [this, interfaceClass, interfaceSubClass] { return currentMatches(interfaceClass, interfaceSubClass); }, {},
+        iterator);
 }
 
 IOReturn LibusbBusCore::addInterestNotification(io_service_t service, UsbBus::InterestCallback callback,
@@ -516,22 +394,11 @@ IOReturn LibusbBusCore::addInterestNotification(io_service_t service, UsbBus::In
 {
     if (!notification || !callback)
         return kIOReturnBadArgument;
-    uint64_t id = 0;
-    {
-        std::lock_guard lock(m_mutex);
-        if (!m_services.count(service))
-            return m_retiredServices.contains(service) ? kIOReturnNoDevice : kIOReturnBadArgument;
-        id = m_nextRecord++;
-        m_interest[id] = InterestRecord{service, std::move(callback)};
-    }
-    *notification = std::make_unique<LibusbInterestHandle>(weak_from_this(), id);
-    return kIOReturnSuccess;
-}
-
-void LibusbBusCore::removeInterest(uint64_t id)
-{
+    // Under the lock: a service that is live here hears of its end (retire() posts after taking it out).
     std::lock_guard lock(m_mutex);
-    m_interest.erase(id);
+    if (!m_services.count(service))
+        return m_retiredServices.contains(service) ? kIOReturnNoDevice : kIOReturnBadArgument;
+    return m_notices->addInterestNotification(service, std::move(callback), notification);
 }
 
 IOReturn LibusbBusCore::createPlugInInterface(io_service_t service, UsbUserClientType type,
@@ -574,69 +441,9 @@ QString LibusbBusCore::className(io_service_t service) const
     return isInterface ? QStringLiteral("IOUSBInterface") : QStringLiteral("IOUSBDevice");
 }
 
-// ---- delivery on the bus's thread ----
-
-void LibusbBusCore::postToMain(std::function<void()> work)
-{
-    std::lock_guard lock(m_deliveryMutex);
-    if (m_deliveryContext)
-        QMetaObject::invokeMethod(m_deliveryContext, std::move(work), Qt::QueuedConnection);
-}
+// ---- notices ----
 
 void LibusbBusCore::postInterest(io_service_t service, IOMessage message)
 {
-    postToMain([weak = weak_from_this(), service, message] {
-        if (auto core = weak.lock())
-            core->deliverInterest(service, message);
-    });
-}
-
-void LibusbBusCore::deliverIterator(uint64_t id)
-{
-    UsbBus::IteratorCallback callback;
-    std::shared_ptr<LibusbIterator> iterator;
-    {
-        std::lock_guard lock(m_mutex);
-        auto found = m_matching.find(id);
-        if (found == m_matching.end())
-            return;
-        iterator = found->second.iterator.lock();
-        if (!iterator) {
-            m_matching.erase(found);
-            return;
-        }
-        callback = found->second.callback;
-    }
-    callback(*iterator);
-}
-
-void LibusbBusCore::deliverInterest(io_service_t service, IOMessage message)
-{
-    std::vector<uint64_t> ids;
-    {
-        std::lock_guard lock(m_mutex);
-        for (const auto &[id, record] : m_interest) {
-            if (record.service == service)
-                ids.push_back(id);
-        }
-    }
-    for (uint64_t id : ids) {
-        UsbBus::InterestCallback callback;
-        {
-            // A callback may drop another's notification: look each one up again.
-            std::lock_guard lock(m_mutex);
-            auto found = m_interest.find(id);
-            if (found == m_interest.end())
-                continue;
-            callback = found->second.callback;
-        }
-        callback(service, message, nullptr);
-    }
-}
-
-bool LibusbBusCore::hasListeners(io_service_t service) const
-{
-    std::lock_guard lock(m_mutex);
-    return std::any_of(m_interest.begin(), m_interest.end(),
-                       [&](const auto &record) { return record.second.service == service; });
+    m_notices->postInterest(service, message);
 }

@@ -6,19 +6,18 @@
 //
 // Threads: libusb's hot-plug callback only queues; the worker thread inspects arrivals (with the
 // brief permission retry), retires departures, re-enumerates, and runs the low-rate watch of
-// interfaces another program holds. Every callback to the user is posted to the thread that
-// created the bus, through a QObject of that thread, in the order it was posted.
+// interfaces another program holds. Notifications and their delivery on the thread that created the
+// bus are the shared UsbServiceCore's.
 
 #include "platform/usb/UsbBus.h"
+#include "platform/usb/UsbServiceBus.h"
 #include "platform/usb/libusb/LibusbRetiredServices.h"
 
-#include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,12 +27,13 @@
 
 class LibusbContext;
 class LibusbDeviceEntry;
-class LibusbIterator;
+class UsbServiceCore;
 struct libusb_device;
 
-class LibusbBusCore : public std::enable_shared_from_this<LibusbBusCore> {
+class LibusbBusCore final : public UsbServiceBackend, public std::enable_shared_from_this<LibusbBusCore> {
 public:
-    explicit LibusbBusCore(QObject *deliveryContext);
+    // Made on the thread whose event loop delivers every callback.
+    LibusbBusCore();
     ~LibusbBusCore();
 
     // Starts libusb, arms hot-plug and takes in the devices already attached (before returning, so
@@ -46,11 +46,12 @@ public:
     QStringList accessProblems() const;
 
     IOReturn addMatchingNotification(UsbNotificationKind kind, uint8_t interfaceClass, uint8_t interfaceSubClass,
-                                     UsbBus::IteratorCallback callback, std::shared_ptr<UsbIterator> *iterator);
+                                     UsbBus::IteratorCallback callback, std::shared_ptr<UsbIterator> *iterator) override;
     IOReturn addInterestNotification(io_service_t service, UsbBus::InterestCallback callback,
-                                     std::unique_ptr<UsbNotification> *notification);
-    IOReturn createPlugInInterface(io_service_t service, UsbUserClientType type, std::unique_ptr<UsbPlugIn> *plugIn);
-    QString className(io_service_t service) const;
+                                     std::unique_ptr<UsbNotification> *notification) override;
+    IOReturn createPlugInInterface(io_service_t service, UsbUserClientType type,
+                                   std::unique_ptr<UsbPlugIn> *plugIn) override;
+    QString className(io_service_t service) const override;
 
     // For the user-clients.
     void postInterest(io_service_t service, IOMessage message);
@@ -62,8 +63,6 @@ public:
     // After a successful device reset: the device leaves and returns as new services.
     void requestReEnumeration(const std::shared_ptr<LibusbDeviceEntry> &entry);
 
-    void removeInterest(uint64_t id);
-
     static constexpr std::chrono::milliseconds kBusyWatchInterval{500};
     static constexpr std::chrono::milliseconds kPermissionRetryInterval{250};
     static constexpr int kPermissionAttempts = 8;
@@ -73,17 +72,6 @@ private:
         std::chrono::steady_clock::time_point due;
         uint64_t sequence = 0;
         std::function<void()> run;
-    };
-    struct MatchingRecord {
-        UsbNotificationKind kind;
-        uint8_t interfaceClass;
-        uint8_t interfaceSubClass;
-        UsbBus::IteratorCallback callback;
-        std::weak_ptr<LibusbIterator> iterator;
-    };
-    struct InterestRecord {
-        io_service_t service;
-        UsbBus::InterestCallback callback;
     };
     struct ServiceRecord {
         std::shared_ptr<LibusbDeviceEntry> entry;
@@ -105,29 +93,20 @@ private:
     void pollBusyWatch(io_service_t service);
     void publish(const std::shared_ptr<LibusbDeviceEntry> &entry, const QString &accessProblem);
     void retire(const std::shared_ptr<LibusbDeviceEntry> &entry);
-    // Hands the new services to the matching iterators of that kind and posts their callbacks.
+    // Hands the entry's interface services to the notifications of that kind.
     void feedIterators(UsbNotificationKind kind, const std::shared_ptr<LibusbDeviceEntry> &entry);
-    std::deque<io_service_t> currentMatches(uint8_t interfaceClass, uint8_t interfaceSubClass) const;
+    std::vector<io_service_t> currentMatches(uint8_t interfaceClass, uint8_t interfaceSubClass) const;
 
-    void postToMain(std::function<void()> work);
-    void deliverIterator(uint64_t id);
-    void deliverInterest(io_service_t service, IOMessage message);
-    bool hasListeners(io_service_t service) const;
-
-    mutable std::mutex m_deliveryMutex;
-    QObject *m_deliveryContext = nullptr;
+    const std::shared_ptr<UsbServiceCore> m_notices;
 
     std::shared_ptr<LibusbContext> m_context;
 
     mutable std::mutex m_mutex;
     QString m_unavailableReason;
     io_service_t m_nextService = 1;
-    uint64_t m_nextRecord = 1;
     std::map<libusb_device *, std::shared_ptr<LibusbDeviceEntry>> m_entries;
     std::map<io_service_t, ServiceRecord> m_services;               // live services, in arrival order
     LibusbRetiredServices m_retiredServices;                        // of departed devices, the latest
-    std::map<uint64_t, MatchingRecord> m_matching;
-    std::map<uint64_t, InterestRecord> m_interest;
     std::map<io_service_t, QString> m_accessProblems;               // by device service
     std::map<io_service_t, BusyWatch> m_busyWatches;                // by interface service
     std::map<libusb_device *, std::shared_ptr<libusb_device>> m_pendingArrivals;  // waiting for access

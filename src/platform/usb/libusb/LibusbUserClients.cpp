@@ -43,69 +43,22 @@ LibusbInterfaceClient::~LibusbInterfaceClient()
         close();
 }
 
-IOReturn LibusbInterfaceClient::interfaceClass(uint8_t *out)
+IOReturn LibusbInterfaceClient::identity(UsbIdentityField field, uint32_t *out)
 {
-    *out = m_info.interfaceClass;
-    return kIOReturnSuccess;
-}
-
-IOReturn LibusbInterfaceClient::interfaceSubClass(uint8_t *out)
-{
-    *out = m_info.interfaceSubClass;
-    return kIOReturnSuccess;
-}
-
-IOReturn LibusbInterfaceClient::interfaceProtocol(uint8_t *out)
-{
-    *out = m_info.interfaceProtocol;
-    return kIOReturnSuccess;
-}
-
-IOReturn LibusbInterfaceClient::deviceVendor(uint16_t *out)
-{
-    *out = m_entry->descriptor().idVendor;
-    return kIOReturnSuccess;
-}
-
-IOReturn LibusbInterfaceClient::deviceProduct(uint16_t *out)
-{
-    *out = m_entry->descriptor().idProduct;
-    return kIOReturnSuccess;
-}
-
-IOReturn LibusbInterfaceClient::deviceReleaseNumber(uint16_t *out)
-{
-    *out = m_entry->descriptor().bcdDevice;
-    return kIOReturnSuccess;
-}
-
-IOReturn LibusbInterfaceClient::locationID(uint32_t *out)
-{
-    *out = m_entry->locationId();
-    return kIOReturnSuccess;
-}
-
-IOReturn LibusbInterfaceClient::configurationValue(uint8_t *out)
-{
-    *out = m_entry->configurationValue();
-    return kIOReturnSuccess;
-}
-
-IOReturn LibusbInterfaceClient::interfaceNumber(uint8_t *out)
-{
-    *out = m_info.number;
-    return kIOReturnSuccess;
-}
-
-IOReturn LibusbInterfaceClient::alternateSetting(uint8_t *out)
-{
-    *out = m_info.alternateSetting;
-    return kIOReturnSuccess;
-}
-
-IOReturn LibusbInterfaceClient::device(io_service_t *out)
-{
-    *out = m_entry->deviceService();
+    // Read when the device arrived; it answers even after the device left, like the platform's cache.
+    switch (field) {
+    case UsbIdentityField::InterfaceClass: *out = m_info.interfaceClass; break;
+    case UsbIdentityField::InterfaceSubClass: *out = m_info.interfaceSubClass; break;
+    case UsbIdentityField::InterfaceProtocol: *out = m_info.interfaceProtocol; break;
+    case UsbIdentityField::DeviceVendor: *out = m_entry->descriptor().idVendor; break;
+    case UsbIdentityField::DeviceProduct: *out = m_entry->descriptor().idProduct; break;
+    case UsbIdentityField::DeviceReleaseNumber: *out = m_entry->descriptor().bcdDevice; break;
+    case UsbIdentityField::LocationID: *out = m_entry->locationId(); break;
+    case UsbIdentityField::ConfigurationValue: *out = m_entry->configurationValue(); break;
+    case UsbIdentityField::InterfaceNumber: *out = m_info.number; break;
+    case UsbIdentityField::AlternateSetting: *out = m_info.alternateSetting; break;
+    case UsbIdentityField::Device: *out = m_entry->deviceService(); break;
+    }
     return kIOReturnSuccess;
 }
 
@@ -335,174 +288,6 @@ IOReturn LibusbInterfaceClient::controlRequest(uint8_t pipeRef, UsbDevRequest &r
     const IOReturn result = libusbControlCall(m_entry->context(), handle, request, [entry = m_entry] {
         return entry->isGone() ? kIOReturnNoDevice : kIOReturnSuccess;
     });
-    libusb_close(handle);
-    return result;
-}
-
-// ---- device client ----
-
-LibusbDeviceClient::LibusbDeviceClient(std::weak_ptr<LibusbBusCore> core, std::shared_ptr<LibusbDeviceEntry> entry)
-    : m_core(std::move(core))
-    , m_entry(std::move(entry))
-{
-}
-
-LibusbDeviceClient::~LibusbDeviceClient()
-{
-    bool open = false;
-    {
-        std::lock_guard lock(m_mutex);
-        open = m_open;
-    }
-    if (open)
-        close();
-}
-
-IOReturn LibusbDeviceClient::open()
-{
-    m_turns.take();
-    IOReturn result = kIOReturnSuccess;
-    bool alreadyOpen = false;
-    {
-        std::lock_guard lock(m_mutex);
-        alreadyOpen = m_open;
-    }
-    if (m_entry->isGone()) {
-        result = kIOReturnNoDevice;
-    } else if (!alreadyOpen) {
-        if (!m_entry->reserveDevice(this)) {
-            result = kIOReturnExclusiveAccess;
-        } else {
-            libusb_device_handle *handle = nullptr;
-            result = m_entry->openHandle(&handle);
-            if (result == kIOReturnSuccess) {
-                std::lock_guard lock(m_mutex);
-                m_handle = handle;
-                m_open = true;
-            } else {
-                m_entry->unreserveDevice(this);
-            }
-        }
-    }
-    m_turns.give();
-    return result;
-}
-
-IOReturn LibusbDeviceClient::close()
-{
-    m_turns.take();
-    libusb_device_handle *handle = nullptr;
-    {
-        std::unique_lock lock(m_mutex);
-        if (!m_open) {
-            lock.unlock();
-            m_turns.give();
-            return m_entry->isGone() ? kIOReturnNoDevice : kIOReturnError;
-        }
-        m_closing.store(true);
-        m_idle.wait(lock, [this] { return m_users == 0; });
-        handle = m_handle;
-        m_handle = nullptr;
-        m_open = false;
-    }
-    libusb_close(handle);
-    m_entry->unreserveDevice(this);
-    m_closing.store(false);
-    m_turns.give();
-    return kIOReturnSuccess;
-}
-
-libusb_device_handle *LibusbDeviceClient::useOpenHandle()
-{
-    std::lock_guard lock(m_mutex);
-    if (!m_open || m_closing.load())
-        return nullptr;
-    ++m_users;
-    return m_handle;
-}
-
-void LibusbDeviceClient::endUse()
-{
-    {
-        std::lock_guard lock(m_mutex);
-        --m_users;
-    }
-    m_idle.notify_all();
-}
-
-IOReturn LibusbDeviceClient::reset(bool reEnumerate)
-{
-    if (m_entry->isGone())
-        return kIOReturnNoDevice;
-    libusb_device_handle *handle = useOpenHandle();
-    if (!handle)
-        return kIOReturnError;
-    const int result = libusb_reset_device(handle);
-    endUse();
-    if (result == LIBUSB_ERROR_NOT_FOUND) {
-        // The device came back different: the kernel re-enumerates it, and hot-plug reports it leaving
-        // and returning. For a re-enumeration that is the result asked for.
-        return reEnumerate ? kIOReturnSuccess : kIOReturnNoDevice;
-    }
-    if (result != LIBUSB_SUCCESS)
-        return ioReturnForLibusbError(result);
-    if (reEnumerate) {
-        // A reset keeps the kernel's device, so nothing on Linux makes it leave the bus: the bus
-        // retires its services and offers new ones, as a re-enumeration does on the other platform.
-        if (auto core = m_core.lock())
-            core->requestReEnumeration(m_entry);
-    }
-    return kIOReturnSuccess;
-}
-
-IOReturn LibusbDeviceClient::resetDevice()
-{
-    return reset(false);
-}
-
-IOReturn LibusbDeviceClient::reEnumerate(uint32_t)
-{
-    return reset(true);
-}
-
-IOReturn LibusbDeviceClient::manufacturerStringIndex(uint8_t *out)
-{
-    *out = m_entry->descriptor().iManufacturer;
-    return kIOReturnSuccess;
-}
-
-IOReturn LibusbDeviceClient::productStringIndex(uint8_t *out)
-{
-    *out = m_entry->descriptor().iProduct;
-    return kIOReturnSuccess;
-}
-
-IOReturn LibusbDeviceClient::serialNumberStringIndex(uint8_t *out)
-{
-    *out = m_entry->descriptor().iSerialNumber;
-    return kIOReturnSuccess;
-}
-
-IOReturn LibusbDeviceClient::deviceRequest(UsbDevRequest &request)
-{
-    request.wLenDone = 0;
-    if (m_entry->isGone())
-        return kIOReturnNoDevice;
-    const auto abandon = [this] {
-        if (m_entry->isGone())
-            return kIOReturnNoDevice;
-        return m_closing.load() ? kIOReturnAborted : kIOReturnSuccess;
-    };
-    if (libusb_device_handle *handle = useOpenHandle()) {
-        const IOReturn result = libusbControlCall(m_entry->context(), handle, request, abandon);
-        endUse();
-        return result;
-    }
-    libusb_device_handle *handle = nullptr;
-    const IOReturn opened = m_entry->openHandle(&handle);
-    if (opened != kIOReturnSuccess)
-        return opened;
-    const IOReturn result = libusbControlCall(m_entry->context(), handle, request, abandon);
     libusb_close(handle);
     return result;
 }

@@ -8,6 +8,7 @@
 // apart, and an idle printer holds nothing.
 
 #include "platform/usb/UsbBus.h"
+#include "platform/usb/UsbInterfaceIdentity.h"
 #include "platform/usb/libusb/LibusbDeviceEntry.h"
 
 #include <atomic>
@@ -29,23 +30,11 @@ private:
     bool m_taken = false;
 };
 
-class LibusbInterfaceClient final : public UsbInterface {
+class LibusbInterfaceClient final : public UsbIdentifiedInterface {
 public:
     LibusbInterfaceClient(std::weak_ptr<LibusbBusCore> core, std::shared_ptr<LibusbDeviceEntry> entry,
                           const LibusbInterfaceInfo &info);
     ~LibusbInterfaceClient() override;
-
-    IOReturn interfaceClass(uint8_t *out) override;
-    IOReturn interfaceSubClass(uint8_t *out) override;
-    IOReturn interfaceProtocol(uint8_t *out) override;
-    IOReturn deviceVendor(uint16_t *out) override;
-    IOReturn deviceProduct(uint16_t *out) override;
-    IOReturn deviceReleaseNumber(uint16_t *out) override;
-    IOReturn locationID(uint32_t *out) override;
-    IOReturn configurationValue(uint8_t *out) override;
-    IOReturn interfaceNumber(uint8_t *out) override;
-    IOReturn alternateSetting(uint8_t *out) override;
-    IOReturn device(io_service_t *out) override;
 
     IOReturn openSeize() override;
     IOReturn close() override;
@@ -57,6 +46,9 @@ public:
     IOReturn readPipe(uint8_t pipeRef, void *buf, uint32_t *size, uint32_t noDataTimeout,
                       uint32_t completionTimeout) override;
     IOReturn controlRequest(uint8_t pipeRef, UsbDevRequest &request) override;
+
+protected:
+    IOReturn identity(UsbIdentityField field, uint32_t *out) override;
 
 private:
     IOReturn trySeize(bool *heldElsewhere);

@@ -1,16 +1,10 @@
 #include "platform/usb/sim/SimBusCore.h"
 
+#include "platform/usb/UsbServiceCore.h"
 #include "platform/usb/sim/SimClients.h"
 #include "platform/usb/sim/SimFaults.h"
-#include "platform/usb/sim/SimIterator.h"
-
-#include <QMetaObject>
-#include <QObject>
-#include <QTimer>
 
 #include <algorithm>
-#include <cstring>
-#include <limits>
 #include <utility>
 
 using std::chrono::milliseconds;
@@ -20,47 +14,19 @@ namespace {
 constexpr uint32_t kFirstAutoLocation = 0x14100000u;
 constexpr uint32_t kAutoLocationStep = 0x00100000u;
 
-// A transfer is bounded by the smaller of its two time-outs; 0 means "no bound" for that one, as on
-// the platform. With neither, the wait still ends when the device leaves or the bus goes away; the
-// device model is handed the largest time-out a 32-bit field can carry.
-std::optional<milliseconds> transferBound(uint32_t noDataTimeout, uint32_t completionTimeout)
-{
-    if (noDataTimeout && completionTimeout)
-        return milliseconds(std::min(noDataTimeout, completionTimeout));
-    if (noDataTimeout)
-        return milliseconds(noDataTimeout);
-    if (completionTimeout)
-        return milliseconds(completionTimeout);
-    return std::nullopt;
-}
-
-constexpr milliseconds kUnboundedWait(std::numeric_limits<uint32_t>::max());
-
-const SimEndpoint *endpointForPipe(const SimInterface &interface, uint8_t pipeRef)
-{
-    if (pipeRef == 0 || pipeRef > interface.endpoints.size())
-        return nullptr;
-    return &interface.endpoints[pipeRef - 1];
-}
-
 }  // namespace
 
 SimBusCore::SimBusCore()
-    : m_context(new QObject)
+    : m_notices(std::make_shared<UsbServiceCore>())
     , m_faults(std::make_shared<SimFaults>())
 {
 }
 
-SimBusCore::~SimBusCore()
-{
-    // shutDown() has run (the facade calls it); what is left belongs to no thread's event loop.
-    delete m_context;
-}
+SimBusCore::~SimBusCore() = default;
 
 void SimBusCore::shutDown()
 {
     std::vector<std::shared_ptr<SimDevice>> leaving;
-    QObject *context = nullptr;
     {
         std::lock_guard lock(m_mutex);
         if (m_shutDown)
@@ -75,13 +41,10 @@ void SimBusCore::shutDown()
             ++entry->epoch;
         }
         m_entries.clear();
-        m_iterators.clear();
-        m_interest.clear();
-        context = std::exchange(m_context, nullptr);
     }
     m_changed.notify_all();
-    // Deleting the context drops every event and timer still queued for it: nothing is delivered later.
-    delete context;
+    // Drops every notice still queued: nothing is delivered later.
+    m_notices->shutDown();
     for (const auto &device : leaving) {
         device->detached();
         device->setHost(nullptr);
@@ -180,7 +143,7 @@ void SimBusCore::tearDownLocked(Entry &entry)
         service.alive = false;
         service.owner = nullptr;
         service.heldByOther = false;
-        postInterestLocked(id, kIOMessageServiceIsTerminated);
+        m_notices->postInterest(id, kIOMessageServiceIsTerminated);
     }
     for (io_service_t id : entry.services) {
         const Service &service = *m_services[id];
@@ -269,16 +232,9 @@ void SimBusCore::setReEnumerateDownTime(milliseconds downTime)
 void SimBusCore::scheduleReturn(const std::shared_ptr<Entry> &entry, uint64_t epoch, milliseconds downTime)
 {
     std::weak_ptr<SimBusCore> weak = weak_from_this();
-    std::lock_guard lock(m_mutex);
-    QObject *context = m_context;
-    if (!context)
-        return;
-    // The timer must be started on the bus's thread; the restart may have come from any thread.
-    postLocked([weak, entry, epoch, downTime, context] {
-        QTimer::singleShot(downTime, context, [weak, entry, epoch] {
-            if (const auto core = weak.lock())
-                core->finishReturn(entry, epoch);
-        });
+    m_notices->runLater(downTime, [weak, entry, epoch] {
+        if (const auto core = weak.lock())
+            core->finishReturn(entry, epoch);
     });
 }
 
@@ -348,13 +304,13 @@ IOReturn SimBusCore::holdServiceByOtherClient(io_service_t id, bool held)
     if (!held) {
         // The other application lets go: the interface is free, and everybody watching hears of it.
         if (std::exchange(service.heldByOther, false))
-            postInterestLocked(id, kIOMessageServiceWasClosed);
+            m_notices->postInterest(id, kIOMessageServiceWasClosed);
         return kIOReturnSuccess;
     }
     if (service.heldByOther)
         return kIOReturnSuccess;
     // The other application's open attempt is seen by every watcher, like ours.
-    postInterestLocked(id, kIOMessageServiceIsAttemptingOpen);
+    m_notices->postInterest(id, kIOMessageServiceIsAttemptingOpen);
     if (service.owner)
         return kIOReturnExclusiveAccess;
     service.heldByOther = true;
@@ -377,55 +333,10 @@ IOReturn SimBusCore::holdByOtherClient(uint32_t location, bool held)
 
 // --- notifications ---------------------------------------------------------------------------------
 
-void SimBusCore::postLocked(std::function<void()> function)
-{
-    if (m_context)
-        QMetaObject::invokeMethod(m_context, std::move(function), Qt::QueuedConnection);
-}
-
-void SimBusCore::postInterestLocked(io_service_t service, IOMessage message)
-{
-    std::weak_ptr<SimBusCore> weak = weak_from_this();
-    for (const auto &[registration, interest] : m_interest) {
-        if (interest.service != service)
-            continue;
-        postLocked([weak, registration = registration, service, message] {
-            if (const auto core = weak.lock())
-                core->deliverInterest(registration, service, message);
-        });
-    }
-}
-
-void SimBusCore::deliverInterest(uint64_t registration, io_service_t service, IOMessage message)
-{
-    std::shared_ptr<const UsbBus::InterestCallback> callback;
-    {
-        std::lock_guard lock(m_mutex);
-        const auto it = m_interest.find(registration);
-        if (it == m_interest.end())
-            return;  // the handle was dropped after the notice was posted
-        callback = it->second.callback;
-    }
-    (*callback)(service, message, nullptr);
-}
-
 void SimBusCore::postIteratorsLocked(UsbNotificationKind kind, const Service &service)
 {
     const SimInterface *interface = service.interface();
-    std::erase_if(m_iterators, [](const std::weak_ptr<SimIterator> &weak) { return weak.expired(); });
-    for (const auto &weak : m_iterators) {
-        const auto iterator = weak.lock();
-        if (!iterator || iterator->kind() != kind
-            || !iterator->matches(interface->interfaceClass, interface->interfaceSubClass))
-            continue;
-        if (!iterator->push(service.id))
-            continue;  // not armed: the owner's current or next walk picks it up
-        std::weak_ptr<SimIterator> target = iterator;
-        postLocked([target] {
-            if (const auto alive = target.lock())
-                alive->deliver();
-        });
-    }
+    m_notices->interfaceChanged(kind, service.id, interface->interfaceClass, interface->interfaceSubClass);
 }
 
 IOReturn SimBusCore::addMatchingNotification(UsbNotificationKind kind, uint8_t interfaceClass,
@@ -441,25 +352,24 @@ IOReturn SimBusCore::addMatchingNotification(UsbNotificationKind kind, uint8_t i
         m_changed.wait_for(lock, latency, [this] { return m_shutDown; });
     }
 
+    // Under the lock throughout: no arrival slips between gathering what is present and arming.
     std::lock_guard lock(m_mutex);
     if (m_shutDown)
         return kIOReturnNoDevice;
-    // A matched notification starts with the interfaces already present, in the order they came.
-    std::vector<io_service_t> present;
-    if (kind == UsbNotificationKind::Matched) {
+    const auto present = [&] {
+        std::vector<io_service_t> found;
         for (const auto &[id, service] : m_services) {
             const SimInterface *interface = service->interface();
             if (service->alive && interface && interface->interfaceClass == interfaceClass
                 && interface->interfaceSubClass == interfaceSubClass)
-                present.push_back(id);
+                found.push_back(id);
         }
-        std::sort(present.begin(), present.end());  // ids grow with every arrival
-    }
-    auto made = std::make_shared<SimIterator>(kind, interfaceClass, interfaceSubClass, std::move(callback),
-                                              m_faults, std::move(present));
-    m_iterators.push_back(made);
-    *iterator = std::move(made);
-    return kIOReturnSuccess;
+        std::sort(found.begin(), found.end());  // ids grow with every arrival
+        return found;
+    };
+    return m_notices->addMatchingNotification(
+        kind, interfaceClass, interfaceSubClass, std::move(callback), present,
+        [faults = m_faults](UsbNotificationKind walked) { return faults->takeInvalidation(walked); }, iterator);
 }
 
 IOReturn SimBusCore::addInterestNotification(io_service_t service, UsbBus::InterestCallback callback,
@@ -474,20 +384,11 @@ IOReturn SimBusCore::addInterestNotification(io_service_t service, UsbBus::Inter
         injected != kIOReturnSuccess)
         return injected;
 
+    // Under the lock: a service that is live here hears of its end.
     std::lock_guard lock(m_mutex);
     if (m_shutDown || !target.service->alive)
         return kIOReturnNoDevice;
-    const uint64_t registration = m_nextRegistration++;
-    m_interest.emplace(registration, InterestRegistration{
-        service, std::make_shared<const UsbBus::InterestCallback>(std::move(callback))});
-    *notification = std::make_unique<SimInterestNotification>(weak_from_this(), registration);
-    return kIOReturnSuccess;
-}
-
-void SimBusCore::removeInterestNotification(uint64_t registration)
-{
-    std::lock_guard lock(m_mutex);
-    m_interest.erase(registration);
+    return m_notices->addInterestNotification(service, std::move(callback), notification);
 }
 
 IOReturn SimBusCore::createPlugInInterface(io_service_t service, UsbUserClientType type,
@@ -515,344 +416,4 @@ QString SimBusCore::className(io_service_t service) const
     if (it == m_services.end())
         return {};
     return it->second->isInterface ? QStringLiteral("IOUSBInterface") : QStringLiteral("IOUSBDevice");
-}
-
-// --- operation plumbing ----------------------------------------------------------------------------
-
-IOReturn SimBusCore::lookUp(io_service_t id, Target *target) const
-{
-    std::lock_guard lock(m_mutex);
-    const auto it = m_services.find(id);
-    if (it == m_services.end())
-        return kIOReturnBadArgument;
-    if (!it->second->alive || m_shutDown)
-        return kIOReturnNoDevice;
-    target->service = it->second;
-    target->device = it->second->device;
-    target->location = it->second->location;
-    return kIOReturnSuccess;
-}
-
-IOReturn SimBusCore::ownedByLocked(const Service &service, const void *client) const
-{
-    // A device that left between the look-up and this check answers as gone, not as "not yours":
-    // its owner was cleared by the same removal.
-    if (!service.alive || m_shutDown)
-        return kIOReturnNoDevice;
-    return service.owner == client ? kIOReturnSuccess : kIOReturnError;
-}
-
-bool SimBusCore::waitWhileAlive(const Service &service, milliseconds duration)
-{
-    std::unique_lock lock(m_mutex);
-    if (duration.count() > 0)
-        m_changed.wait_for(lock, duration, [&] { return m_shutDown || !service.alive; });
-    return service.alive && !m_shutDown;
-}
-
-IOReturn SimBusCore::injectedFailureOrLatency(const Target &target, SimOperation op)
-{
-    if (const auto failure = m_faults->takeFailure(op, target.location))
-        return *failure;
-    if (!waitWhileAlive(*target.service, m_faults->latency(op)))
-        return kIOReturnNoDevice;
-    return kIOReturnSuccess;
-}
-
-IOReturn SimBusCore::transferLatency(const Target &target, SimOperation op, std::optional<milliseconds> *bound)
-{
-    const milliseconds latency = m_faults->latency(op);
-    if (*bound && latency >= **bound) {
-        // The device is slower than the caller is willing to wait.
-        return waitWhileAlive(*target.service, **bound) ? kIOReturnTimeout : kIOReturnNoDevice;
-    }
-    if (!waitWhileAlive(*target.service, latency))
-        return kIOReturnNoDevice;
-    if (*bound)
-        **bound -= latency;
-    return kIOReturnSuccess;
-}
-
-IOReturn SimBusCore::checkOperation(io_service_t service, SimOperation op)
-{
-    Target target;
-    if (const IOReturn found = lookUp(service, &target); found != kIOReturnSuccess)
-        return found;
-    return injectedFailureOrLatency(target, op);
-}
-
-IOReturn SimBusCore::queryClient(io_service_t service, SimOperation op)
-{
-    return checkOperation(service, op);
-}
-
-IOReturn SimBusCore::readIdentity(io_service_t id, SimOperation op, uint32_t *out)
-{
-    Target target;
-    if (const IOReturn found = lookUp(id, &target); found != kIOReturnSuccess)
-        return found;
-    if (const IOReturn injected = injectedFailureOrLatency(target, op); injected != kIOReturnSuccess)
-        return injected;
-    // The identity is the description the device presented when it came onto the bus; it never
-    // changes afterwards, so it is read without the lock.
-    const Service &service = *target.service;
-    const SimDeviceDescription &description = *service.description;
-    const SimInterface *interface = service.interface();
-    switch (op) {
-    case SimOperation::DeviceVendor: *out = description.vendorId; break;
-    case SimOperation::DeviceProduct: *out = description.productId; break;
-    case SimOperation::DeviceReleaseNumber: *out = description.releaseNumber; break;
-    case SimOperation::LocationID: *out = service.location; break;
-    case SimOperation::ConfigurationValue: *out = description.configurationValue; break;
-    case SimOperation::GetDevice: *out = service.deviceService; break;
-    case SimOperation::ManufacturerStringIndex: *out = description.manufacturerStringIndex; break;
-    case SimOperation::ProductStringIndex: *out = description.productStringIndex; break;
-    case SimOperation::SerialNumberStringIndex: *out = description.serialNumberStringIndex; break;
-    case SimOperation::InterfaceClass: *out = interface ? interface->interfaceClass : 0; break;
-    case SimOperation::InterfaceSubClass: *out = interface ? interface->interfaceSubClass : 0; break;
-    case SimOperation::InterfaceProtocol: *out = interface ? interface->interfaceProtocol : 0; break;
-    case SimOperation::InterfaceNumber: *out = interface ? interface->number : 0; break;
-    case SimOperation::AlternateSetting: *out = interface ? interface->alternateSetting : 0; break;
-    default: return kIOReturnBadArgument;
-    }
-    return kIOReturnSuccess;
-}
-
-// --- ownership -------------------------------------------------------------------------------------
-
-IOReturn SimBusCore::open(io_service_t id, const void *client, SimOperation op)
-{
-    Target target;
-    if (const IOReturn found = lookUp(id, &target); found != kIOReturnSuccess)
-        return found;
-    {
-        // Every attempt is announced, ours included, whatever its outcome.
-        std::lock_guard lock(m_mutex);
-        postInterestLocked(id, kIOMessageServiceIsAttemptingOpen);
-    }
-    if (const IOReturn injected = injectedFailureOrLatency(target, op); injected != kIOReturnSuccess)
-        return injected;
-
-    std::lock_guard lock(m_mutex);
-    Service &service = *target.service;
-    if (!service.alive || m_shutDown)
-        return kIOReturnNoDevice;
-    if (service.heldByOther || (service.owner && service.owner != client))
-        return kIOReturnExclusiveAccess;
-    // Opening again through the client that holds it changes nothing.
-    service.owner = client;
-    return kIOReturnSuccess;
-}
-
-IOReturn SimBusCore::close(io_service_t id, const void *client, SimOperation op)
-{
-    Target target;
-    if (const IOReturn found = lookUp(id, &target); found != kIOReturnSuccess)
-        return found;
-    {
-        std::lock_guard lock(m_mutex);
-        if (const IOReturn owned = ownedByLocked(*target.service, client); owned != kIOReturnSuccess)
-            return owned;
-    }
-    if (const IOReturn injected = injectedFailureOrLatency(target, op); injected != kIOReturnSuccess)
-        return injected;
-
-    std::lock_guard lock(m_mutex);
-    Service &service = *target.service;
-    if (!service.alive || m_shutDown)
-        return kIOReturnNoDevice;
-    if (service.owner != client)
-        return kIOReturnError;
-    service.owner = nullptr;
-    postInterestLocked(id, kIOMessageServiceWasClosed);
-    return kIOReturnSuccess;
-}
-
-void SimBusCore::releaseClient(io_service_t id, const void *client)
-{
-    std::lock_guard lock(m_mutex);
-    const auto it = m_services.find(id);
-    if (it == m_services.end() || it->second->owner != client)
-        return;
-    it->second->owner = nullptr;
-    if (it->second->alive && !m_shutDown)
-        postInterestLocked(id, kIOMessageServiceWasClosed);
-}
-
-// --- pipes and transfers ---------------------------------------------------------------------------
-
-IOReturn SimBusCore::numEndpoints(io_service_t id, uint8_t *out)
-{
-    if (!out)
-        return kIOReturnBadArgument;
-    Target target;
-    if (const IOReturn found = lookUp(id, &target); found != kIOReturnSuccess)
-        return found;
-    if (const IOReturn injected = injectedFailureOrLatency(target, SimOperation::NumEndpoints);
-        injected != kIOReturnSuccess)
-        return injected;
-    const SimInterface *interface = target.service->interface();
-    if (!interface)
-        return kIOReturnBadArgument;
-    *out = static_cast<uint8_t>(std::min<size_t>(interface->endpoints.size(), 255));
-    return kIOReturnSuccess;
-}
-
-IOReturn SimBusCore::pipeProperties(io_service_t id, uint8_t pipeRef, UsbPipeProperties *out)
-{
-    if (!out)
-        return kIOReturnBadArgument;
-    Target target;
-    if (const IOReturn found = lookUp(id, &target); found != kIOReturnSuccess)
-        return found;
-    if (const IOReturn injected = injectedFailureOrLatency(target, SimOperation::PipeProperties);
-        injected != kIOReturnSuccess)
-        return injected;
-    const SimInterface *interface = target.service->interface();
-    const SimEndpoint *endpoint = interface ? endpointForPipe(*interface, pipeRef) : nullptr;
-    if (!endpoint)
-        return kIOReturnBadArgument;
-    out->direction = (endpoint->address & 0x80) ? kUsbIn : kUsbOut;
-    out->number = endpoint->address & 0x0F;
-    out->transferType = endpoint->transferType;
-    out->maxPacketSize = endpoint->maxPacketSize;
-    out->interval = 0;
-    return kIOReturnSuccess;
-}
-
-IOReturn SimBusCore::writePipe(io_service_t id, const void *client, uint8_t pipeRef, const void *buf,
-                               uint32_t size, uint32_t noDataTimeout, uint32_t completionTimeout)
-{
-    if (size > 0 && !buf)
-        return kIOReturnBadArgument;
-    Target target;
-    if (const IOReturn found = lookUp(id, &target); found != kIOReturnSuccess)
-        return found;
-    const SimInterface *interface = target.service->interface();
-    const SimEndpoint *endpoint = interface ? endpointForPipe(*interface, pipeRef) : nullptr;
-    if (!endpoint || (endpoint->address & 0x80))
-        return kIOReturnBadArgument;
-    {
-        std::lock_guard lock(m_mutex);
-        if (const IOReturn owned = ownedByLocked(*target.service, client); owned != kIOReturnSuccess)
-            return owned;  // transfers need the interface open through this client
-    }
-    if (const auto failure = m_faults->takeFailure(SimOperation::WritePipe, target.location))
-        return *failure;
-    auto bound = transferBound(noDataTimeout, completionTimeout);
-    if (const IOReturn slow = transferLatency(target, SimOperation::WritePipe, &bound); slow != kIOReturnSuccess)
-        return slow;
-
-    const QByteArray data(static_cast<const char *>(buf), static_cast<qsizetype>(size));
-    // The device's answer stands even when it left during the call: a printer that restarts on a
-    // command has still taken that command.
-    return target.device->bulkOut(endpoint->address, data);
-}
-
-IOReturn SimBusCore::readPipe(io_service_t id, const void *client, uint8_t pipeRef, void *buf, uint32_t *size,
-                              uint32_t noDataTimeout, uint32_t completionTimeout)
-{
-    if (!size || (*size > 0 && !buf))
-        return kIOReturnBadArgument;
-    const uint32_t capacity = *size;
-    *size = 0;
-    Target target;
-    if (const IOReturn found = lookUp(id, &target); found != kIOReturnSuccess)
-        return found;
-    const SimInterface *interface = target.service->interface();
-    const SimEndpoint *endpoint = interface ? endpointForPipe(*interface, pipeRef) : nullptr;
-    if (!endpoint || !(endpoint->address & 0x80))
-        return kIOReturnBadArgument;
-    {
-        std::lock_guard lock(m_mutex);
-        if (const IOReturn owned = ownedByLocked(*target.service, client); owned != kIOReturnSuccess)
-            return owned;
-    }
-    if (const auto failure = m_faults->takeFailure(SimOperation::ReadPipe, target.location))
-        return *failure;
-    auto bound = transferBound(noDataTimeout, completionTimeout);
-    if (const IOReturn slow = transferLatency(target, SimOperation::ReadPipe, &bound); slow != kIOReturnSuccess)
-        return slow;
-
-    QByteArray data;
-    const IOReturn result =
-        target.device->bulkIn(endpoint->address, capacity, bound.value_or(kUnboundedWait), &data);
-    if (result != kIOReturnSuccess)
-        return result;
-    const uint32_t received = static_cast<uint32_t>(std::min<qsizetype>(data.size(), capacity));
-    if (received > 0)
-        std::memcpy(buf, data.constData(), received);
-    *size = received;
-    // A device that sends more than was asked for overruns the buffer; the caller keeps what fitted.
-    return static_cast<uint32_t>(data.size()) > capacity ? kIOReturnOverrun : kIOReturnSuccess;
-}
-
-IOReturn SimBusCore::controlRequest(io_service_t id, SimOperation op, uint8_t pipeRef, UsbDevRequest &request)
-{
-    request.wLenDone = 0;
-    if (pipeRef != 0)
-        return kIOReturnBadArgument;  // the simulated devices have no control endpoint besides pipe 0
-    if (request.wLength > 0 && !request.pData)
-        return kIOReturnBadArgument;
-    Target target;
-    if (const IOReturn found = lookUp(id, &target); found != kIOReturnSuccess)
-        return found;
-    if (const auto failure = m_faults->takeFailure(op, target.location))
-        return *failure;
-    auto bound = transferBound(request.noDataTimeout, request.completionTimeout);
-    if (const IOReturn slow = transferLatency(target, op, &bound); slow != kIOReturnSuccess)
-        return slow;
-
-    const SimSetupPacket setup{request.bmRequestType, request.bRequest, request.wValue, request.wIndex,
-                               request.wLength};
-    const bool deviceToHost = request.bmRequestType & 0x80;
-    QByteArray data;
-    if (!deviceToHost)
-        data = QByteArray(static_cast<const char *>(request.pData), request.wLength);
-    const IOReturn result = target.device->controlRequest(setup, &data);
-    if (result != kIOReturnSuccess)
-        return result;
-    if (deviceToHost) {
-        // Never more than wLength, whatever the device put in its answer.
-        const uint32_t done = static_cast<uint32_t>(std::min<qsizetype>(data.size(), request.wLength));
-        if (done > 0)
-            std::memcpy(request.pData, data.constData(), done);
-        request.wLenDone = done;
-    } else {
-        request.wLenDone = request.wLength;
-    }
-    return kIOReturnSuccess;
-}
-
-// --- device operations -----------------------------------------------------------------------------
-
-IOReturn SimBusCore::resetDevice(io_service_t id, const void *client)
-{
-    Target target;
-    if (const IOReturn found = lookUp(id, &target); found != kIOReturnSuccess)
-        return found;
-    {
-        std::lock_guard lock(m_mutex);
-        if (const IOReturn owned = ownedByLocked(*target.service, client); owned != kIOReturnSuccess)
-            return owned;  // a reset needs the device open through this client
-    }
-    return injectedFailureOrLatency(target, SimOperation::ResetDevice);
-}
-
-IOReturn SimBusCore::reEnumerate(io_service_t id, const void *client)
-{
-    Target target;
-    if (const IOReturn found = lookUp(id, &target); found != kIOReturnSuccess)
-        return found;
-    milliseconds downTime;
-    {
-        std::lock_guard lock(m_mutex);
-        if (const IOReturn owned = ownedByLocked(*target.service, client); owned != kIOReturnSuccess)
-            return owned;
-        downTime = m_reEnumerateDownTime;
-    }
-    if (const IOReturn injected = injectedFailureOrLatency(target, SimOperation::ReEnumerate);
-        injected != kIOReturnSuccess)
-        return injected;
-    return restart(target.location, downTime) ? kIOReturnSuccess : kIOReturnNoDevice;
 }

@@ -5,12 +5,17 @@
 // SimulatedBus facade and the user-clients it hands out, so a client that outlives the bus keeps
 // answering (with kIOReturnNoDevice) instead of touching freed state.
 //
+// Notifications, their iterators and delivery on the bus's thread are the shared UsbServiceCore's;
+// this file keeps the devices, the registry of services and the operations.
+//
 // Locking: one mutex guards everything here. It is never held while calling into a SimDevice or an
-// owner's callback. Events for the main thread are posted while it is held, so that notices come out
-// in the order of the state changes they describe (posting only queues an event; it calls nothing).
-// The iterators' and the fault store's own locks may be taken under it, never the other way round.
+// owner's callback. Notices are handed to the service core while it is held, so that they come out
+// in the order of the state changes they describe (the core only queues them; it calls nothing).
+// The service core's, the iterators' and the fault store's own locks may be taken under it, never the
+// other way round.
 
 #include "platform/usb/UsbBus.h"
+#include "platform/usb/UsbServiceBus.h"
 #include "platform/usb/sim/SimDevice.h"
 #include "platform/usb/sim/SimOperation.h"
 
@@ -25,11 +30,10 @@
 #include <unordered_map>
 #include <vector>
 
-class QObject;
 class SimFaults;
-class SimIterator;
+class UsbServiceCore;
 
-class SimBusCore final : public SimDeviceHost, public std::enable_shared_from_this<SimBusCore> {
+class SimBusCore final : public SimDeviceHost, public UsbServiceBackend, public std::enable_shared_from_this<SimBusCore> {
 public:
     // Made on the thread whose event loop delivers every callback.
     SimBusCore();
@@ -59,13 +63,12 @@ public:
     // The bus-level operations of UsbBus.
     IOReturn addMatchingNotification(UsbNotificationKind kind, uint8_t interfaceClass,
                                      uint8_t interfaceSubClass, UsbBus::IteratorCallback callback,
-                                     std::shared_ptr<UsbIterator> *iterator);
+                                     std::shared_ptr<UsbIterator> *iterator) override;
     IOReturn addInterestNotification(io_service_t service, UsbBus::InterestCallback callback,
-                                     std::unique_ptr<UsbNotification> *notification);
-    void removeInterestNotification(uint64_t registration);
+                                     std::unique_ptr<UsbNotification> *notification) override;
     IOReturn createPlugInInterface(io_service_t service, UsbUserClientType type,
-                                   std::unique_ptr<UsbPlugIn> *plugIn);
-    QString className(io_service_t service) const;
+                                   std::unique_ptr<UsbPlugIn> *plugIn) override;
+    QString className(io_service_t service) const override;
 
     // What the user-clients call. `client` identifies the user-client (its address) for opens.
     IOReturn checkOperation(io_service_t service, SimOperation op);
@@ -116,11 +119,6 @@ private:
         std::vector<io_service_t> services; // the device first, then its interfaces
     };
 
-    struct InterestRegistration {
-        io_service_t service = 0;
-        std::shared_ptr<const UsbBus::InterestCallback> callback;
-    };
-
     // What an operation found out about its service before calling out.
     struct Target {
         std::shared_ptr<Service> service;
@@ -144,25 +142,19 @@ private:
     void finishReturn(const std::shared_ptr<Entry> &entry, uint64_t epoch);
     uint32_t freeLocationLocked() const;
 
-    void postLocked(std::function<void()> function);
-    void postInterestLocked(io_service_t service, IOMessage message);
     void postIteratorsLocked(UsbNotificationKind kind, const Service &service);
-    void deliverInterest(uint64_t registration, io_service_t service, IOMessage message);
 
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;  // a service died, a device finished leaving, or the bus shut down
     // Devices whose detached() and setHost(nullptr) are still running after their entry left: the
     // same device is not brought up again (plugged in by another thread) until they have returned.
     std::vector<const SimDevice *> m_leavingDevices;
-    QObject *m_context = nullptr;       // lives on the bus's thread; events posted to it run there
+    const std::shared_ptr<UsbServiceCore> m_notices;  // made on the bus's thread, which it delivers on
     bool m_shutDown = false;
     const std::shared_ptr<SimFaults> m_faults;
 
     std::map<uint32_t, std::shared_ptr<Entry>> m_entries;  // by location
     std::unordered_map<io_service_t, std::shared_ptr<Service>> m_services;
     io_service_t m_nextServiceId = 0x1001;
-    std::vector<std::weak_ptr<SimIterator>> m_iterators;
-    std::map<uint64_t, InterestRegistration> m_interest;
-    uint64_t m_nextRegistration = 1;
     std::chrono::milliseconds m_reEnumerateDownTime{50};
 };

@@ -33,59 +33,24 @@ SimUsbInterface::~SimUsbInterface()
     m_core->releaseClient(m_service, this);
 }
 
-IOReturn SimUsbInterface::interfaceClass(uint8_t *out)
+IOReturn SimUsbInterface::identity(UsbIdentityField field, uint32_t *out)
 {
-    return readAs(*m_core, m_service, SimOperation::InterfaceClass, out);
-}
-
-IOReturn SimUsbInterface::interfaceSubClass(uint8_t *out)
-{
-    return readAs(*m_core, m_service, SimOperation::InterfaceSubClass, out);
-}
-
-IOReturn SimUsbInterface::interfaceProtocol(uint8_t *out)
-{
-    return readAs(*m_core, m_service, SimOperation::InterfaceProtocol, out);
-}
-
-IOReturn SimUsbInterface::deviceVendor(uint16_t *out)
-{
-    return readAs(*m_core, m_service, SimOperation::DeviceVendor, out);
-}
-
-IOReturn SimUsbInterface::deviceProduct(uint16_t *out)
-{
-    return readAs(*m_core, m_service, SimOperation::DeviceProduct, out);
-}
-
-IOReturn SimUsbInterface::deviceReleaseNumber(uint16_t *out)
-{
-    return readAs(*m_core, m_service, SimOperation::DeviceReleaseNumber, out);
-}
-
-IOReturn SimUsbInterface::locationID(uint32_t *out)
-{
-    return readAs(*m_core, m_service, SimOperation::LocationID, out);
-}
-
-IOReturn SimUsbInterface::configurationValue(uint8_t *out)
-{
-    return readAs(*m_core, m_service, SimOperation::ConfigurationValue, out);
-}
-
-IOReturn SimUsbInterface::interfaceNumber(uint8_t *out)
-{
-    return readAs(*m_core, m_service, SimOperation::InterfaceNumber, out);
-}
-
-IOReturn SimUsbInterface::alternateSetting(uint8_t *out)
-{
-    return readAs(*m_core, m_service, SimOperation::AlternateSetting, out);
-}
-
-IOReturn SimUsbInterface::device(io_service_t *out)
-{
-    return readAs(*m_core, m_service, SimOperation::GetDevice, out);
+    // Each field is its own operation, so a test can make one of them fail.
+    SimOperation op = SimOperation::InterfaceClass;
+    switch (field) {
+    case UsbIdentityField::InterfaceClass: op = SimOperation::InterfaceClass; break;
+    case UsbIdentityField::InterfaceSubClass: op = SimOperation::InterfaceSubClass; break;
+    case UsbIdentityField::InterfaceProtocol: op = SimOperation::InterfaceProtocol; break;
+    case UsbIdentityField::DeviceVendor: op = SimOperation::DeviceVendor; break;
+    case UsbIdentityField::DeviceProduct: op = SimOperation::DeviceProduct; break;
+    case UsbIdentityField::DeviceReleaseNumber: op = SimOperation::DeviceReleaseNumber; break;
+    case UsbIdentityField::LocationID: op = SimOperation::LocationID; break;
+    case UsbIdentityField::ConfigurationValue: op = SimOperation::ConfigurationValue; break;
+    case UsbIdentityField::InterfaceNumber: op = SimOperation::InterfaceNumber; break;
+    case UsbIdentityField::AlternateSetting: op = SimOperation::AlternateSetting; break;
+    case UsbIdentityField::Device: op = SimOperation::GetDevice; break;
+    }
+    return m_core->readIdentity(m_service, op, out);
 }
 
 IOReturn SimUsbInterface::openSeize()
@@ -217,9 +182,3 @@ IOReturn SimPlugIn::queryDevice(std::shared_ptr<UsbDevice> *out)
 }
 
 // --- interest notification handle ----------------------------------------------------------------
-
-SimInterestNotification::~SimInterestNotification()
-{
-    if (const auto core = m_core.lock())
-        core->removeInterestNotification(m_registration);
-}

@@ -6,29 +6,18 @@
 // kIOReturnNoDevice).
 
 #include "platform/usb/UsbBus.h"
+#include "platform/usb/UsbInterfaceIdentity.h"
 
 #include <memory>
 #include <mutex>
 
 class SimBusCore;
 
-class SimUsbInterface final : public UsbInterface {
+class SimUsbInterface final : public UsbIdentifiedInterface {
 public:
     SimUsbInterface(std::shared_ptr<SimBusCore> core, io_service_t service);
     // Letting go of the user-client closes the interface, as releasing the last reference does.
     ~SimUsbInterface() override;
-
-    IOReturn interfaceClass(uint8_t *out) override;
-    IOReturn interfaceSubClass(uint8_t *out) override;
-    IOReturn interfaceProtocol(uint8_t *out) override;
-    IOReturn deviceVendor(uint16_t *out) override;
-    IOReturn deviceProduct(uint16_t *out) override;
-    IOReturn deviceReleaseNumber(uint16_t *out) override;
-    IOReturn locationID(uint32_t *out) override;
-    IOReturn configurationValue(uint8_t *out) override;
-    IOReturn interfaceNumber(uint8_t *out) override;
-    IOReturn alternateSetting(uint8_t *out) override;
-    IOReturn device(io_service_t *out) override;
 
     IOReturn openSeize() override;
     IOReturn close() override;
@@ -40,6 +29,9 @@ public:
     IOReturn readPipe(uint8_t pipeRef, void *buf, uint32_t *size, uint32_t noDataTimeout,
                       uint32_t completionTimeout) override;
     IOReturn controlRequest(uint8_t pipeRef, UsbDevRequest &request) override;
+
+protected:
+    IOReturn identity(UsbIdentityField field, uint32_t *out) override;
 
 private:
     const std::shared_ptr<SimBusCore> m_core;
@@ -80,17 +72,4 @@ private:
     std::mutex m_mutex;
     std::shared_ptr<UsbInterface> m_interface;
     std::shared_ptr<UsbDevice> m_device;
-};
-
-class SimInterestNotification final : public UsbNotification {
-public:
-    SimInterestNotification(std::weak_ptr<SimBusCore> core, uint64_t registration)
-        : m_core(std::move(core)), m_registration(registration)
-    {
-    }
-    ~SimInterestNotification() override;
-
-private:
-    const std::weak_ptr<SimBusCore> m_core;
-    const uint64_t m_registration;
 };

@@ -6,7 +6,13 @@
 #include <utility>
 
 SimulatedBus::SimulatedBus()
-    : m_core(std::make_shared<SimBusCore>())
+    : SimulatedBus(std::make_shared<SimBusCore>())
+{
+}
+
+SimulatedBus::SimulatedBus(std::shared_ptr<SimBusCore> core)
+    : UsbServiceBus(core)
+    , m_core(std::move(core))
 {
     m_core->setReEnumerateDownTime(kDefaultReEnumerateDownTime);
 }
@@ -89,28 +95,4 @@ void SimulatedBus::invalidateNextWalk(UsbNotificationKind kind, int afterNextCal
 void SimulatedBus::clearFaults()
 {
     m_core->faults().clear();
-}
-
-IOReturn SimulatedBus::addMatchingNotification(UsbNotificationKind kind, uint8_t interfaceClass,
-                                               uint8_t interfaceSubClass, IteratorCallback callback,
-                                               std::shared_ptr<UsbIterator> *iterator)
-{
-    return m_core->addMatchingNotification(kind, interfaceClass, interfaceSubClass, std::move(callback), iterator);
-}
-
-IOReturn SimulatedBus::addInterestNotification(io_service_t service, InterestCallback callback,
-                                               std::unique_ptr<UsbNotification> *notification)
-{
-    return m_core->addInterestNotification(service, std::move(callback), notification);
-}
-
-IOReturn SimulatedBus::createPlugInInterface(io_service_t service, UsbUserClientType type,
-                                             std::unique_ptr<UsbPlugIn> *plugIn)
-{
-    return m_core->createPlugInInterface(service, type, plugIn);
-}
-
-QString SimulatedBus::className(io_service_t service) const
-{
-    return m_core->className(service);
 }

@@ -33,7 +33,7 @@
 //   model must call it without holding its own lock.
 // - Operations on a service whose device has left return kIOReturnNoDevice.
 
-#include "platform/usb/UsbBus.h"
+#include "platform/usb/UsbServiceBus.h"
 #include "platform/usb/sim/SimDevice.h"
 #include "platform/usb/sim/SimOperation.h"
 
@@ -43,7 +43,7 @@
 
 class SimBusCore;
 
-class SimulatedBus final : public UsbBus {
+class SimulatedBus final : public UsbServiceBus {
 public:
     static constexpr std::chrono::milliseconds kDefaultReEnumerateDownTime{50};
 
@@ -86,15 +86,9 @@ public:
     void invalidateNextWalk(UsbNotificationKind kind, int afterNextCalls);
     void clearFaults();
 
-    // --- UsbBus ------------------------------------------------------------------------------------
-    IOReturn addMatchingNotification(UsbNotificationKind kind, uint8_t interfaceClass, uint8_t interfaceSubClass,
-                                     IteratorCallback callback, std::shared_ptr<UsbIterator> *iterator) override;
-    IOReturn addInterestNotification(io_service_t service, InterestCallback callback,
-                                     std::unique_ptr<UsbNotification> *notification) override;
-    IOReturn createPlugInInterface(io_service_t service, UsbUserClientType type,
-                                   std::unique_ptr<UsbPlugIn> *plugIn) override;
-    QString className(io_service_t service) const override;
+    // The UsbBus calls are UsbServiceBus's.
 
 private:
+    explicit SimulatedBus(std::shared_ptr<SimBusCore> core);
     std::shared_ptr<SimBusCore> m_core;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-// Small device models and helpers for the simulated-bus tests.
+// Small device models and helpers for the bus tests (the simulated bus and libusb over umockdev).
 
 #include "platform/usb/UsbBus.h"
 #include "platform/usb/sim/SimDevice.h"

@@ -1,4 +1,4 @@
-#include "TestDevices.h"
+#include "support/TestDevices.h"
 
 #include <QCoreApplication>
 #include <QThread>

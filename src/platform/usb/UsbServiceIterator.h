@@ -1,26 +1,29 @@
 #pragma once
 
-// The iterator of one matched or terminated notification on the simulated bus. It is the notification
-// itself: while its owner keeps it, the bus adds arriving (or leaving) interface services to it and, when
-// the owner has walked it to the end (armed), posts the callback for the next batch.
+// The iterator of one matched or terminated notification. It is the notification itself: while its
+// owner keeps it, the bus adds arriving (or leaving) interface services to it and, when the owner has
+// walked it to the end (armed), posts the callback for the next batch — so a callback that stops
+// early is not called again until its iterator is walked to the end.
 //
 // A walk is one pass over the services gathered since the previous walk ended. reset() goes back to the
-// start of that pass, so services already reported in it are reported again.
+// start of that pass, so services already reported in it are reported again. A bus may make a walk
+// turn invalid part-way (the simulated bus does, on request, to exercise the owner's recovery).
 
 #include "platform/usb/UsbBus.h"
 
 #include <cstdint>
-#include <memory>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <vector>
 
-class SimFaults;
-
-class SimIterator final : public UsbIterator {
+class UsbServiceIterator final : public UsbIterator {
 public:
-    SimIterator(UsbNotificationKind kind, uint8_t interfaceClass, uint8_t interfaceSubClass,
-                UsbBus::IteratorCallback callback, std::shared_ptr<SimFaults> faults,
-                std::vector<io_service_t> initial);
+    // Asked at the start of every walk: after how many next() calls this walk turns invalid (none: nullopt).
+    using WalkInvalidation = std::function<std::optional<int>(UsbNotificationKind)>;
+
+    UsbServiceIterator(UsbNotificationKind kind, uint8_t interfaceClass, uint8_t interfaceSubClass,
+                       UsbBus::IteratorCallback callback, WalkInvalidation invalidation = {});
 
     io_service_t next() override;
     bool isValid() const override;
@@ -32,6 +35,9 @@ public:
         return interfaceClass == m_class && interfaceSubClass == m_subClass;
     }
 
+    // Bus side: the services present when the notification was made go first, ahead of any queued
+    // meanwhile (each service once).
+    void seed(const std::vector<io_service_t> &present);
     // Bus side: queues a service. Returns true when the iterator was armed, i.e. the caller must post
     // the callback now; the iterator stays disarmed until the owner walks it to the end again.
     bool push(io_service_t service);
@@ -44,7 +50,7 @@ private:
     const uint8_t m_class;
     const uint8_t m_subClass;
     const UsbBus::IteratorCallback m_callback;
-    const std::shared_ptr<SimFaults> m_faults;
+    const WalkInvalidation m_invalidation;
 
     mutable std::mutex m_mutex;
     std::vector<io_service_t> m_items;

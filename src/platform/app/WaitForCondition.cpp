@@ -1,0 +1,32 @@
+#include "platform/app/WaitForCondition.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+namespace {
+
+// How often a wait looks at its condition while the event loop runs.
+constexpr int kPollIntervalMs = 10;
+
+}  // namespace
+
+bool waitForCondition(const std::function<bool()> &condition, const QDeadlineTimer &deadline)
+{
+    if (condition())
+        return true;
+    // The answer is what the poll saw: a condition that held can stop holding a moment later (a
+    // printer's resume step queues a marker right after its probe), and asking it again here would
+    // report a time-out that never happened.
+    bool met = false;
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(kPollIntervalMs);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        met = condition();
+        if (met || deadline.hasExpired())
+            loop.quit();
+    });
+    poll.start();
+    loop.exec();
+    return met;
+}
