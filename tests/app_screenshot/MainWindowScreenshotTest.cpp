@@ -1,5 +1,6 @@
 #include "AppSession.h"
 #include "MainWindow.h"
+#include "ScreenshotSupport.h"
 #include "PrinterDetailView.h"
 #include "support/Wait.h"
 
@@ -32,22 +33,6 @@ bool probesSettled(PXPrinters &registry)
     auto flushed = std::make_shared<std::atomic<bool>>(false);
     MainQueue::async([flushed] { flushed->store(true); });
     return waitUntil([flushed] { return flushed->load(); }, std::chrono::seconds(5));
-}
-
-int colourCount(const QImage &image)
-{
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 7) {
-        for (int x = 0; x < image.width(); x += 7)
-            colours.insert(image.pixel(x, y));
-    }
-    return colours.size();
-}
-
-QString artifactsDirectory()
-{
-    const QString configured = qEnvironmentVariable("KVX_ARTIFACTS_DIR");
-    return configured.isEmpty() ? QStringLiteral(KVX_BINARY_DIR "/artifacts") : configured;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "AppSession.h"
 #include "MainWindow.h"
+#include "ScreenshotSupport.h"
 #include "UpdateProgressView.h"
 #include "support/Wait.h"
 
@@ -24,22 +25,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-int colourCount(const QImage &image)
-{
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 7) {
-        for (int x = 0; x < image.width(); x += 7)
-            colours.insert(image.pixel(x, y));
-    }
-    return colours.size();
-}
-
-QString artifactsDirectory()
-{
-    const QString configured = qEnvironmentVariable("KVX_ARTIFACTS_DIR");
-    return configured.isEmpty() ? QStringLiteral(KVX_BINARY_DIR "/artifacts") : configured;
-}
 
 QMessageBox *visibleBoxWithText(const QString &text)
 {

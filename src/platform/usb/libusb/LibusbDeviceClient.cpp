@@ -15,12 +15,7 @@ LibusbDeviceClient::LibusbDeviceClient(std::weak_ptr<LibusbBusCore> core, std::s
 
 LibusbDeviceClient::~LibusbDeviceClient()
 {
-    bool open = false;
-    {
-        std::lock_guard lock(m_mutex);
-        open = m_open;
-    }
-    if (open)
+    if (m_handle.isOpen())
         close();
 }
 
@@ -28,11 +23,7 @@ IOReturn LibusbDeviceClient::open()
 {
     m_turns.take();
     IOReturn result = kIOReturnSuccess;
-    bool alreadyOpen = false;
-    {
-        std::lock_guard lock(m_mutex);
-        alreadyOpen = m_open;
-    }
+    const bool alreadyOpen = m_handle.isOpen();
     if (m_entry->isGone()) {
         result = kIOReturnNoDevice;
     } else if (!alreadyOpen) {
@@ -41,13 +32,10 @@ IOReturn LibusbDeviceClient::open()
         } else {
             libusb_device_handle *handle = nullptr;
             result = m_entry->openHandle(&handle);
-            if (result == kIOReturnSuccess) {
-                std::lock_guard lock(m_mutex);
-                m_handle = handle;
-                m_open = true;
-            } else {
+            if (result == kIOReturnSuccess)
+                m_handle.opened(handle);
+            else
                 m_entry->unreserveDevice(this);
-            }
         }
     }
     m_turns.give();
@@ -57,54 +45,27 @@ IOReturn LibusbDeviceClient::open()
 IOReturn LibusbDeviceClient::close()
 {
     m_turns.take();
-    libusb_device_handle *handle = nullptr;
-    {
-        std::unique_lock lock(m_mutex);
-        if (!m_open) {
-            lock.unlock();
-            m_turns.give();
-            return m_entry->isGone() ? kIOReturnNoDevice : kIOReturnError;
-        }
-        m_closing.store(true);
-        m_idle.wait(lock, [this] { return m_users == 0; });
-        handle = m_handle;
-        m_handle = nullptr;
-        m_open = false;
+    const std::optional<LibusbOpenHandle::Held> held = m_handle.beginClose();
+    if (!held) {
+        m_turns.give();
+        return m_entry->isGone() ? kIOReturnNoDevice : kIOReturnError;
     }
-    libusb_close(handle);
+    libusb_close(held->handle);
     m_entry->unreserveDevice(this);
-    m_closing.store(false);
+    m_handle.endClose();
     m_turns.give();
     return kIOReturnSuccess;
-}
-
-libusb_device_handle *LibusbDeviceClient::useOpenHandle()
-{
-    std::lock_guard lock(m_mutex);
-    if (!m_open || m_closing.load())
-        return nullptr;
-    ++m_users;
-    return m_handle;
-}
-
-void LibusbDeviceClient::endUse()
-{
-    {
-        std::lock_guard lock(m_mutex);
-        --m_users;
-    }
-    m_idle.notify_all();
 }
 
 IOReturn LibusbDeviceClient::reset(bool reEnumerate)
 {
     if (m_entry->isGone())
         return kIOReturnNoDevice;
-    libusb_device_handle *handle = useOpenHandle();
+    libusb_device_handle *handle = m_handle.use();
     if (!handle)
         return kIOReturnError;
     const int result = libusb_reset_device(handle);
-    endUse();
+    m_handle.endUse();
     if (result == LIBUSB_ERROR_NOT_FOUND) {
         // The device came back different: the kernel re-enumerates it, and hot-plug reports it leaving
         // and returning. For a re-enumeration that is the result asked for.
@@ -157,11 +118,11 @@ IOReturn LibusbDeviceClient::deviceRequest(UsbDevRequest &request)
     const auto abandon = [this] {
         if (m_entry->isGone())
             return kIOReturnNoDevice;
-        return m_closing.load() ? kIOReturnAborted : kIOReturnSuccess;
+        return m_handle.closing() ? kIOReturnAborted : kIOReturnSuccess;
     };
-    if (libusb_device_handle *handle = useOpenHandle()) {
+    if (libusb_device_handle *handle = m_handle.use()) {
         const IOReturn result = libusbControlCall(m_entry->context(), handle, request, abandon);
-        endUse();
+        m_handle.endUse();
         return result;
     }
     libusb_device_handle *handle = nullptr;

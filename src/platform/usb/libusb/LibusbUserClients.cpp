@@ -34,12 +34,7 @@ LibusbInterfaceClient::LibusbInterfaceClient(std::weak_ptr<LibusbBusCore> core,
 LibusbInterfaceClient::~LibusbInterfaceClient()
 {
     // Letting go of an open interface closes it, as the platform does when its last reference goes.
-    bool open = false;
-    {
-        std::lock_guard lock(m_mutex);
-        open = m_open;
-    }
-    if (open)
+    if (m_handle.isOpen())
         close();
 }
 
@@ -91,11 +86,8 @@ IOReturn LibusbInterfaceClient::trySeize(bool *heldElsewhere)
 {
     if (m_entry->isGone())
         return kIOReturnNoDevice;
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_open)
-            return kIOReturnSuccess;
-    }
+    if (m_handle.isOpen())
+        return kIOReturnSuccess;
     const uint8_t number = m_info.number;
     if (!m_entry->reserveInterface(number, this))
         return kIOReturnExclusiveAccess;  // another client of this process holds it
@@ -133,34 +125,20 @@ IOReturn LibusbInterfaceClient::trySeize(bool *heldElsewhere)
         *heldElsewhere = claim == LIBUSB_ERROR_BUSY && !driverKept;
         return ioReturnForLibusbError(claim);
     }
-    std::lock_guard lock(m_mutex);
-    m_handle = handle;
-    m_open = true;
-    m_detachedKernelDriver = detached;
+    m_handle.opened(handle, detached);
     return kIOReturnSuccess;
 }
 
 IOReturn LibusbInterfaceClient::close()
 {
     m_turns.take();
-    libusb_device_handle *handle = nullptr;
-    bool detached = false;
-    {
-        std::unique_lock lock(m_mutex);
-        if (!m_open) {
-            lock.unlock();
-            m_turns.give();
-            return m_entry->isGone() ? kIOReturnNoDevice : kIOReturnError;
-        }
-        // Transfers in flight see the close and end (abandoned) before the handle goes.
-        m_closing.store(true);
-        m_idle.wait(lock, [this] { return m_users == 0; });
-        handle = m_handle;
-        detached = m_detachedKernelDriver;
-        m_handle = nullptr;
-        m_open = false;
-        m_detachedKernelDriver = false;
+    const std::optional<LibusbOpenHandle::Held> held = m_handle.beginClose();
+    if (!held) {
+        m_turns.give();
+        return m_entry->isGone() ? kIOReturnNoDevice : kIOReturnError;
     }
+    libusb_device_handle *const handle = held->handle;
+    const bool detached = held->detachedKernelDriver;
     const uint8_t number = m_info.number;
     const int release = libusb_release_interface(handle, number);
     if (detached) {
@@ -173,7 +151,7 @@ IOReturn LibusbInterfaceClient::close()
     }
     libusb_close(handle);
     m_entry->unreserveInterface(number, this);
-    m_closing.store(false);
+    m_handle.endClose();
     m_turns.give();
 
     if (m_entry->isGone())
@@ -196,29 +174,11 @@ IOReturn LibusbInterfaceClient::pipeProperties(uint8_t pipeRef, UsbPipePropertie
     return kIOReturnSuccess;
 }
 
-libusb_device_handle *LibusbInterfaceClient::useOpenHandle()
-{
-    std::lock_guard lock(m_mutex);
-    if (!m_open || m_closing.load())
-        return nullptr;
-    ++m_users;
-    return m_handle;
-}
-
-void LibusbInterfaceClient::endUse()
-{
-    {
-        std::lock_guard lock(m_mutex);
-        --m_users;
-    }
-    m_idle.notify_all();
-}
-
 IOReturn LibusbInterfaceClient::abandonReason() const
 {
     if (m_entry->isGone())
         return kIOReturnNoDevice;
-    if (m_closing.load())
+    if (m_handle.closing())
         return kIOReturnAborted;
     return kIOReturnSuccess;
 }
@@ -236,13 +196,13 @@ IOReturn LibusbInterfaceClient::bulk(uint8_t pipeRef, bool in, uint8_t *buffer, 
     if (!bulkOrInterrupt || (pipe.direction == kUsbIn) != in)
         return kIOReturnBadArgument;
 
-    libusb_device_handle *handle = useOpenHandle();
+    libusb_device_handle *handle = m_handle.use();
     if (!handle)
         return m_entry->isGone() ? kIOReturnNoDevice : kIOReturnError;
     const IOReturn result = libusbBulkCall(m_entry->context(), handle, m_info.endpointAddresses[pipeRef - 1], buffer,
                                            size, noDataTimeout, completionTimeout,
                                            [this] { return abandonReason(); }, done);
-    endUse();
+    m_handle.endUse();
     return result;
 }
 
@@ -274,9 +234,9 @@ IOReturn LibusbInterfaceClient::controlRequest(uint8_t pipeRef, UsbDevRequest &r
         return kIOReturnBadArgument;
     if (m_entry->isGone())
         return kIOReturnNoDevice;
-    if (libusb_device_handle *handle = useOpenHandle()) {
+    if (libusb_device_handle *handle = m_handle.use()) {
         const IOReturn result = libusbControlCall(m_entry->context(), handle, request, [this] { return abandonReason(); });
-        endUse();
+        m_handle.endUse();
         return result;
     }
     // Not open: a handle of its own for this one request. Closing it also drops the claim the kernel

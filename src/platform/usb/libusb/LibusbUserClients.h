@@ -10,8 +10,8 @@
 #include "platform/usb/UsbBus.h"
 #include "platform/usb/UsbInterfaceIdentity.h"
 #include "platform/usb/libusb/LibusbDeviceEntry.h"
+#include "platform/usb/libusb/LibusbOpenHandle.h"
 
-#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -54,8 +54,6 @@ private:
     IOReturn trySeize(bool *heldElsewhere);
     IOReturn bulk(uint8_t pipeRef, bool in, uint8_t *buffer, uint32_t size, uint32_t noDataTimeout,
                   uint32_t completionTimeout, uint32_t *done);
-    libusb_device_handle *useOpenHandle();
-    void endUse();
     IOReturn abandonReason() const;
     void post(IOMessage message);
 
@@ -64,13 +62,7 @@ private:
     LibusbInterfaceInfo m_info;
 
     TurnTaker m_turns;
-    std::mutex m_mutex;
-    std::condition_variable m_idle;
-    libusb_device_handle *m_handle = nullptr;
-    bool m_open = false;
-    bool m_detachedKernelDriver = false;
-    int m_users = 0;
-    std::atomic<bool> m_closing{false};
+    LibusbOpenHandle m_handle;
 };
 
 class LibusbDeviceClient final : public UsbDevice {
@@ -88,20 +80,13 @@ public:
     IOReturn deviceRequest(UsbDevRequest &request) override;
 
 private:
-    libusb_device_handle *useOpenHandle();
-    void endUse();
     IOReturn reset(bool reEnumerate);
 
     std::weak_ptr<LibusbBusCore> m_core;
     std::shared_ptr<LibusbDeviceEntry> m_entry;
 
     TurnTaker m_turns;
-    std::mutex m_mutex;
-    std::condition_variable m_idle;
-    libusb_device_handle *m_handle = nullptr;
-    bool m_open = false;
-    int m_users = 0;
-    std::atomic<bool> m_closing{false};
+    LibusbOpenHandle m_handle;
 };
 
 class LibusbPlugIn final : public UsbPlugIn {
