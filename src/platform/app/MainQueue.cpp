@@ -1,6 +1,7 @@
 #include "platform/app/MainQueue.h"
 
 #include "diagnostics/LogLine.h"
+#include "platform/app/WorkerThread.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -15,7 +16,6 @@
 #include <mutex>
 #include <optional>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -202,7 +202,7 @@ void detachNewThread(std::function<void()> function)
     if (!function)
         return;
     try {
-        std::thread([function = std::move(function)] {
+        WorkerThread([function = std::move(function)] {
             try {
                 function();
             } catch (const std::exception &error) {

@@ -16,5 +16,5 @@ bool isMainThread();
 
 }  // namespace MainQueue
 
-// Runs the function on a new detached thread of its own.
+// Runs the function on a new detached thread of its own (a WorkerThread: a small stack).
 void detachNewThread(std::function<void()> function);

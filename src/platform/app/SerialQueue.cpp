@@ -1,6 +1,7 @@
 #include "platform/app/SerialQueue.h"
 
 #include "diagnostics/LogLine.h"
+#include "platform/app/WorkerThread.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -10,7 +11,6 @@
 #include <mutex>
 #include <optional>
 #include <set>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -43,7 +43,7 @@ struct SerialQueue::State {
     std::uint64_t nextTicket = 1;
     bool stopping = false;
     // Touched only by the queue object's constructor and destructor, never by the worker itself.
-    std::thread worker;
+    WorkerThread worker;
 
     bool submit(std::function<void()> &block, std::optional<Clock::time_point> due);
     void run();
@@ -145,7 +145,7 @@ void SerialQueue::State::run()
 SerialQueue::SerialQueue(QString label) : d(std::make_shared<State>(std::move(label)))
 {
     // The worker keeps the state alive by itself, so it can outlive the object when detached.
-    d->worker = std::thread([state = d] { state->run(); });
+    d->worker = WorkerThread([state = d] { state->run(); });
 }
 
 SerialQueue::~SerialQueue()

@@ -1,0 +1,61 @@
+#include "Gate.h"
+
+#include "platform/app/WorkerThread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#if defined(__unix__)
+#include <pthread.h>
+#endif
+
+TEST(WorkerThread, RunsItsBodyOnAThreadWithTheSmallStackAndJoinWaitsForIt)
+{
+    Gate release;
+    std::atomic<bool> finished{false};
+    std::thread::id bodyThread;
+    std::size_t stackSize = 0;
+    WorkerThread worker([&] {
+        bodyThread = std::this_thread::get_id();
+#if defined(__unix__)
+        pthread_attr_t attributes;
+        if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+            pthread_attr_getstacksize(&attributes, &stackSize);
+            pthread_attr_destroy(&attributes);
+        }
+#endif
+        release.wait();
+        finished = true;
+    });
+    EXPECT_TRUE(worker.joinable());
+    release.open();
+    worker.join();
+    EXPECT_TRUE(finished.load());
+    EXPECT_FALSE(worker.joinable());
+    EXPECT_NE(bodyThread, std::this_thread::get_id());
+#if defined(__unix__)
+    // The system may round up to whole pages, never down; it stays far below the 8 MiB default.
+    EXPECT_GE(stackSize, WorkerThread::kStackSize);
+    EXPECT_LT(stackSize, 2 * WorkerThread::kStackSize);
+#endif
+}
+
+TEST(WorkerThread, AWorkerGivenUpWhileRunningEndsByItselfAndAMovedWorkerIsTheOneToJoin)
+{
+    auto release = std::make_shared<Gate>();
+    auto done = std::make_shared<Gate>();
+    {
+        WorkerThread dropped([release, done] {
+            release->wait();
+            done->open();
+        });
+        WorkerThread owner(std::move(dropped));
+        EXPECT_FALSE(dropped.joinable());
+        EXPECT_TRUE(owner.joinable());
+    }  // destroyed while its body waits: detached, not joined, not terminated
+    release->open();
+    EXPECT_TRUE(done->wait());
+}
