@@ -1,9 +1,11 @@
 #include "AlertSubject.h"
 
+#include "platform/app/AlertPresenter.h"
 #include "printers/PXUSBPrinter.h"
 
 #include <QCoreApplication>
-#include <QList>
+
+#include <utility>
 
 namespace AlertSubject {
 
@@ -13,12 +15,7 @@ constexpr qsizetype kMaximumPartLength = 40;
 
 QString g_current;  // main thread only
 
-struct ExpectedBox {
-    QString messageText;
-    QString informativeText;
-    QString name;
-};
-QList<ExpectedBox> g_expected;  // main thread only, oldest first
+Namer g_namer;  // main thread only
 
 // Printer-supplied text as one short line: no control characters, no runs of spaces, bounded.
 QString oneLine(QString text)
@@ -81,24 +78,17 @@ QString windowTitle()
     return g_current + QStringLiteral(" \u2014 ") + application;
 }
 
-void expectBox(const QString &messageText, const QString &informativeText, const QString &name)
+void setNamer(Namer namer)
 {
-    if (name.isEmpty())
-        return;
-    g_expected.append(ExpectedBox{messageText, informativeText, name});
-    while (g_expected.size() > kMaximumExpectedBoxes)
-        g_expected.removeFirst();
+    g_namer = std::move(namer);
 }
 
-QString windowTitleFor(const QString &messageText, const QString &informativeText)
+QString windowTitleFor(const Alert &alert)
 {
-    for (qsizetype i = 0; i < g_expected.size(); ++i) {
-        if (g_expected.at(i).messageText == messageText && g_expected.at(i).informativeText == informativeText) {
-            const QString name = g_expected.takeAt(i).name;
-            return name + QStringLiteral(" \u2014 ") + QCoreApplication::applicationName();
-        }
-    }
-    return windowTitle();
+    const QString name = alert.subjectKey.isEmpty() || !g_namer ? QString() : g_namer(alert.subjectKey);
+    if (name.isEmpty())
+        return windowTitle();
+    return name + QStringLiteral(" \u2014 ") + QCoreApplication::applicationName();
 }
 
 }  // namespace AlertSubject

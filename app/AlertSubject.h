@@ -4,14 +4,17 @@
 // a sheet such as the update warning must say which one it concerns; its texts are fixed, so the
 // printer is named in the box's window title. A command on a printer opens a Scope for the time it
 // runs on the main thread; every box built meanwhile is titled "<model>, serial number <n> — KVX
-// Printer Utility". Boxes raised later by the printer's own work carry the application's name alone,
-// unless they were announced with expectBox (the result of an update names its printer that way).
+// Printer Utility". Boxes raised later by the printer's own work (an update's sheets) name the
+// printer of their alert's subject key, through the namer the window sets.
 //
 // Main thread only.
 
 #include <QString>
 
+#include <functional>
+
 class PXUSBPrinter;
+struct Alert;
 
 namespace AlertSubject {
 
@@ -36,12 +39,12 @@ QString current();
 // The title for a box built now.
 QString windowTitle();
 
-// A box that a printer's own work raises later, such as an update's result, comes with texts known
-// beforehand: the first box built with exactly these texts is titled with the printer's name. Only
-// the last few expectations are kept.
-void expectBox(const QString &messageText, const QString &informativeText, const QString &name);
-// The title for a box with these texts built now (an expected box's, else windowTitle()).
-QString windowTitleFor(const QString &messageText, const QString &informativeText);
-constexpr int kMaximumExpectedBoxes = 8;
+// Names a printer from its keyUSBdevice (the printer may be away, restarting). Set by the window
+// that lists the printers; an empty function when it goes.
+using Namer = std::function<QString(const QString &keyUSBdevice)>;
+void setNamer(Namer namer);
+// The title for the box of this alert built now: its subject printer's name when it has one, else
+// windowTitle().
+QString windowTitleFor(const Alert &alert);
 
 }  // namespace AlertSubject

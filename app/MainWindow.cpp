@@ -21,7 +21,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -35,6 +34,10 @@ MainWindow::MainWindow(PXPrinters *registry, QWidget *parent) : QMainWindow(pare
 {
     setWindowTitle(QStringLiteral("KVX Printer Utility"));
     resize(980, 660);
+
+    // Sheets a printer's own work raises later (an update's) are titled with the printer as this
+    // window lists it, or as its update recorded it while it is away.
+    AlertSubject::setNamer([this](const QString &key) { return printerNameFor(key); });
 
     m_actions = new PrinterActions(this);
     m_actions->setUpdateOperations(&registry->updateOperations());
@@ -132,6 +135,11 @@ MainWindow::MainWindow(PXPrinters *registry, QWidget *parent) : QMainWindow(pare
             [this](KVXUpdateOperation *operation) { showUpdate(operation, false); });
     for (const auto &operation : updates.runningOperations())
         showUpdate(operation.get(), true);
+}
+
+MainWindow::~MainWindow()
+{
+    AlertSubject::setNamer({});
 }
 
 void MainWindow::buildMenus()
@@ -327,14 +335,6 @@ void MainWindow::showUpdate(KVXUpdateOperation *operation, bool runningBefore)
         view->hide();
         view->deleteLater();
         m_updatesArea->setVisible(!updateViews().isEmpty());
-    });
-    // The result sheet comes from the printer's own work after the end: it names the printer. The
-    // name is taken at the end, when the printer has told its serial number again.
-    QPointer<KVXUpdateOperation> guarded(operation);
-    connect(operation, &KVXUpdateOperation::finished, this, [this, guarded, key] {
-        if (!guarded || guarded->resultMessage().isEmpty())
-            return;
-        AlertSubject::expectBox(guarded->resultMessage(), guarded->resultInformative(), printerNameFor(key));
     });
 }
 

@@ -37,6 +37,7 @@ class MainWindow : public QMainWindow {
 
 public:
     explicit MainWindow(PXPrinters *registry, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     QTableView *tableView() const { return m_tableView; }
     PrinterDetailView *detailView() const { return m_detailView; }

@@ -64,7 +64,7 @@ QWidget *QtAlertPresenter::mainWindow() const
 QMessageBox *QtAlertPresenter::createMessageBox(const Alert &alert, QWidget *parent)
 {
     auto *box = new QMessageBox(parent);
-    box->setWindowTitle(AlertSubject::windowTitleFor(alert.messageText, alert.informativeText));
+    box->setWindowTitle(AlertSubject::windowTitleFor(alert));
     box->setTextFormat(Qt::PlainText);
     box->setText(bounded(alert.messageText));
     if (!alert.informativeText.isEmpty()) {

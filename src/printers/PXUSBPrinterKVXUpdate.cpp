@@ -93,9 +93,13 @@ void PXUSBPrinterKVX::alertDidEnd(const Alert &alert, int returnCode, const void
         updateFirmwareAndColorTables();
 }
 
-void PXUSBPrinterKVX::showUpdateSheet(const Alert &alert)
+void PXUSBPrinterKVX::showUpdateSheet(const Alert &shown)
 {
     std::weak_ptr<PXUSBPrinter> weak = weak_from_this();
+    // The update's sheets come from its own work, long after the command that started it: with
+    // several printers attached they must say which printer they are about.
+    Alert alert = shown;
+    alert.subjectKey = keyUSBdevice();
     MainQueue::async([weak, alert] {
         AlertPresenter::current().beginSheet(alert, [weak, alert](const AlertResult &result) {
             if (auto self = std::static_pointer_cast<PXUSBPrinterKVX>(weak.lock()))
@@ -241,6 +245,7 @@ void PXUSBPrinterKVX::restartBoundEnded(const std::shared_ptr<KVXUpdateOperation
     alert.informativeText = QStringLiteral("The printer did not come back after its restart. "
                                            "Check its connection and power, then try the update again.");
     alert.buttons = {QStringLiteral("Ok")};
+    alert.subjectKey = key;  // the printer is away: the sheet names it as its update recorded it
     // It may come back later still in its update mode: the journal keeps the update for a resume.
     operation->fail(QStringLiteral("the printer did not come back after its restart"), true, alert.messageText,
                     alert.informativeText);

@@ -21,6 +21,9 @@ struct Alert {
     QString iconName;             // a picture name (Resources::imagePath), or empty
     bool showsSuppressionButton = false;
     QString suppressionButtonTitle;  // empty = "Do not show this message again"
+    // The printer the alert is about when a printer's own work raises it (its keyUSBdevice), so that
+    // a front end can name the printer; empty for alerts of no one printer.
+    QString subjectKey;
 };
 
 struct AlertResult {
