@@ -7,19 +7,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QStringList>
 #include <QTemporaryFile>
+#include <QTimeZone>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -323,19 +325,49 @@ void MOBREL_Log::logData(const QByteArray &data)
     }
 }
 
+namespace {
+
+// "[yyyy/MM/dd HH:mm:ss.zzz +hhmm]": the calendar year (the week-based year would print the next year
+// in the last days of December).
+QString formatLogDate(QDate date, QTime time, int offsetSeconds)
+{
+    const int minutes = (offsetSeconds < 0 ? -offsetSeconds : offsetSeconds) / 60;
+    char text[64];
+    std::snprintf(text, sizeof text, "[%04d/%02d/%02d %02d:%02d:%02d.%03d %c%02d%02d]", date.year(), date.month(),
+                  date.day(), time.hour(), time.minute(), time.second(), time.msec(), offsetSeconds < 0 ? '-' : '+',
+                  minutes / 60, minutes % 60);
+    return QString::fromLatin1(text);
+}
+
+// The local offset from UTC at the given time. Asking for it makes the C library check the zone file
+// on disk, once for every line written; a zone's offset only changes at its transitions, which fall
+// on whole quarter hours, so each thread asks once per quarter hour.
+int localOffsetFromUtc(qint64 utcMs)
+{
+    constexpr qint64 kQuarterHourMs = 15 * 60 * 1000;
+    thread_local qint64 askedForQuarter = std::numeric_limits<qint64>::min();
+    thread_local int offset = 0;
+    const qint64 quarter = utcMs >= 0 ? utcMs / kQuarterHourMs : (utcMs - kQuarterHourMs + 1) / kQuarterHourMs;
+    if (quarter != askedForQuarter) {
+        offset = QDateTime::fromMSecsSinceEpoch(utcMs).offsetFromUtc();
+        askedForQuarter = quarter;
+    }
+    return offset;
+}
+
+}  // namespace
+
 QString MOBREL_Log::logDateString()
 {
-    return logDateString(QDateTime::currentDateTime());
+    const qint64 utcMs = QDateTime::currentMSecsSinceEpoch();
+    const int offset = localOffsetFromUtc(utcMs);
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(utcMs + qint64(offset) * 1000, QTimeZone::utc());
+    return formatLogDate(local.date(), local.time(), offset);
 }
 
 QString MOBREL_Log::logDateString(const QDateTime &when)
 {
-    // Calendar year (yyyy): the week-based year would print the next year in the last days of December.
-    const int offset = when.offsetFromUtc();
-    const int minutes = (offset < 0 ? -offset : offset) / 60;
-    return QLatin1Char('[') + QLocale::c().toString(when, QStringLiteral("yyyy/MM/dd HH:mm:ss.zzz"))
-           + QLatin1Char(' ') + QLatin1Char(offset < 0 ? '-' : '+')
-           + QStringLiteral("%1%2]").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    return formatLogDate(when.date(), when.time(), when.offsetFromUtc());
 }
 
 void MOBREL_Log::setApplicationName(const QString &name)

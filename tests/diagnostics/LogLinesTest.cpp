@@ -147,7 +147,23 @@ TEST(LogDate, UsesTheCalendarYearAndTheZoneOffset)
     };
     for (const auto &c : cases)
         EXPECT_EQ(MOBREL_Log::logDateString(c.when), QLatin1String(c.text));
-    EXPECT_TRUE(MOBREL_Log::logDateString().startsWith(QLatin1Char('[') + QString::number(QDate::currentDate().year())));
+}
+
+// The time of a line written now is the local time now, with the zone's offset of now (the offset
+// is looked up once in a while, not for every line).
+TEST(LogDate, ALineWrittenNowCarriesTheLocalTimeAndOffsetOfNow)
+{
+    const QDateTime before = QDateTime::currentDateTime();
+    const QString text = MOBREL_Log::logDateString();
+    const QDateTime after = QDateTime::currentDateTime();
+    ASSERT_EQ(text.size(), 31) << text.toStdString();
+    const QDateTime written(QDateTime::fromString(text.mid(1, 23), QStringLiteral("yyyy/MM/dd HH:mm:ss.zzz")));
+    ASSERT_TRUE(written.isValid()) << text.toStdString();
+    // Compared as wall-clock readings: both sides are local times without a zone.
+    const auto reading = [](const QDateTime &when) { return QDateTime(when.date(), when.time()); };
+    EXPECT_GE(written, reading(before).addMSecs(-1));
+    EXPECT_LE(written, reading(after).addMSecs(1));
+    EXPECT_EQ(text.right(7), MOBREL_Log::logDateString(after).right(7));
 }
 
 TEST_F(LogLines, InMemoryLogIsBounded)
