@@ -2,6 +2,9 @@
 #include "KvxctlOutput.h"
 #include "KvxctlSession.h"
 
+#include "emulator/EmulatedModels.h"
+#include "emulator/SimSetup.h"
+#include "printers/KVXModels.h"
 #include "printers/KVXUpdateOperations.h"
 #include "printers/PXPrinters.h"
 #include "printers/PXUSBPrinterKVX.h"
@@ -34,6 +37,25 @@ const QList<QPair<QString, QString>> &listColumns()
     return columns;
 }
 
+// The models of the simulated setup that are of the family but not driven in this run: their printers
+// are on the bus and never listed, which "No printers found." alone would leave unexplained.
+QStringList simulatedModelsNotDriven(const KvxctlOptions &options)
+{
+    if (!options.simulate)
+        return {};
+    const SimSetup setup = options.simSetup.isEmpty() ? SimSetup::defaultSetup() : SimSetup::parse(options.simSetup);
+    const KVXModels::Configuration &configuration = KVXModels::current();
+    const QSet<uint16_t> driven = configuration.drivenProductIDs();
+    QStringList names;
+    for (const EmulatedPrinterSetup &printer : setup.printers()) {
+        const EmulatedModelInfo &info = emulatedModelInfo(printer.model);
+        const QString name = QString::fromLatin1(info.name);
+        if (info.vendorId == configuration.vendorID && !driven.contains(info.productId) && !names.contains(name))
+            names << name;
+    }
+    return names;
+}
+
 }  // namespace
 
 int runListCommand(const KvxctlContext &context)
@@ -59,6 +81,16 @@ int runListCommand(const KvxctlContext &context)
             return found->step;
         return std::nullopt;
     };
+
+    if (printers.isEmpty()) {
+        const QStringList notDriven = simulatedModelsNotDriven(context.options);
+        if (!notDriven.isEmpty())
+            context.error(QStringLiteral("the simulated ") + notDriven.join(QStringLiteral(", "))
+                          + QStringLiteral(" printers are not listed: this run drives only ")
+                          + KVXModels::current().drivenModels.join(QStringLiteral(", "))
+                          + QStringLiteral(". Name the models to drive with --models, e.g. --models ")
+                          + notDriven.join(QLatin1Char(',')));
+    }
 
     if (context.options.json) {
         QJsonArray array;

@@ -75,6 +75,19 @@ TEST(KvxctlListTest, ListWithoutPrintersOfTheFamily)
     EXPECT_EQ(QJsonDocument::fromJson(run.out.toUtf8()).array().size(), 0);
 }
 
+// Printers of the family on the simulated bus that this run does not drive: the listing says why it
+// is empty and how to drive them; a printer of another vendor needs no such word.
+TEST(KvxctlListTest, ListWithOnlyModelsThisRunDoesNotDriveSaysHowToDriveThem)
+{
+    KvxctlRun run = kvxctl({QStringLiteral("--simulate=QX10,QX20,QX10,OTHER"), QStringLiteral("list")});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, QStringLiteral("No printers found.\n"));
+    EXPECT_EQ(run.err, QStringLiteral("kvxctl: the simulated QX10, QX20 printers are not listed: this run drives only "
+                                      "QX30. Name the models to drive with --models, e.g. --models QX10,QX20\n"));
+    run = kvxctl({QStringLiteral("--simulate=OTHER"), QStringLiteral("list")});
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+}
+
 TEST(KvxctlListTest, DriveAnotherModelForOneRun)
 {
     const KvxctlRun run = kvxctl({QStringLiteral("--simulate=QX10,QX30"), QStringLiteral("--models"), QStringLiteral("QX10"),
