@@ -43,8 +43,8 @@ QStringList simulatedModelsNotDriven(const KvxctlOptions &options)
 {
     if (!options.simulate)
         return {};
-    const SimSetup setup = options.simSetup.isEmpty() ? SimSetup::defaultSetup() : SimSetup::parse(options.simSetup);
-    const KVXModels::Configuration &configuration = KVXModels::current();
+    const SimSetup setup = SimSetup::parseOrDefault(options.simSetup);
+    const KVXModels::Configuration configuration = KVXModels::current();
     const QSet<uint16_t> driven = configuration.drivenProductIDs();
     QStringList names;
     for (const EmulatedPrinterSetup &printer : setup.printers()) {

@@ -65,6 +65,8 @@ public:
 
     static SimSetup parse(const QString &text);
     static SimSetup defaultSetup() { return parse(QString::fromLatin1(kDefaultText)); }
+    // The setup of --simulate=TEXT: the default setup when no text was given.
+    static SimSetup parseOrDefault(const QString &text) { return text.isEmpty() ? defaultSetup() : parse(text); }
 
     bool isValid() const { return m_error.isNull(); }
     // Empty when valid; otherwise one line naming the bad part, e.g.

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_EXPECT(!model.trimmed().isEmpty(), "a listed model has a name");
 
     if (options->simulate) {
-        const SimSetup setup = options->simSetup.isEmpty() ? SimSetup::defaultSetup() : SimSetup::parse(options->simSetup);
+        const SimSetup setup = SimSetup::parseOrDefault(options->simSetup);
         FUZZ_EXPECT(setup.isValid() || setup.printers().empty(), "a bad setup attaches no printer");
     }
     if (!options->models.isEmpty()) {

@@ -64,7 +64,7 @@ std::unique_ptr<UsbBackend> createUsbBackend(const UsbBackendOptions &options, Q
         return backend;
     }
 
-    const SimSetup setup = options.simSetup.isEmpty() ? SimSetup::defaultSetup() : SimSetup::parse(options.simSetup);
+    const SimSetup setup = SimSetup::parseOrDefault(options.simSetup);
     if (!setup.isValid())
         return fail(error, QStringLiteral("bad printer setup: ") + setup.errorString());
 
