@@ -8,9 +8,7 @@
 #include <memory>
 #include <thread>
 
-#if defined(__unix__)
 #include <pthread.h>
-#endif
 
 TEST(WorkerThread, RunsItsBodyOnAThreadWithTheSmallStackAndJoinWaitsForIt)
 {
@@ -20,13 +18,11 @@ TEST(WorkerThread, RunsItsBodyOnAThreadWithTheSmallStackAndJoinWaitsForIt)
     std::size_t stackSize = 0;
     WorkerThread worker([&] {
         bodyThread = std::this_thread::get_id();
-#if defined(__unix__)
         pthread_attr_t attributes;
         if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
             pthread_attr_getstacksize(&attributes, &stackSize);
             pthread_attr_destroy(&attributes);
         }
-#endif
         release.wait();
         finished = true;
     });
@@ -36,11 +32,9 @@ TEST(WorkerThread, RunsItsBodyOnAThreadWithTheSmallStackAndJoinWaitsForIt)
     EXPECT_TRUE(finished.load());
     EXPECT_FALSE(worker.joinable());
     EXPECT_NE(bodyThread, std::this_thread::get_id());
-#if defined(__unix__)
     // The system may round up to whole pages, never down; it stays far below the 8 MiB default.
     EXPECT_GE(stackSize, WorkerThread::kStackSize);
     EXPECT_LT(stackSize, 2 * WorkerThread::kStackSize);
-#endif
 }
 
 TEST(WorkerThread, AWorkerGivenUpWhileRunningEndsByItselfAndAMovedWorkerIsTheOneToJoin)

@@ -5,8 +5,6 @@
 #include <system_error>
 #include <utility>
 
-#if defined(__unix__)
-
 namespace {
 
 void *runBody(void *argument)
@@ -85,27 +83,3 @@ void WorkerThread::detach()
     m_joinable = false;
     pthread_detach(m_thread);
 }
-
-#else
-
-WorkerThread::WorkerThread(std::function<void()> body) : m_thread(std::move(body)) {}
-WorkerThread::~WorkerThread()
-{
-    if (m_thread.joinable())
-        m_thread.detach();
-}
-WorkerThread::WorkerThread(WorkerThread &&other) noexcept = default;
-WorkerThread &WorkerThread::operator=(WorkerThread &&other) noexcept
-{
-    if (this != &other) {
-        if (m_thread.joinable())
-            m_thread.detach();
-        m_thread = std::move(other.m_thread);
-    }
-    return *this;
-}
-bool WorkerThread::joinable() const { return m_thread.joinable(); }
-void WorkerThread::join() { m_thread.join(); }
-void WorkerThread::detach() { m_thread.detach(); }
-
-#endif

@@ -7,13 +7,10 @@
 // whole process a flush of its address translations. A worker's blocks keep their data on the heap,
 // so 512 KiB is ample (it is also what secondary threads get on other desktop systems).
 
-#include <functional>
-
-#if defined(__unix__)
 #include <pthread.h>
-#else
-#include <thread>
-#endif
+
+#include <cstddef>
+#include <functional>
 
 class WorkerThread {
 public:
@@ -35,10 +32,6 @@ public:
     void detach();
 
 private:
-#if defined(__unix__)
     pthread_t m_thread{};
     bool m_joinable = false;
-#else
-    std::thread m_thread;
-#endif
 };
