@@ -4,7 +4,7 @@
 # sanitizer report, a broken expectation, a leak or an input that runs longer than 10 seconds. The
 # input that did it is left in build-fuzz/findings/.
 #
-#   fuzz/run.sh [SECONDS] [TARGET...]     e.g. fuzz/run.sh 3, fuzz/run.sh 60 fuzz_srecord_diff
+#   fuzz/run.sh [SECONDS] [TARGET...]     e.g. fuzz/run.sh 3, fuzz/run.sh 60 srecord_diff
 #
 # Environment: FUZZ_RUNS=N stops each target after N executions instead (SECONDS still bounds it),
 # FUZZ_JOBS=N builds with N jobs (default 2), FUZZ_BUILD_DIR=DIR builds there instead of build-fuzz/.
@@ -13,16 +13,33 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 seconds=${1:-5}
 shift || true
+if ! [[ $seconds =~ ^[0-9]+$ ]]; then
+  echo "fuzz/run.sh: SECONDS is a whole number of seconds, not '$seconds' (usage: fuzz/run.sh [SECONDS] [TARGET...])" >&2
+  exit 2
+fi
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 
-declare -A dictionary=(
-  [fuzz_device_id]=deviceid [fuzz_usb_descriptors]=usb [fuzz_reply_reader]=reply
-  [fuzz_srecord_diff]=srecord [fuzz_package_report]=package [fuzz_sim_setup]=simsetup
-  [fuzz_models_conf]=simsetup [fuzz_kvxctl_options]=simsetup [fuzz_frame_parser]=frame
+# Every target, in the order they run, with the dictionary (fuzz/dict/NAME.dict) it mutates with.
+target_dictionaries=(
+  fuzz_device_id:deviceid fuzz_usb_descriptors:usb fuzz_reply_reader:reply fuzz_srecord_diff:srecord
+  fuzz_package_report:package fuzz_sim_setup:simsetup fuzz_models_conf:simsetup
+  fuzz_kvxctl_options:simsetup fuzz_frame_parser:frame
 )
-all_targets=(fuzz_device_id fuzz_usb_descriptors fuzz_reply_reader fuzz_srecord_diff fuzz_package_report
-             fuzz_sim_setup fuzz_models_conf fuzz_kvxctl_options fuzz_frame_parser)
-if [ $# -gt 0 ]; then targets=("$@"); else targets=("${all_targets[@]}"); fi
+declare -A dictionary=()
+all_targets=()
+for pair in "${target_dictionaries[@]}"; do
+  all_targets+=("${pair%%:*}")
+  dictionary[${pair%%:*}]=${pair#*:}
+done
+targets=()
+for target in "$@"; do targets+=("fuzz_${target#fuzz_}"); done  # "srecord_diff" names fuzz_srecord_diff
+[ ${#targets[@]} -gt 0 ] || targets=("${all_targets[@]}")
+for target in "${targets[@]}"; do
+  if [ -z "${dictionary[$target]:-}" ]; then
+    echo "fuzz/run.sh: no target $target; the targets are: ${all_targets[*]}" >&2
+    exit 2
+  fi
+done
 
 compiler=${FUZZ_CXX:-clang++}
 if ! command -v "$compiler" >/dev/null; then
