@@ -356,9 +356,29 @@ void PXUSBPrinter::setIsOwnedField(qint64 value)
 
 IOReturn PXUSBPrinter::openInterface()
 {
+    {
+        QMutexLocker lock(&m_mutex);
+        ++m_opensUnderWay;
+        m_openWaiting = false;
+    }
     setStates(PXUSBStateOpening, PXUSBStateOpening);
     const std::shared_ptr<UsbInterface> interface = interfaceInterface();
     const IOReturn result = interface ? interface->openSeize() : kIOReturnNoDevice;
+    bool retry = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        --m_opensUnderWay;
+        m_openWaiting = result != kIOReturnSuccess;
+        if (m_opensUnderWay == 0)
+            retry = std::exchange(m_freedDuringOpen, false) && m_openWaiting;
+    }
+    if (retry) {
+        std::weak_ptr<PXUSBPrinter> weak = weak_from_this();
+        MainQueue::async([weak] {
+            if (auto printer = weak.lock())
+                printer->retryWaitingOpen();
+        });
+    }
     if (result == kIOReturnExclusiveAccess) {
         logLine(LogLevel::Debug2, QStringLiteral("Another app has the printer USB interface open for exclusive access."));
         logLine(LogLevel::Debug2, QStringLiteral("Waiting for USB interface on device ") + PXFormat::hex(deviceObject(), 8)
@@ -386,9 +406,27 @@ IOReturn PXUSBPrinter::closeInterface()
         else
             logLine(LogLevel::Info, QStringLiteral("The ") + descriptionUTF8() + QStringLiteral(" was closed."));
     }
+    {
+        QMutexLocker lock(&m_mutex);
+        m_openWaiting = false;
+    }
     setStates(PXUSBStateClosed, PXUSBStateClosed);
     setIsOwnedField(0);
     return result;
+}
+
+void PXUSBPrinter::retryWaitingOpen()
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_opensUnderWay > 0) {
+            m_freedDuringOpen = true;
+            return;
+        }
+        if (!m_openWaiting || m_state != PXUSBStateOpening || m_interfaceStatus != PXUSBStateOpening)
+            return;
+    }
+    openInterface();
 }
 
 bool PXUSBPrinter::holdInterfaceOpen()
@@ -559,7 +597,7 @@ void PXUSBPrinter::usbInterfaceInterestCallback(PXUSBPrinter *printer, io_servic
         if (printer->deviceInfoDict()->isEmpty())
             break;
         if (printer->willOpenInterface())
-            printer->openInterface();
+            printer->retryWaitingOpen();
         else if (!updating)
             printer->setStatus(QStringLiteral("Available"));
         break;

@@ -160,6 +160,11 @@ public:
     bool isInterfaceOpen() const;
     bool willOpenInterface() const;
     bool didOpenInterface() const;
+    // The WasClosed notice's retry of an open that failed and waits for the interface. An open still
+    // under way on another thread also shows as "opening": it is left alone, or the retry could
+    // finish after that open's owner closed again and leave the interface held with nobody to let it
+    // go. Should that open then fail, it retries itself, since the interface was let go meanwhile.
+    void retryWaitingOpen();
     bool inFirmwareUpdate() const;
     void setInFirmwareUpdate(bool value);
 
@@ -295,6 +300,9 @@ private:
     qint64 m_state = PXUSBStateNone;
     qint64 m_isOwned = 0;
     int m_interfaceStatus = PXUSBStateNone;
+    int m_opensUnderWay = 0;          // openInterface calls not yet returned
+    bool m_openWaiting = false;       // the last open failed; a WasClosed notice retries it
+    bool m_freedDuringOpen = false;   // a WasClosed notice came while an open was under way
     bool m_isBusy = false;
     std::shared_ptr<UsbInterface> m_iInterface;
     std::shared_ptr<UsbDevice> m_dInterface;

@@ -9,6 +9,7 @@
 
 #include <QThread>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -186,6 +187,58 @@ TEST_F(PrinterObjectTest, WasClosedRetriesAWaitingOpenOnlyWithInformation)
             flushMainQueue();
             EXPECT_TRUE(printer->willOpenInterface());
             EXPECT_EQ(printer->isOwnedValue(), -1);
+        }
+    }
+}
+
+TEST_F(PrinterObjectTest, AWasClosedNoticeDuringAnOpenUnderWayLeavesItToThatOpen)
+{
+    // A notice still on its way (the close of the registration's test open, say) reaches the main
+    // thread while a job's open is under way on the job's thread, slowed down here so it surely is.
+    for (const bool heldElsewhere : {false, true}) {
+        SCOPED_TRACE(heldElsewhere ? "the job's open fails: another application holds the interface"
+                                   : "the job's open succeeds");
+        uint32_t location = 0;
+        auto printer = registeredPrinter(&location);
+        flushMainQueue();
+        printer->deviceInfoDict()->setValue(MOBREL_PXPrinterStatus, QStringLiteral("Idle"));
+        if (heldElsewhere) {
+            ASSERT_EQ(bus->holdByOtherClient(location, true), kIOReturnSuccess);
+        }
+        bus->setLatency(SimOperation::OpenSeize, std::chrono::milliseconds(300));
+        logs.clear();
+
+        std::atomic<IOReturn> jobOpen = kIOReturnError;
+        std::thread job([&] {
+            jobOpen = printer->openInterface();
+            if (jobOpen == kIOReturnSuccess)
+                printer->closeInterface();
+        });
+        const bool underWay = waitUntil([&] { return printer->willOpenInterface(); });
+        PXUSBPrinter::usbInterfaceInterestCallback(printer.get(), printer->deviceObject(), kIOMessageServiceWasClosed,
+                                                   nullptr);
+        job.join();
+        bus->setLatency(SimOperation::OpenSeize, std::chrono::milliseconds(0));
+        ASSERT_TRUE(underWay);
+
+        if (!heldElsewhere) {
+            EXPECT_EQ(jobOpen, kIOReturnSuccess);
+            flushMainQueue();
+            // The job's close had the last word: nothing of ours holds the printer now.
+            EXPECT_EQ(printer->state(), PXUSBStateClosed);
+            EXPECT_EQ(printer->isOwnedValue(), 0);
+            EXPECT_EQ(logs.count(QStringLiteral(" is open.")), 1);
+            EXPECT_EQ(bus->holdByOtherClient(location, true), kIOReturnSuccess) << "the interface is free";
+        } else {
+            EXPECT_EQ(jobOpen, kIOReturnExclusiveAccess);
+            // The notice said the interface was let go while the open was under way: the open that
+            // failed asks once more at once, and then waits.
+            ASSERT_TRUE(waitUntil([&] { return logs.count(QStringLiteral("Another app has the printer USB interface")) == 2; }));
+            flushMainQueue();
+            EXPECT_TRUE(printer->willOpenInterface());
+            ASSERT_EQ(bus->holdByOtherClient(location, false), kIOReturnSuccess);
+            ASSERT_TRUE(waitUntil([&] { return printer->isInterfaceOpen(); }));
+            printer->closeInterface();
         }
     }
 }
