@@ -359,18 +359,19 @@ IOReturn PXUSBPrinter::openInterface()
     {
         QMutexLocker lock(&m_mutex);
         ++m_opensUnderWay;
-        m_openWaiting = false;
     }
     setStates(PXUSBStateOpening, PXUSBStateOpening);
     const std::shared_ptr<UsbInterface> interface = interfaceInterface();
     const IOReturn result = interface ? interface->openSeize() : kIOReturnNoDevice;
+    // The states are final before this open stops counting as under way: "opening" with no open
+    // under way is then exactly an open that failed and waits.
+    if (result == kIOReturnSuccess)
+        setStates(PXUSBStateOpen, PXUSBStateOpen);
     bool retry = false;
     {
         QMutexLocker lock(&m_mutex);
-        --m_opensUnderWay;
-        m_openWaiting = result != kIOReturnSuccess;
-        if (m_opensUnderWay == 0)
-            retry = std::exchange(m_freedDuringOpen, false) && m_openWaiting;
+        if (--m_opensUnderWay == 0)
+            retry = std::exchange(m_freedDuringOpen, false) && result != kIOReturnSuccess;
     }
     if (retry) {
         std::weak_ptr<PXUSBPrinter> weak = weak_from_this();
@@ -387,7 +388,6 @@ IOReturn PXUSBPrinter::openInterface()
         // Both states stay "opening": the retry comes with the next WasClosed notice.
         setIsOwnedField(-1);
     } else if (result == kIOReturnSuccess) {
-        setStates(PXUSBStateOpen, PXUSBStateOpen);
         setIsOwnedField(1);
         logLine(LogLevel::Info, QStringLiteral("The ") + descriptionUTF8() + QStringLiteral(" is open."));
         getPipes();
@@ -406,10 +406,6 @@ IOReturn PXUSBPrinter::closeInterface()
         else
             logLine(LogLevel::Info, QStringLiteral("The ") + descriptionUTF8() + QStringLiteral(" was closed."));
     }
-    {
-        QMutexLocker lock(&m_mutex);
-        m_openWaiting = false;
-    }
     setStates(PXUSBStateClosed, PXUSBStateClosed);
     setIsOwnedField(0);
     return result;
@@ -423,7 +419,7 @@ void PXUSBPrinter::retryWaitingOpen()
             m_freedDuringOpen = true;
             return;
         }
-        if (!m_openWaiting || m_state != PXUSBStateOpening || m_interfaceStatus != PXUSBStateOpening)
+        if (m_state != PXUSBStateOpening || m_interfaceStatus != PXUSBStateOpening)
             return;
     }
     openInterface();

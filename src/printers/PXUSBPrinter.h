@@ -300,8 +300,7 @@ private:
     qint64 m_state = PXUSBStateNone;
     qint64 m_isOwned = 0;
     int m_interfaceStatus = PXUSBStateNone;
-    int m_opensUnderWay = 0;          // openInterface calls not yet returned
-    bool m_openWaiting = false;       // the last open failed; a WasClosed notice retries it
+    int m_opensUnderWay = 0;          // openInterface calls not yet done with the states
     bool m_freedDuringOpen = false;   // a WasClosed notice came while an open was under way
     bool m_isBusy = false;
     std::shared_ptr<UsbInterface> m_iInterface;
