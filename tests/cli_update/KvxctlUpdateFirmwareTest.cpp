@@ -105,40 +105,60 @@ TEST(KvxctlUpdateFirmware, ResumeWithoutAPackageSaysSoAndSendsNothing)
     EXPECT_FALSE(sent.contains("TBL_WT") || sent.contains("TBL_CL")) << sent.toStdString();
 }
 
-TEST(KvxctlUpdateFirmware, TheFirstSignalOnlyWarnsTheSecondStopsAndKeepsTheJournal)
+TEST(KvxctlUpdateFirmware, ASignalStopsAWaitButOnlyWarnsOnceThePrinterWasTold)
 {
-    // The printer prints, so the update waits for Idle until the signals come.
-    auto out = std::make_shared<QString>();
-    auto err = std::make_shared<QString>();
-    int raised = 0;
-    KvxctlIO io;
-    io.out = [&, out](const QString &text) {
-        *out += text;
-        if (raised == 0 && out->contains(QStringLiteral("waiting for Idle"))) {
-            ++raised;
-            std::raise(SIGINT);
-        }
+    struct Case {
+        const char *name;
+        const char *setup;
+        QString raiseAt;        // the progress line after which the first signal comes
+        int signalCount;        // how many the case sends
+        QString told;           // what kvxctl says at the end
+        QString journalStage;   // the journal entry left behind (empty: none)
     };
-    io.err = [&, err](const QString &text) {
-        *err += text;
-        if (raised == 1 && err->contains(QStringLiteral("the firmware update goes on"))) {
-            ++raised;
-            std::raise(SIGTERM);
-        }
+    const Case cases[] = {
+        // The printer prints: the update waits for Idle with nothing sent, and one signal ends it.
+        {"before anything was sent", "QX10:status=00001", QStringLiteral("waiting for Idle"), 1,
+         QStringLiteral("cancelled; nothing was sent"), QString()},
+        // The printer was told to enter its update mode and takes a minute to come back: the first
+        // signal only warns, the second leaves the update for a resume.
+        {"after the update-mode command", "QX10:restart_ms=60000", QStringLiteral("waiting for the loader"), 2,
+         QStringLiteral("stopped; the update was left at stage 2 of 3 (waiting for the loader)"),
+         QStringLiteral("waiting-for-loader")},
     };
-    const int exitCode = runKvxctl({QStringLiteral("--simulate=QX10:status=00001"), QStringLiteral("--models"),
-                                    QStringLiteral("QX10"), QStringLiteral("update-firmware"), QStringLiteral("--yes"),
-                                    QStringLiteral("--timeout"), QStringLiteral("120")},
-                                   io);
-    EXPECT_EQ(raised, 2) << err->toStdString();
-    EXPECT_EQ(exitCode, 1);
-    EXPECT_TRUE(err->contains(QStringLiteral("Send the signal again"))) << err->toStdString();
-    EXPECT_TRUE(err->contains(QStringLiteral("stopped; the update was left at stage 1 of 3 (waiting for Idle)")))
-        << err->toStdString();
-    bool found = false;
-    for (const KVXUpdateJournalEntry &entry : KVXUpdateJournal().entries())
-        found = found || (entry.model == QLatin1String("QX10") && entry.stage == QLatin1String("waiting-for-idle"));
-    EXPECT_TRUE(found);
-    for (const KVXUpdateJournalEntry &entry : KVXUpdateJournal().entries())
-        KVXUpdateJournal().remove(entry.keyUSBdevice);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto out = std::make_shared<QString>();
+        auto err = std::make_shared<QString>();
+        int raised = 0;
+        KvxctlIO io;
+        io.out = [&, out](const QString &text) {
+            *out += text;
+            if (raised == 0 && out->contains(c.raiseAt)) {
+                ++raised;
+                std::raise(SIGINT);
+            }
+        };
+        io.err = [&, err](const QString &text) {
+            *err += text;
+            if (raised == 1 && c.signalCount == 2 && err->contains(QStringLiteral("the firmware update goes on"))) {
+                ++raised;
+                std::raise(SIGTERM);
+            }
+        };
+        const int exitCode = runKvxctl({QStringLiteral("--simulate=") + QLatin1String(c.setup), QStringLiteral("--models"),
+                                        QStringLiteral("QX10"), QStringLiteral("update-firmware"), QStringLiteral("--yes"),
+                                        QStringLiteral("--timeout"), QStringLiteral("120")},
+                                       io);
+        EXPECT_EQ(raised, c.signalCount) << err->toStdString();
+        EXPECT_EQ(exitCode, 1);
+        EXPECT_EQ(err->contains(QStringLiteral("Send the signal again")), c.signalCount == 2) << err->toStdString();
+        EXPECT_TRUE(err->contains(c.told)) << err->toStdString();
+        QString left;
+        for (const KVXUpdateJournalEntry &entry : KVXUpdateJournal().entries()) {
+            if (entry.model == QLatin1String("QX10"))
+                left = entry.stage;
+            KVXUpdateJournal().remove(entry.keyUSBdevice);
+        }
+        EXPECT_EQ(left, c.journalStage);
+    }
 }
