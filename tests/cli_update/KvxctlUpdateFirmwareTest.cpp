@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QTemporaryDir>
@@ -161,4 +162,104 @@ TEST(KvxctlUpdateFirmware, ASignalStopsAWaitButOnlyWarnsOnceThePrinterWasTold)
         }
         EXPECT_EQ(left, c.journalStage);
     }
+}
+
+namespace {
+
+QString keyOfTheOnlyPrinter(const QStringList &setup)
+{
+    const KvxctlRun list = kvxctl(setup + QStringList{QStringLiteral("list"), QStringLiteral("--json")});
+    const QJsonArray printers = QJsonDocument::fromJson(list.out.toUtf8()).array();
+    return printers.size() == 1 ? printers.at(0).toObject().value(QStringLiteral("keyUSBdevice")).toString() : QString();
+}
+
+}  // namespace
+
+TEST(KvxctlUpdateFirmware, AResumeForAnotherPrinterOnThePortIsRefusedAndTouchesNothing)
+{
+    // The journal names a QX10 with serial QX10-AAAAAA at the color tables; another QX10, running
+    // something else, now sits on that port.
+    QTemporaryDir dir;
+    const QString trace = dir.filePath(QStringLiteral("trace.jsonl"));
+    const QStringList setup = {QStringLiteral("--simulate=QX10:serial=QX10-BBBBBB:fw=QX10_0120"), QStringLiteral("--models"),
+                               QStringLiteral("QX10")};
+    KVXUpdateJournalEntry entry;
+    entry.keyUSBdevice = keyOfTheOnlyPrinter(setup);
+    ASSERT_FALSE(entry.keyUSBdevice.isEmpty());
+    entry.model = QStringLiteral("QX10");
+    entry.printerSerialNumber = QStringLiteral("QX10-AAAAAA");
+    entry.stage = QStringLiteral("writing-color-tables");
+    entry.step = 3;
+    entry.packageVersion = QStringLiteral("QX10_0130");
+    entry.previousFirmwareVersion = QStringLiteral("QX10_0100");
+    ASSERT_TRUE(KVXUpdateJournal().write(entry));
+
+    const KvxctlRun run = kvxctl(setup + QStringList{QStringLiteral("--sim-trace"), trace, QStringLiteral("update-firmware"),
+                                                     QStringLiteral("--resume"), QStringLiteral("--yes")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("the interrupted update was for another printer (QX10, serial number "
+                                                "QX10-AAAAAA); this one is QX10, serial number QX10-BBBBBB")))
+        << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains(QStringLiteral("successful")));
+    QFile frames(trace);
+    const QByteArray sent = frames.open(QIODevice::ReadOnly) ? frames.readAll() : QByteArray();
+    EXPECT_FALSE(sent.contains("FW_UPD") || sent.contains("TBL_WT") || sent.contains("TBL_CL")) << sent.toStdString();
+    const auto kept = KVXUpdateJournal().entryForKey(entry.keyUSBdevice);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->printerSerialNumber, QStringLiteral("QX10-AAAAAA"));
+    KVXUpdateJournal().remove(entry.keyUSBdevice);
+}
+
+TEST(KvxctlUpdateFirmware, IfNeededDoesNothingForAnUpToDatePrinterAndUpdatesTheOthers)
+{
+    struct Case {
+        const char *name;
+        const char *setup;
+        int exitCode;
+        QString result;
+        bool sends;
+    };
+    const Case cases[] = {
+        {"up to date", "--simulate=QX10:fw=QX10_0130:ctver=QX10_600_0130.CWD", 0, QStringLiteral("up-to-date"), false},
+        {"old tables", "--simulate=QX10:fw=QX10_0130:ctver=QX10_600_0100.CWD", 0, QStringLiteral("updated"), true},
+        {"old firmware", "--simulate=QX10:fw=QX10_0100", 0, QStringLiteral("updated"), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString trace = dir.filePath(QStringLiteral("trace.jsonl"));
+        const KvxctlRun run = kvxctl({QString::fromLatin1(c.setup), QStringLiteral("--models"), QStringLiteral("QX10"),
+                                      QStringLiteral("--sim-trace"), trace, QStringLiteral("update-firmware"),
+                                      QStringLiteral("--if-needed"), QStringLiteral("--yes"), QStringLiteral("--json")});
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        const QJsonObject result = QJsonDocument::fromJson(run.out.toUtf8()).object();
+        EXPECT_EQ(result.value(QStringLiteral("result")).toString(), c.result) << run.out.toStdString();
+        EXPECT_EQ(result.value(QStringLiteral("firmwareVersion")).toString(), QStringLiteral("QX10_0130"));
+        QFile frames(trace);
+        const QByteArray sent = frames.open(QIODevice::ReadOnly) ? frames.readAll() : QByteArray();
+        EXPECT_EQ(sent.contains("TBL_WT"), c.sends) << sent.toStdString();
+    }
+    const KvxctlRun plain = kvxctl({QStringLiteral("--simulate=QX10:fw=QX10_0130:ctver=QX10_600_0130.CWD"),
+                                    QStringLiteral("--models"), QStringLiteral("QX10"), QStringLiteral("update-firmware"),
+                                    QStringLiteral("--if-needed"), QStringLiteral("--yes")});
+    EXPECT_EQ(plain.exitCode, 0);
+    EXPECT_TRUE(plain.out.contains(QStringLiteral("is already up to date (firmware QX10_0130, color tables "
+                                                  "QX10_600_0130.CWD); nothing was sent")))
+        << plain.out.toStdString();
+}
+
+TEST(KvxctlUpdateFirmware, AnUpdateThatCannotBeJournaledDoesNotStart)
+{
+    const QString journalDir = QFileInfo(KVXUpdateJournal::defaultPath()).absolutePath();
+    QDir(journalDir).removeRecursively();
+    QFile blocker(journalDir);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const KvxctlRun run = kvxctl({QStringLiteral("--simulate=QX10:fw=QX10_0100"), QStringLiteral("--models"),
+                                  QStringLiteral("QX10"), QStringLiteral("update-firmware"), QStringLiteral("--yes")});
+    QFile::remove(journalDir);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("The update cannot be recorded"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(journalDir)) << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains(QStringLiteral("stage 1: waiting for Idle"))) << run.out.toStdString();
 }
