@@ -408,7 +408,10 @@ void KVXUpdateOperation::run(std::shared_ptr<PXUSBPrinterKVX> printer)
     for (;;) {
         if (wasAbandoned())
             return;  // the printer is left as it is; the journal keeps the update
-        const UpdateStep step = UpdateStateMachine::next(stage, event, facts);
+        UpdateStep step = UpdateStateMachine::next(stage, event, facts);
+        // A cancel accepted while the step was decided still holds: nothing is sent after it.
+        if (sendsToThePrinter(step.action) && !beginSending())
+            step = UpdateStateMachine::next(stage, UpdateEvent::Cancelled, facts);
         for (const QString &line : step.logLines)
             logLine(LogLevel::Info, line);
         if (step.ended()) {
@@ -483,11 +486,6 @@ UpdateEvent KVXUpdateOperation::perform(UpdateAction action, std::shared_ptr<PXU
     case UpdateAction::PollStatus:
         return pollStatus(*printer, facts);
     case UpdateAction::PrepareUpdateMode:
-        {
-            std::lock_guard lock(m_mutex);
-            m_anythingSent = true;
-            m_progress.cancellable = false;
-        }
         printer->prepareUpdateMode();
         return UpdateEvent::Prepared;
     case UpdateAction::EnterUpdateMode:
@@ -497,21 +495,11 @@ UpdateEvent KVXUpdateOperation::perform(UpdateAction action, std::shared_ptr<PXU
     case UpdateAction::SendImage: {
         if (const std::optional<UpdateEvent> refused = recheckPackage(*printer, facts, false))
             return *refused;
-        {
-            std::lock_guard lock(m_mutex);
-            m_anythingSent = true;
-            m_progress.cancellable = false;
-        }
         return printer->uploadFirmware(*m_package, facts);
     }
     case UpdateAction::WriteColorTables: {
         if (const std::optional<UpdateEvent> refused = recheckPackage(*printer, facts, true))
             return *refused;
-        {
-            std::lock_guard lock(m_mutex);
-            m_anythingSent = true;
-            m_progress.cancellable = false;
-        }
         return printer->updateColorTables(*m_package, facts);
     }
     case UpdateAction::ReadTableVersion:
@@ -547,6 +535,7 @@ UpdateEvent KVXUpdateOperation::pollStatus(PXUSBPrinterKVX &printer, UpdateFacts
     if (cancelRequested()) {
         std::lock_guard lock(m_mutex);
         m_cancelled = true;
+        m_progress.cancellable = false;
         return UpdateEvent::Cancelled;
     }
     if (printer.hasLeftBus())
@@ -598,6 +587,26 @@ bool KVXUpdateOperation::cancelRequested() const
 {
     std::lock_guard lock(m_mutex);
     return m_cancelRequested;
+}
+
+bool KVXUpdateOperation::sendsToThePrinter(UpdateAction action)
+{
+    return action == UpdateAction::PrepareUpdateMode || action == UpdateAction::EnterUpdateMode
+        || action == UpdateAction::SendImage || action == UpdateAction::WriteColorTables;
+}
+
+bool KVXUpdateOperation::beginSending()
+{
+    // Under the lock that cancel() takes: a cancel is either seen here or refused afterwards.
+    std::lock_guard lock(m_mutex);
+    if (m_cancelRequested) {
+        m_cancelled = true;
+        m_progress.cancellable = false;
+        return false;
+    }
+    m_anythingSent = true;
+    m_progress.cancellable = false;
+    return true;
 }
 
 void KVXUpdateOperation::end(const UpdateStep &step, const UpdateFacts &facts, PXUSBPrinterKVX *printer)

@@ -148,6 +148,9 @@ private:
     void end(const UpdateStep &step, const UpdateFacts &facts, PXUSBPrinterKVX *printer);
     std::shared_ptr<PXUSBPrinterKVX> takeArrival(std::chrono::milliseconds timeout);
     bool cancelRequested() const;
+    static bool sendsToThePrinter(UpdateAction action);
+    // Before an action that sends: false when a cancel came first (then nothing may be sent).
+    bool beginSending();
     void publish(bool finished);
 
     KVXUpdateOperations *const m_owner;

@@ -81,7 +81,9 @@ UpdateStep checkingPackage(Event event, const UpdateFacts &facts)
                         QStringLiteral("there is a problem with the firmware files"));
         return firstStage(facts);
     case Event::Cancelled:
-        return fail(UpdateResult::None, JournalAfterEnd::Remove, QStringLiteral("cancelled; nothing was sent"));
+        // Nothing of this update was journaled yet; an entry there is an interrupted update's, which
+        // still needs finishing.
+        return fail(UpdateResult::None, JournalAfterEnd::Keep, QStringLiteral("cancelled; nothing was sent"));
     default:
         return go(Stage::CheckingPackage, Action::CheckPackage);
     }

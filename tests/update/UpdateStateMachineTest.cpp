@@ -70,7 +70,8 @@ TEST(UpdateStateMachine, EachStageEventAndFactLeadsWhereThePrinterSays)
          facts(running("QX10_0130")), Stage::WritingColorTables, Action::PollStatus},
         {"in its loader: the image", Stage::CheckingPackage, Event::PackageChecked,
          facts([](UpdateFacts &f) { f.mode = Mode::UpdateMode; }), Stage::SendingImage, Action::SendImage},
-        {"cancelled while checking", Stage::CheckingPackage, Event::Cancelled, facts(), Stage::Failed, Action::None},
+        {"cancelled while checking", Stage::CheckingPackage, Event::Cancelled, facts(), Stage::Failed, Action::None,
+         Result::None, Journal::Keep},
         // Waiting for Idle: nothing is sent until the printer says it is.
         {"printing", Stage::WaitingForIdle, Event::StatusAnswered, facts([](UpdateFacts &f) { f.idle = false; }),
          Stage::WaitingForIdle, Action::PollStatus},
