@@ -82,7 +82,7 @@ SimDeviceDescription EmulatedPrinter::descriptionLocked() const
     device.configurationValue = 1;
     SimInterface interface;
     interface.interfaceSubClass = m_setup.interfaceSubClass;
-    interface.endpoints = {SimEndpoint{kBulkOutEndpoint, 2, 512}, SimEndpoint{kBulkInEndpoint, 2, 512}};
+    interface.endpoints = {SimEndpoint{kBulkOutEndpoint, 2, kMaxPacketSize}, SimEndpoint{kBulkInEndpoint, 2, kMaxPacketSize}};
     device.interfaces.push_back(interface);
     return device;
 }
@@ -186,9 +186,11 @@ IOReturn EmulatedPrinter::answerClassRequest(const SimSetupPacket &setup, QByteA
                             QStringLiteral("wIndex 0x%1 does not address interface 0").arg(setup.wIndex, 4, 16, QLatin1Char('0')));
             return kIOUSBPipeStalled;
         }
-        // A soft reset flushes what the printer had buffered, replies included.
+        // A soft reset flushes what the printer had buffered: replies, and a frame still arriving.
         ++m_softResets;
         m_replies.clear();
+        if (m_assembler.reset())
+            ++m_framesCutOff;
         return kIOReturnSuccess;
     }
     return kIOUSBPipeStalled;
@@ -201,7 +203,9 @@ IOReturn EmulatedPrinter::bulkOut(uint8_t endpoint, const QByteArray &data)
     FrameObserver observer;
     {
         std::lock_guard lock(m_mutex);
-        observer = m_frameObserver;
+        // A transfer that continues a frame carries no command text of its own.
+        if (!m_assembler.inFrame())
+            observer = m_frameObserver;
     }
     if (observer)
         observer(QString::fromLatin1(data.mid(2, 22)).trimmed());
@@ -216,9 +220,17 @@ IOReturn EmulatedPrinter::bulkOut(uint8_t endpoint, const QByteArray &data)
         // A transfer cut short by leaving the bus never reaches the printer's command handling.
         if (!receiveAtTransferRate(lock, data.size()))
             return kIOReturnNoDevice;
-        const ParsedFrame frame = parseFrame(data);
-        const quint64 sequence = ++m_frameSequence;
-        handleFrame(frame, sequence, &restart);
+        ++m_bulkOutTransfers;
+        const FrameAssembler::Step step = m_assembler.add(data);
+        if (step.frame) {
+            handleFrame(parseFrame(*step.frame), ++m_frameSequence, &restart);
+        } else if (step.violation) {
+            ParsedFrame refused;
+            refused.commandText = step.commandText;
+            refused.violation = step.violation;
+            refused.detail = step.detail;
+            handleFrame(refused, ++m_frameSequence, &restart);
+        }
         programmingStarts = std::exchange(m_programmingToStart, false);
         generation = m_busGeneration;
         programmedAt = m_programmedAt;
@@ -279,6 +291,9 @@ void EmulatedPrinter::detached()
     ++m_busGeneration;
     m_replies.clear();
     interruptImage();
+    // A frame whose rest never came is lost with the power.
+    if (m_assembler.reset())
+        ++m_framesCutOff;
     m_replyReady.notify_all();
     m_busChanged.notify_all();
     // A restart the programming thread is asking of the host ends before the host may go away (the
@@ -362,6 +377,8 @@ EmulatedPrinterState EmulatedPrinter::state() const
     state.lastImageError = m_lastImageError;
     state.pendingReplyParts = static_cast<int>(m_replies.size());
     state.framesReceived = m_frameSequence;
+    state.bulkOutTransfers = m_bulkOutTransfers;
+    state.framesCutOff = m_framesCutOff;
     return state;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // An emulated printer of the family on the simulated bus. It presents the family's USB identity and
-// printer-class interface, answers GET_DEVICE_ID, reads every bulk OUT transfer as one strictly checked
-// command frame, answers queries with a length header and a CR-terminated body (two bulk IN transfers),
+// printer-class interface, answers GET_DEVICE_ID, reads the bulk OUT transfers as strictly checked
+// command frames (one frame per transfer, or a long one over consecutive transfers: FrameAssembler), answers queries with a length header and a CR-terminated body (two bulk IN transfers),
 // and keeps the state a host can change: counters, the USB iSerial setting (reported at once, presented
 // on the USB descriptors only from the next power-on), color tables, and the firmware, which it
 // replaces across two restarts (FW_UPDFLASH_REWRITE → update mode "FU00001" → FW_UPDFLASH_PROGRAM with
@@ -22,6 +22,7 @@
 // recorded as a violation and the offending frame is not acted upon. Thread-safe: one mutex guards all
 // state and is never held while calling the host.
 
+#include "emulator/FrameAssembler.h"
 #include "emulator/FrameParser.h"
 #include "emulator/FrameTrace.h"
 #include "emulator/SimSetup.h"
@@ -98,13 +99,16 @@ struct EmulatedPrinterState {
     std::chrono::nanoseconds lastTransferTime{0};  // how long it took to arrive, as the printer paced it
     QString lastImageError;            // why the last refused firmware image was refused
     int pendingReplyParts = 0;         // reply transfers waiting to be read
-    quint64 framesReceived = 0;
+    quint64 framesReceived = 0;        // whole frames, however many transfers each took
+    quint64 bulkOutTransfers = 0;      // bulk OUT transfers that arrived in full
+    int framesCutOff = 0;              // frames whose rest never came (left the bus, soft reset)
 };
 
 class EmulatedPrinter : public SimDevice {
 public:
     static constexpr uint8_t kBulkOutEndpoint = 0x01;
     static constexpr uint8_t kBulkInEndpoint = 0x81;
+    static constexpr uint16_t kMaxPacketSize = 512;  // of both bulk endpoints (high speed)
     static constexpr size_t kMaxRecords = 4096;  // trace entries and violations kept in memory
 
     explicit EmulatedPrinter(const EmulatedPrinterSetup &setup);
@@ -148,8 +152,8 @@ public:
     // header first, if any). Several mutations for one command apply to its next replies in turn.
     using ReplyMutation = std::function<QList<QByteArray>(const QByteArray &body)>;
     void mutateNextReply(const QString &commandText, ReplyMutation mutation);
-    // Called with the command text (offsets 2..23, trimmed) of every bulk OUT transfer as it arrives,
-    // before the printer acts on it, on the host's writing thread and without the printer's lock. A
+    // Called with the command text (offsets 2..23, trimmed) of every bulk OUT transfer that begins a
+    // frame as it arrives (not of those that continue one), before the printer acts on it, on the host's writing thread and without the printer's lock. A
     // test arms bus faults from here; a printer detached from here never gets the frame and the
     // host's write ends with kIOReturnNoDevice, as with a cable pulled during the transfer.
     using FrameObserver = std::function<void(const QString &commandText)>;
@@ -260,6 +264,9 @@ private:
     FrameObserver m_frameObserver;
     std::chrono::milliseconds m_replyDelay{0};
     quint64 m_frameSequence = 0;
+    quint64 m_bulkOutTransfers = 0;
+    int m_framesCutOff = 0;
+    FrameAssembler m_assembler{kMaxPacketSize};
     std::deque<FrameTraceEntry> m_trace;
     std::deque<EmulatedPrinterViolation> m_violations;
     quint64 m_violationsRecorded = 0;  // ever, including those no longer kept

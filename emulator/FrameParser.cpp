@@ -195,6 +195,19 @@ ParsedFrame parseFrame(const QByteArray &transfer)
     return frame;
 }
 
+std::optional<qsizetype> declaredFrameLength(const QByteArray &transfer)
+{
+    if (transfer.size() < kHeaderSize || static_cast<unsigned char>(transfer.at(0)) != 0x1B || transfer.at(1) != 'P')
+        return std::nullopt;
+    qsizetype length = 0;
+    for (char c : transfer.mid(kLengthOffset, kLengthFieldSize)) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        length = length * 10 + (c - '0');
+    }
+    return kHeaderSize + length;
+}
+
 QByteArray buildFrame(const QString &commandText, const QByteArray &payload)
 {
     QByteArray frame(kHeaderSize, ' ');

@@ -64,5 +64,9 @@ struct ParsedFrame {
 
 ParsedFrame parseFrame(const QByteArray &transfer);
 
+// The length of the whole frame (header and payload) that a transfer's header announces, when the
+// transfer holds a header with ESC 'P' and an eight-digit length field; nullopt otherwise.
+std::optional<qsizetype> declaredFrameLength(const QByteArray &transfer);
+
 // Builds a well-formed frame; used by tests and tools that talk to an emulated printer.
 QByteArray buildFrame(const QString &commandText, const QByteArray &payload = {});

@@ -91,6 +91,12 @@ qsizetype fixedFieldLength(int32_t code)
 
 }  // namespace
 
+qsizetype KVXFrame::pieceLength(qsizetype frameLength)
+{
+    const qsizetype packets = (frameLength / 64 + kPacketLength - 1) / kPacketLength;
+    return std::clamp(packets * kPacketLength, kMinimumPieceLength, kMaximumPieceLength);
+}
+
 QString stringForCommandCode(int32_t code)
 {
     const char *text = commandTextFor(code);

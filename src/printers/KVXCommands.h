@@ -57,6 +57,13 @@ inline constexpr qsizetype kLengthFieldLength = 8;
 inline constexpr qsizetype kMaxPayloadFieldLength = 99999999;
 // The log's hex dump shows at most this many bytes of a frame.
 inline constexpr qsizetype kLoggedFrameBytes = 40;
+// A long frame goes to the printer in pieces, so its progress can be told: about 64 of them, each a
+// whole number of 512-byte bulk packets (a short packet would end the transfer early for a printer
+// that takes it as the end of the frame), between 4 KiB and 64 KiB.
+inline constexpr qsizetype kPacketLength = 512;
+inline constexpr qsizetype kMinimumPieceLength = 4 * 1024;
+inline constexpr qsizetype kMaximumPieceLength = 64 * 1024;
+qsizetype pieceLength(qsizetype frameLength);
 
 // "Internal error L%d" numbers.
 inline constexpr int kErrorNoCommandText = 414;

@@ -25,6 +25,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -201,6 +202,12 @@ public:
     uint8_t bulkIN() const;
     uint8_t bulkOUT() const;
     bool writeToInterfaceWithData(const QByteArray &data);
+    // The same bytes as consecutive bulk OUT transfers of at most pieceLength bytes each (the printer
+    // reads one stream), so a long frame can tell how far it got: `written` hears the bytes sent so far
+    // after each piece. Stops at the first piece that fails; a printer still attached then is
+    // soft-reset, so the part of the frame it took does not swallow the next command.
+    bool writeToInterfaceInPieces(const QByteArray &data, qsizetype pieceLength,
+                                  const std::function<void(qint64 written)> &written);
     // The whole requested size (bytes that did not arrive are zero), or a null QByteArray.
     QByteArray interfaceReadDataOfSize(uint32_t size);
     IOReturn readStatus() const;

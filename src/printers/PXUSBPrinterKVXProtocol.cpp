@@ -13,10 +13,17 @@ QString PXUSBPrinterKVX::stringForCommandCode(int32_t code)
     return ::stringForCommandCode(code);
 }
 
-void PXUSBPrinterKVX::sendPrinterCommand(int32_t code, const QByteArray &payload)
+void PXUSBPrinterKVX::sendPrinterCommand(int32_t code, const QByteArray &payload,
+                                         const std::function<void(qint64 written)> &written)
 {
     KVXCommandSink sink;
-    sink.write = [this](const QByteArray &frame) { return writeToInterfaceWithData(frame); };
+    if (written) {
+        sink.write = [this, &written](const QByteArray &frame) {
+            return writeToInterfaceInPieces(frame, KVXFrame::pieceLength(frame.size()), written);
+        };
+    } else {
+        sink.write = [this](const QByteArray &frame) { return writeToInterfaceWithData(frame); };
+    }
     sink.reportError = [this](const QString &message, int errorCode) { errorWithString(message, errorCode); };
     sendCommandFrame(code, payload, sink);
 }

@@ -15,12 +15,14 @@
 #include "platform/app/AlertPresenter.h"
 #include "platform/app/MainQueue.h"
 #include "printers/DeviceInfoKeys.h"
+#include "printers/KVXCommands.h"
 #include "printers/KVXFirmwareUpdate.h"
 #include "printers/KVXUpdateOperations.h"
 #include "printers/PXUSBPrinterFormat.h"
 
 #include <QCryptographicHash>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 
@@ -269,12 +271,16 @@ UpdateEvent PXUSBPrinterKVX::uploadFirmware(const KVXFirmwareUpdate::Package &pa
     MOBREL_Log::debug(QStringLiteral("Uploading firmware"));
     setStatus(QStringLiteral("Uploading firmware"));
     const std::shared_ptr<KVXUpdateOperation> operation = updateOperation();
+    const qint64 imageSize = package.image.size();
     if (operation)
-        operation->setTransfer(0, package.image.size());
+        operation->setTransfer(0, imageSize);
     setFirmwareUpdateStatus(KVXFirmwareStatusRebootingAfterUpdate);
-    const bool sent = sendUpdateCommand(KVXCommandFlashProgram, package.image);
-    if (sent && operation)
-        operation->setTransfer(package.image.size(), package.image.size());
+    // One frame, written in pieces: the image's bytes are told as they go, the header's are not.
+    const auto written = [operation, imageSize](qint64 frameBytes) {
+        if (operation)
+            operation->setTransfer(std::clamp<qint64>(frameBytes - KVXFrame::kHeaderLength, 0, imageSize), imageSize);
+    };
+    const bool sent = sendUpdateCommand(KVXCommandFlashProgram, package.image, written);
     facts.writeFailed = !sent;
     closeInterface();
     return UpdateEvent::Sent;
@@ -422,18 +428,19 @@ bool PXUSBPrinterKVX::hasLeftBus() const
     return readStatus() == kIOReturnNoDevice || writeStatus() == kIOReturnNoDevice;
 }
 
-bool PXUSBPrinterKVX::sendUpdateCommand(int32_t code, const QByteArray &payload)
+bool PXUSBPrinterKVX::sendUpdateCommand(int32_t code, const QByteArray &payload,
+                                        std::function<void(qint64 written)> written)
 {
     const std::shared_ptr<KVXUpdateOperation> operation = updateOperation();
     if (operation && operation->wasAbandoned())
         return false;
     auto done = std::make_shared<Signal>();
-    auto written = std::make_shared<std::atomic<bool>>(false);
-    asyncOnCommandQueue([this, code, payload, done, written, operation] {
+    auto succeeded = std::make_shared<std::atomic<bool>>(false);
+    asyncOnCommandQueue([this, code, payload, done, succeeded, operation, written = std::move(written)] {
         // Nothing more goes to the printer once the update was abandoned.
         if (!operation || !operation->wasAbandoned()) {
-            sendPrinterCommand(code, payload);
-            written->store(writeStatus() == kIOReturnSuccess);
+            sendPrinterCommand(code, payload, written);
+            succeeded->store(writeStatus() == kIOReturnSuccess);
         }
         done->set();
         if (operation)
@@ -444,7 +451,7 @@ bool PXUSBPrinterKVX::sendUpdateCommand(int32_t code, const QByteArray &payload)
     if (!ran && !updateAbandoned())
         logLine(LogLevel::Info, QStringLiteral("command ") + QString::number(code) + QStringLiteral(" still queued for ")
                                     + descriptionUTF8());
-    return ran && written->load();
+    return ran && succeeded->load();
 }
 
 bool PXUSBPrinterKVX::waitForQueuedExchanges()

@@ -200,6 +200,39 @@ bool PXUSBPrinter::writeToInterfaceWithData(const QByteArray &data)
     return result == kIOReturnSuccess;
 }
 
+bool PXUSBPrinter::writeToInterfaceInPieces(const QByteArray &data, qsizetype pieceLength,
+                                            const std::function<void(qint64 written)> &written)
+{
+    if (pieceLength <= 0 || data.size() <= pieceLength)
+        return writeToInterfaceWithData(data);
+    logLine(LogLevel::Info, QStringLiteral("writing to ") + descriptionUTF8() + QStringLiteral(" interface with ")
+                                + QString::number(data.size()) + QStringLiteral(" byte payload"));
+    const std::shared_ptr<UsbInterface> interface = interfaceInterface();
+    const uint8_t pipe = bulkOUT();
+    IOReturn result = interface ? kIOReturnSuccess : kIOReturnNoDevice;
+    qsizetype done = 0;
+    while (result == kIOReturnSuccess && done < data.size()) {
+        const qsizetype piece = std::min(pieceLength, data.size() - done);
+        result = interface->writePipe(pipe, data.constData() + done, uint32_t(piece), kWriteTimeoutMs, kWriteTimeoutMs);
+        if (result == kIOReturnSuccess) {
+            done += piece;
+            if (written)
+                written(done);
+        }
+    }
+    {
+        QMutexLocker lock(&m_mutex);
+        m_writeStatus = result;
+    }
+    if (result != kIOReturnSuccess && done > 0 && result != kIOReturnNoDevice) {
+        logLine(LogLevel::Info, descriptionUTF8() + QStringLiteral(" took ") + QString::number(done)
+                                    + QStringLiteral(" of ") + QString::number(data.size())
+                                    + QStringLiteral(" bytes of a frame; resetting it so they are dropped"));
+        resetUSBPrinter();
+    }
+    return result == kIOReturnSuccess;
+}
+
 QByteArray PXUSBPrinter::interfaceReadDataOfSize(uint32_t size)
 {
     QByteArray buffer(qsizetype(size), '\0');

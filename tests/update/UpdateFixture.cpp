@@ -36,37 +36,70 @@ QStringList ObservedPrinter::commandTexts() const
 
 IOReturn ObservedPrinter::bulkOut(uint8_t endpoint, const QByteArray &data)
 {
-    ObservedFrame frame;
-    frame.commandText = QString::fromLatin1(data.mid(2, 22)).trimmed();
-    frame.length = data.size();
-    QString key;
+    bool continues = false;
     {
         QMutexLocker lock(&m_mutex);
-        key = m_key;
+        continues = m_frameRemaining > 0;
     }
-    if (const std::optional<KVXUpdateJournalEntry> entry = KVXUpdateJournal().entryForKey(key))
-        frame.journalStage = entry->stage;
-    {
+    if (continues) {
+        QMutexLocker lock(&m_mutex);
+        m_frameRemaining = std::max<qsizetype>(0, m_frameRemaining - data.size());
+        ObservedFrame &frame = m_frames.last();
+        ++frame.transfers;
+        if (m_cuttingThisFrame && frame.length - m_frameRemaining > m_cutOffAfter) {
+            m_cuttingThisFrame = false;
+            m_frameRemaining = 0;
+            m_cutOff = true;
+            return kIOReturnNoDevice;
+        }
+    } else {
+        ObservedFrame frame;
+        frame.commandText = QString::fromLatin1(data.mid(2, 22)).trimmed();
+        frame.length = std::max(data.size(), declaredFrameLength(data).value_or(0));
+        QString key;
+        {
+            QMutexLocker lock(&m_mutex);
+            key = m_key;
+        }
+        if (const std::optional<KVXUpdateJournalEntry> entry = KVXUpdateJournal().entryForKey(key))
+            frame.journalStage = entry->stage;
         QMutexLocker lock(&m_mutex);
         m_frames << frame;
         m_lastCommand = frame.commandText;
+        m_frameRemaining = frame.length - data.size();
         if (!m_failCommand.isEmpty() && frame.commandText == m_failCommand && m_failSkip-- == 0) {
             m_failCommand.clear();
+            m_frameRemaining = 0;
             return m_failCode;
         }
         if (!m_cutOffCommand.isEmpty() && frame.commandText == m_cutOffCommand) {
             m_cutOffCommand.clear();
-            m_cutOff = true;
-            return kIOReturnNoDevice;
+            m_cuttingThisFrame = data.size() <= m_cutOffAfter;
+            if (!m_cuttingThisFrame) {
+                m_frameRemaining = 0;
+                m_cutOff = true;
+                return kIOReturnNoDevice;
+            }
         }
     }
     return m_inner->bulkOut(endpoint, data);
 }
 
-void ObservedPrinter::cutOffNext(const QString &command)
+void ObservedPrinter::detached()
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_frameRemaining = 0;
+    }
+    m_inner->detached();
+}
+
+void ObservedPrinter::cutOffNext(const QString &command, qsizetype afterBytes)
 {
     QMutexLocker lock(&m_mutex);
     m_cutOffCommand = command;
+    m_cutOffAfter = afterBytes;
+    m_cuttingThisFrame = false;
     m_cutOff = false;
 }
 

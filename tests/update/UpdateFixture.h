@@ -20,11 +20,13 @@
 
 struct ObservedFrame {
     QString commandText;
-    qsizetype length = 0;   // the whole transfer
-    QString journalStage;   // the printer's journal entry's stage when the frame arrived (empty: none)
+    qsizetype length = 0;   // the whole frame, as its header announces it, however many transfers it takes
+    int transfers = 1;      // the bulk OUT transfers of it that arrived
+    QString journalStage;   // the printer's journal entry's stage when the frame began (empty: none)
 };
 
-// Forwards to an emulated printer; notes each bulk OUT frame with the journal's stage for the key.
+// Forwards to an emulated printer; notes each bulk OUT frame with the journal's stage for the key. A
+// frame that goes on over several transfers is one frame here, as it is for the printer.
 class ObservedPrinter : public SimDevice, private SimDeviceHost {
 public:
     explicit ObservedPrinter(std::shared_ptr<EmulatedPrinter> inner) : m_inner(std::move(inner)) {}
@@ -33,9 +35,10 @@ public:
     QList<ObservedFrame> frames() const;
     QStringList commandTexts() const;
     EmulatedPrinter &emulated() { return *m_inner; }
-    // The next frame of that command is cut off as by a pulled cable: noted, never delivered, and
-    // the transfer fails with kIOReturnNoDevice. The test then detaches the printer.
-    void cutOffNext(const QString &command);
+    // The next frame of that command is cut off as by a pulled cable: noted, and the transfer that
+    // would take it past `afterBytes` of the frame is never delivered and fails with kIOReturnNoDevice
+    // (0: its first). The test then detaches the printer.
+    void cutOffNext(const QString &command, qsizetype afterBytes = 0);
     bool wasCutOff() const;
     // The frame of that command after `skip` others of it fails with the code without reaching the
     // printer; with kIOReturnSuccess the write seems to succeed but the printer never gets it.
@@ -56,7 +59,7 @@ public:
         return m_inner->bulkIn(endpoint, maxLength, timeout, data);
     }
     void setHost(SimDeviceHost *host) override;
-    void detached() override { m_inner->detached(); }
+    void detached() override;
     void attached() override { m_inner->attached(); }
 
 private:
@@ -68,6 +71,9 @@ private:
     QString m_key;
     QList<ObservedFrame> m_frames;
     QString m_cutOffCommand;
+    qsizetype m_cutOffAfter = 0;
+    qsizetype m_frameRemaining = 0;  // bytes of the frame under way still to come
+    bool m_cuttingThisFrame = false;
     QString m_failCommand;
     IOReturn m_failCode = kIOReturnSuccess;
     int m_failSkip = 0;

@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace {
 
 const QString kRewrite = QStringLiteral("FW_UPDFLASH_REWRITE");
@@ -95,6 +97,18 @@ TEST_F(UpdateScenario, WholeUpdateThroughBothRestarts)
     savedKey = key();
     device->emulated().clearRecords();
     const int start = device->frames().size();
+    // The bytes of the image the update reported while it went out.
+    QList<qint64> imageBytes;
+    QObject watcher;
+    QObject::connect(&registry->updateOperations(), &KVXUpdateOperations::operationStarted, &watcher,
+                     [&](KVXUpdateOperation *operation) {
+                         QObject::connect(operation, &KVXUpdateOperation::progressChanged, &watcher,
+                                          [&](const KVXUpdateProgress &progress) {
+                                              if (progress.stage == KVXUpdateStage::SendingImage
+                                                  && (imageBytes.isEmpty() || imageBytes.last() != progress.bytesSent))
+                                                  imageBytes << progress.bytesSent;
+                                          });
+                     });
     confirm();
 
     ASSERT_TRUE(waitForSheets(2));
@@ -118,7 +132,14 @@ TEST_F(UpdateScenario, WholeUpdateThroughBothRestarts)
     EXPECT_EQ(frames[program].journalStage, QStringLiteral("sending-image"));
     QFile image(QStringLiteral(KVX_SOURCE_DIR "/firmware/demo/QX10_0130.fw"));
     ASSERT_TRUE(image.open(QIODevice::ReadOnly));
-    EXPECT_EQ(frames[program].length, 32 + KVXFirmwarePackage::paddedData(image.readAll()).size());
+    const qsizetype imageSize = KVXFirmwarePackage::paddedData(image.readAll()).size();
+    EXPECT_EQ(frames[program].length, 32 + imageSize);
+    // One frame in several transfers, and the bar moved with them: rising counts of the image's bytes
+    // up to the whole image.
+    EXPECT_GT(frames[program].transfers, 2);
+    ASSERT_GE(imageBytes.size(), 3) << "image bytes reported: " << imageBytes.size();
+    EXPECT_TRUE(std::is_sorted(imageBytes.begin(), imageBytes.end()));
+    EXPECT_EQ(imageBytes.last(), imageSize);
     // The frames before the update-mode command are status polls only.
     EXPECT_EQ(texts.mid(0, rewrite).filter(kStatus).size(), rewrite);
 
@@ -427,31 +448,40 @@ TEST_F(UpdateScenario, PrinterThatDoesNotComeBackEndsAtTheRestartBound)
 
 TEST_F(UpdateScenario, UnplugDuringTheImageTransferSendsTheImageAgainWhenThePrinterReturns)
 {
-    auto device = attachPrinter(QStringLiteral("QX10:fw=QX10_0100:status=00000:restart_ms=50"));
-    savedKey = key();
-    confirmAndHoldRestartAfter(device, kRewrite);
-    device->cutOffNext(kProgram);
-    plugIn(device);
-    ASSERT_TRUE(waitUntil([&] { return device->wasCutOff(); }, std::chrono::seconds(20)));
-    bus->detach(location);
-    // The update waits for the printer to come back.
-    ASSERT_TRUE(waitUntil([&] {
-        const auto operation = registry->updateOperations().operationForKey(savedKey);
-        return operation && operation->stage() == KVXUpdateStage::WaitingForRestart && printer() == nullptr;
-    }));
-    // The printer never got the image: it still waits in its update mode with the old firmware.
-    EXPECT_EQ(device->emulated().state().firmwareVersion, QStringLiteral("QX10_0100"));
-    ASSERT_TRUE(journalEntry().has_value());
-    EXPECT_EQ(journalEntry()->stage, QStringLiteral("waiting-for-restart"));
+    // Cut off with the image's first transfer, and in its middle, after two of its pieces arrived.
+    for (const qsizetype cutAfter : {qsizetype(0), qsizetype(8192)}) {
+        SCOPED_TRACE(cutAfter);
+        presenter->clear();
+        auto device = attachPrinter(QStringLiteral("QX10:fw=QX10_0100:status=00000:restart_ms=50"));
+        savedKey = key();
+        confirmAndHoldRestartAfter(device, kRewrite);
+        device->cutOffNext(kProgram, cutAfter);
+        plugIn(device);
+        ASSERT_TRUE(waitUntil([&] { return device->wasCutOff(); }, std::chrono::seconds(20)));
+        bus->detach(location);
+        // The update waits for the printer to come back.
+        ASSERT_TRUE(waitUntil([&] {
+            const auto operation = registry->updateOperations().operationForKey(savedKey);
+            return operation && operation->stage() == KVXUpdateStage::WaitingForRestart && printer() == nullptr;
+        }));
+        // The printer never got the whole image: it still waits in its update mode with the old
+        // firmware, and what it took of the frame went with the power.
+        EXPECT_EQ(device->emulated().state().firmwareVersion, QStringLiteral("QX10_0100"));
+        EXPECT_EQ(device->emulated().state().framesCutOff, cutAfter > 0 ? 1 : 0);
+        EXPECT_EQ(device->emulated().state().imagesAccepted, 0);
+        ASSERT_TRUE(journalEntry().has_value());
+        EXPECT_EQ(journalEntry()->stage, QStringLiteral("waiting-for-restart"));
 
-    plugIn(device);
-    ASSERT_TRUE(waitForSheets(2));
-    ASSERT_TRUE(waitForUpdateThreads());
-    EXPECT_EQ(sheets()[1].alert.messageText, KVXFirmwareUpdate::kSuccessMessage);
-    EXPECT_EQ(device->commandTexts().count(kProgram), 2);
-    EXPECT_NE(device->emulated().state().firmwareVersion, QStringLiteral("QX10_0100"));
-    EXPECT_TRUE(device->emulated().violations().empty());
-    EXPECT_FALSE(journalEntry().has_value());
+        plugIn(device);
+        ASSERT_TRUE(waitForSheets(2));
+        ASSERT_TRUE(waitForUpdateThreads());
+        EXPECT_EQ(sheets()[1].alert.messageText, KVXFirmwareUpdate::kSuccessMessage);
+        EXPECT_EQ(device->commandTexts().count(kProgram), 2);
+        EXPECT_NE(device->emulated().state().firmwareVersion, QStringLiteral("QX10_0100"));
+        EXPECT_TRUE(device->emulated().violations().empty());
+        EXPECT_FALSE(journalEntry().has_value());
+        bus->detach(location);
+    }
 }
 
 TEST_F(UpdateScenario, UnplugWhileStageThreeWaits)
