@@ -83,12 +83,23 @@ void setNamer(Namer namer)
     g_namer = std::move(namer);
 }
 
-QString windowTitleFor(const Alert &alert)
+QString nameFor(const Alert &alert)
 {
     const QString name = alert.subjectKey.isEmpty() || !g_namer ? QString() : g_namer(alert.subjectKey);
+    return name.isEmpty() ? g_current : name;
+}
+
+QString windowTitleFor(const Alert &alert)
+{
+    const QString name = nameFor(alert);
     if (name.isEmpty())
-        return windowTitle();
+        return QCoreApplication::applicationName();
     return name + QStringLiteral(" \u2014 ") + QCoreApplication::applicationName();
+}
+
+QString printerLine(const QString &name)
+{
+    return QCoreApplication::translate("AlertSubject", "Printer: %1").arg(name);
 }
 
 }  // namespace AlertSubject

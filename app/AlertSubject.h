@@ -43,8 +43,13 @@ QString windowTitle();
 // that lists the printers; an empty function when it goes.
 using Namer = std::function<QString(const QString &keyUSBdevice)>;
 void setNamer(Namer namer);
+// The printer an alert built now is about: its subject key's printer, else the innermost open scope's;
+// empty for an alert of no one printer.
+QString nameFor(const Alert &alert);
 // The title for the box of this alert built now: its subject printer's name when it has one, else
 // windowTitle().
 QString windowTitleFor(const Alert &alert);
+// The line a box adds below its texts to name its printer ("Printer: QX10, serial number …").
+QString printerLine(const QString &name);
 
 }  // namespace AlertSubject

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include <memory>
 
@@ -46,7 +47,7 @@ QPixmap iconFor(const Alert &alert)
 // The box of a notice that is on screen with the same texts, if any.
 bool sameTexts(const QMessageBox *box, const Alert &alert)
 {
-    return box->text() == bounded(alert.messageText) && box->informativeText() == bounded(alert.informativeText);
+    return box->text() == bounded(alert.messageText) && box->informativeText().startsWith(bounded(alert.informativeText));
 }
 
 }  // namespace
@@ -67,8 +68,14 @@ QMessageBox *QtAlertPresenter::createMessageBox(const Alert &alert, QWidget *par
     box->setWindowTitle(AlertSubject::windowTitleFor(alert));
     box->setTextFormat(Qt::PlainText);
     box->setText(bounded(alert.messageText));
-    if (!alert.informativeText.isEmpty()) {
-        box->setInformativeText(bounded(alert.informativeText));
+    // The title may be cut short by the window manager: the box names its printer in its text too,
+    // below the texts it was given, unless they name it already.
+    QString informative = bounded(alert.informativeText);
+    const QString printer = AlertSubject::nameFor(alert);
+    if (!printer.isEmpty() && !alert.messageText.contains(printer) && !alert.informativeText.contains(printer))
+        informative += (informative.isEmpty() ? QString() : QStringLiteral("\n\n")) + AlertSubject::printerLine(printer);
+    if (!informative.isEmpty()) {
+        box->setInformativeText(informative);
         // The informative label guesses rich text on its own; these texts are never markup.
         if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
             label->setTextFormat(Qt::PlainText);
@@ -81,13 +88,16 @@ QMessageBox *QtAlertPresenter::createMessageBox(const Alert &alert, QWidget *par
         button->setProperty(kReturnCodeProperty, kAlertFirstButtonReturn + i);
         if (i == 0)
             box->setDefaultButton(button);
-        if (!escapeButton && titles.at(i).compare(QLatin1String("Cancel"), Qt::CaseInsensitive) == 0)
+        if (i == alert.cancelButton
+            || (alert.cancelButton < 0 && !escapeButton
+                && titles.at(i).compare(QLatin1String("Cancel"), Qt::CaseInsensitive) == 0))
             escapeButton = button;
     }
-    if (!escapeButton && titles.size() == 1)
+    // Escape and closing the box answer as the first button, the one that starts nothing, unless the
+    // alert names another.
+    if (!escapeButton)
         escapeButton = box->defaultButton();
-    if (escapeButton)
-        box->setEscapeButton(escapeButton);
+    box->setEscapeButton(escapeButton);
 
     const QPixmap icon = iconFor(alert);
     if (!icon.isNull())
@@ -148,8 +158,43 @@ void QtAlertPresenter::beginSheet(const Alert &alert, EndHandler endHandler)
     beginSheetOnMainThread(alert, std::move(endHandler));
 }
 
+namespace {
+
+// Runs an action once a window has been shown (and the event loop has placed it).
+class WhenShown : public QObject {
+public:
+    WhenShown(QWidget *window, std::function<void()> action) : QObject(window), m_action(std::move(action))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, watched, std::move(m_action));
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+}  // namespace
+
 void QtAlertPresenter::beginSheetOnMainThread(const Alert &alert, EndHandler endHandler)
 {
+    // A sheet asked for before its window is on screen (an interrupted update found at start-up)
+    // waits for it, so that it opens centred on the window rather than wherever the screen puts it.
+    if (m_mainWindow && !m_mainWindow->isVisible()) {
+        new WhenShown(m_mainWindow.data(), [this, alert, endHandler = std::move(endHandler)]() mutable {
+            beginSheetOnMainThread(alert, std::move(endHandler));
+        });
+        return;
+    }
     QMessageBox *box = createMessageBox(alert, m_mainWindow.data());
     QObject::connect(box, &QDialog::finished, box, [box, endHandler = std::move(endHandler)] {
         const AlertResult result = resultOf(box);

@@ -6,8 +6,8 @@
 //   the main thread when the user answered;
 // - showNotice: a box that blocks nothing (protocol errors); the printer's work goes on meanwhile.
 // The first two buttons answer kAlertFirstButtonReturn (1000) and kAlertSecondButtonReturn (1001), in
-// the order given; the first is the default. Closing a box without a button answers as its "Cancel"
-// button, or as the first button when it has none, which is never the one that starts anything.
+// the order given; the first is the default. Escape, or closing a box without a button, answers as the
+// alert's cancel button: the one it names, else its "Cancel" button, else the first button.
 // All texts are shown as plain text: they may carry text that came from a printer.
 //
 // Threads: boxes live on the main thread. A call from another thread is carried there: runModal

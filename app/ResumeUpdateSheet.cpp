@@ -1,23 +1,11 @@
 #include "ResumeUpdateSheet.h"
 
+#include "AlertSubject.h"
+
 #include "platform/app/AlertPresenter.h"
 #include "printers/KVXUpdateOperations.h"
 #include "printers/PXPrinters.h"
 #include "printers/PXUSBPrinterKVX.h"
-
-namespace {
-
-// The printer's own texts, kept to one short line.
-QString shown(const QString &text)
-{
-    QString line = text.left(64);
-    for (QChar &c : line)
-        if (c.category() == QChar::Other_Control)
-            c = QLatin1Char('?');
-    return line.isEmpty() ? QStringLiteral("unknown") : line;
-}
-
-}  // namespace
 
 ResumeUpdateSheet::ResumeUpdateSheet(PXPrinters &registry, QObject *parent) : QObject(parent), m_registry(registry)
 {
@@ -26,10 +14,9 @@ ResumeUpdateSheet::ResumeUpdateSheet(PXPrinters &registry, QObject *parent) : QO
         watch(printer.get());
 }
 
-QString ResumeUpdateSheet::messageText(const QString &model, const QString &serial)
+QString ResumeUpdateSheet::messageText(const QString &printerName)
 {
-    return QStringLiteral("The firmware update of ") + model + QStringLiteral(" (") + serial
-        + QStringLiteral(") did not finish.");
+    return QStringLiteral("The firmware update of ") + printerName + QStringLiteral(" did not finish.");
 }
 
 void ResumeUpdateSheet::watch(PXUSBPrinterKVX *printer)
@@ -82,10 +69,13 @@ void ResumeUpdateSheet::ask(KVXUpdateOperations &updates, PXUSBPrinterKVX *print
         return;
     const QString key = printer->keyUSBdevice();
     Alert alert;
-    alert.messageText = messageText(shown(printer->model()), shown(shownSerial));
+    alert.messageText = messageText(AlertSubject::nameFrom(printer->model(), shownSerial));
+    alert.subjectKey = key;
     alert.informativeText = interruptedText + QStringLiteral(
         ". Resume it now to finish it; until then the printer may not be usable.");
     alert.buttons = {QStringLiteral("Resume Update"), QStringLiteral("Later")};
+    // Escape or closing the sheet puts it off; only the button resumes.
+    alert.cancelButton = 1;
     QPointer<KVXUpdateOperations> updatesGuard(&updates);
     QPointer<PXUSBPrinterKVX> target(printer);
     AlertPresenter::current().beginSheet(alert, [updatesGuard, target, key, done](const AlertResult &result) {
@@ -97,6 +87,7 @@ void ResumeUpdateSheet::ask(KVXUpdateOperations &updates, PXUSBPrinterKVX *print
             Alert problem;
             problem.messageText = QStringLiteral("The update could not be resumed.");
             problem.informativeText = error;
+            problem.subjectKey = key;
             AlertPresenter::current().beginSheet(problem, {});
         }
         if (done)

@@ -32,7 +32,7 @@ public:
     // Looks at the printer now: shows the sheet when it shows an interrupted update not yet asked about.
     void consider(PXUSBPrinterKVX *printer);
 
-    static QString messageText(const QString &model, const QString &serial);
+    static QString messageText(const QString &printerName);
 
     // Asks about the printer's interrupted update now (Update Firmware… on it) and does what the
     // answer says; done (when set) is called with the printer's key and the error, if any, once a resume

@@ -1,5 +1,7 @@
 #include "UpdateQuitGuard.h"
 
+#include "AlertSubject.h"
+
 #include "diagnostics/LogLine.h"
 #include "platform/app/AlertPresenter.h"
 #include "printers/KVXUpdateOperations.h"
@@ -21,10 +23,10 @@ UpdateQuitGuard::~UpdateQuitGuard()
         m_window->removeEventFilter(this);
 }
 
-QString UpdateQuitGuard::questionText(const QString &model, const QString &serial)
+QString UpdateQuitGuard::questionText(const QString &printerName)
 {
-    return QStringLiteral("An update of ") + model + QStringLiteral(" (") + serial
-        + QStringLiteral(") is running. Quitting now can leave the printer unusable until the update is finished.");
+    return QStringLiteral("An update of ") + printerName
+        + QStringLiteral(" is running. Quitting now can leave the printer unusable until the update is finished.");
 }
 
 bool UpdateQuitGuard::eventFilter(QObject *watched, QEvent *event)
@@ -45,16 +47,9 @@ void UpdateQuitGuard::ask()
     if (running.isEmpty())
         return;
     const KVXUpdateJournalEntry identity = m_updates.journalIdentity(running.first()->key());
-    // The printer's own texts, kept to one short line.
-    const auto shown = [](const QString &text) {
-        QString line = text.left(64);
-        for (QChar &c : line)
-            if (c.category() == QChar::Other_Control)
-                c = QLatin1Char('?');
-        return line.isEmpty() ? QStringLiteral("unknown") : line;
-    };
     Alert alert;
-    alert.messageText = questionText(shown(identity.model), shown(identity.printerSerialNumber));
+    alert.messageText = questionText(AlertSubject::nameFrom(identity.model, identity.printerSerialNumber));
+    alert.subjectKey = running.first()->key();
     if (running.size() > 1)
         alert.informativeText = QStringLiteral("%1 printers are being updated.").arg(running.size());
     alert.buttons = {QStringLiteral("Keep Updating"), QStringLiteral("Quit Anyway")};

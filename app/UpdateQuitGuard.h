@@ -23,7 +23,7 @@ public:
     ~UpdateQuitGuard() override;
 
     // The sheet's question for a printer.
-    static QString questionText(const QString &model, const QString &serial);
+    static QString questionText(const QString &printerName);
 
     // Whether the question is showing now.
     bool isAsking() const { return m_asking; }

@@ -51,9 +51,11 @@ public:
 
     // ---- command frames and replies (PXUSBPrinterKVXProtocol.cpp) ----
     static QString stringForCommandCode(int32_t code);
-    // Builds, logs and writes one frame with one bulk write. Failures are presented through
+    // Builds, logs and writes one frame with one bulk write, or, when `written` is given, in pieces
+    // whose progress it hears (bytes of the frame written so far). Failures are presented through
     // errorWithString and the log; the caller cannot see them and goes on.
-    void sendPrinterCommand(int32_t code, const QByteArray &payload = QByteArray());
+    void sendPrinterCommand(int32_t code, const QByteArray &payload = QByteArray(),
+                            const std::function<void(qint64 written)> &written = {});
     // One reply from the bulk IN pipe: the body text up to its carriage return and a NUL; null when
     // a read failed or the length header was above 4096.
     QByteArray printerReply() override;
@@ -101,8 +103,9 @@ public:
 
     // ---- maintenance (PXUSBPrinterKVXMaintenance.cpp) ----
     // Clears counter A, B or M; any other letter sends nothing. Opens the interface for the write
-    // (the busy alert when it cannot) and closes it after. True when the write was queued.
-    bool resetCounter(char letter);
+    // (the busy alert when it cannot) and closes it after. True when the write was queued; `done`
+    // then hears on the main thread whether the printer took the write.
+    bool resetCounter(char letter, std::function<void(bool written)> done = {});
     void resetCounterA();
     void resetCounterB();
     void resetCounterM();
@@ -115,6 +118,10 @@ public:
     // false then, and nothing is sent.
     bool enableUSBSerial(QObject *sender = nullptr);
     bool disableUSBSerial(QObject *sender = nullptr);
+    // The switch as the setter makes it, for a caller that tells the user how it went: false when the
+    // flag already reads so or the printer cannot be opened; otherwise `done` hears on the main thread
+    // whether the printer took the write (before its flag is read back).
+    bool switchUsbISerial(bool on, std::function<void(bool written)> done);
     void deleteExistingPrinterQueues();
     // The print-queue clean-ups this printer began and ended, and whether one of them left queues
     // behind: a caller that waits for a switch tells the switch from the clean-up that follows it.
@@ -155,7 +162,7 @@ public:
     // interface is closed.
     void prepareUpdateMode();
     UpdateEvent enterUpdateMode(UpdateFacts &facts);
-    // Stage 2: the firmware image in one frame.
+    // Stage 2: the firmware image in one frame, sent in pieces whose bytes the operation reports.
     UpdateEvent uploadFirmware(const KVXFirmwareUpdate::Package &package, UpdateFacts &facts);
     // Stage 3: the table clear, then each table after its version; every write checked. Queues the
     // color-table queries after the first table.
@@ -194,14 +201,15 @@ private:
     void queueWhileAttached(std::function<void()> block);
     void runQuery(KVXQuery query);
     bool openForMaintenance();
-    bool switchUSBSerial(bool on);
+    bool switchUSBSerial(bool on, std::function<void(bool written)> done);
 
     // While an operation drives this object (KVXUpdateOperation's binding).
     void bindUpdateOperation(const std::shared_ptr<KVXUpdateOperation> &operation);
     bool updateAbandoned() const;
     void queueColorTableQueries();
     // True when the command was written to the printer.
-    bool sendUpdateCommand(int32_t code, const QByteArray &payload = QByteArray());
+    bool sendUpdateCommand(int32_t code, const QByteArray &payload = QByteArray(),
+                           std::function<void(qint64 written)> written = {});
     bool waitForQueuedExchanges();
     // Asks the query again, a few times at the poll interval, until the printer has answered it more
     // often than `answersBefore`; false when it never did, it left the bus or the update was abandoned.

@@ -35,14 +35,20 @@ bool PXUSBPrinterKVX::openForMaintenance()
     return false;
 }
 
-bool PXUSBPrinterKVX::resetCounter(char letter)
+bool PXUSBPrinterKVX::resetCounter(char letter, std::function<void(bool written)> done)
 {
     if (letter != 'A' && letter != 'B' && letter != 'M')
         return false;
     // The write needs an open interface: held here, let go after the write, as the switch does.
     if (!openForMaintenance())
         return false;
-    queueWhileAttached([this, letter] { sendPrinterCommand(KVXCommandClearCounter, counterClearPayload(letter)); });
+    queueWhileAttached([this, letter, done = std::move(done)] {
+        sendPrinterCommand(KVXCommandClearCounter, counterClearPayload(letter));
+        if (done) {
+            const bool written = writeStatus() == kIOReturnSuccess;
+            MainQueue::async([done, written] { done(written); });
+        }
+    });
     queueWhileAttached([this] { releaseInterfaceHold(); });
     return true;
 }
@@ -68,11 +74,17 @@ void PXUSBPrinterKVX::setUsbISerial(bool on)
         disableUSBSerial(this);
 }
 
-bool PXUSBPrinterKVX::switchUSBSerial(bool on)
+bool PXUSBPrinterKVX::switchUSBSerial(bool on, std::function<void(bool written)> done)
 {
     if (!openForMaintenance())
         return false;
     setUSB_ISerial(on);
+    if (done) {
+        queueWhileAttached([done = std::move(done), this] {
+            const bool written = writeStatus() == kIOReturnSuccess;
+            MainQueue::async([done, written] { done(written); });
+        });
+    }
     getUSB_ISerial();
     queueWhileAttached([this] {
         releaseInterfaceHold();
@@ -87,13 +99,20 @@ bool PXUSBPrinterKVX::switchUSBSerial(bool on)
 bool PXUSBPrinterKVX::enableUSBSerial(QObject *sender)
 {
     Q_UNUSED(sender);
-    return switchUSBSerial(true);
+    return switchUSBSerial(true, {});
 }
 
 bool PXUSBPrinterKVX::disableUSBSerial(QObject *sender)
 {
     Q_UNUSED(sender);
-    return switchUSBSerial(false);
+    return switchUSBSerial(false, {});
+}
+
+bool PXUSBPrinterKVX::switchUsbISerial(bool on, std::function<void(bool written)> done)
+{
+    if (on == usbISerial())
+        return false;
+    return switchUSBSerial(on, std::move(done));
 }
 
 void PXUSBPrinterKVX::deleteExistingPrinterQueues()
@@ -115,6 +134,7 @@ void PXUSBPrinterKVX::showPowerCycleAlert()
     Alert alert;
     alert.messageText = QLatin1String(kPowerCycleMessage);
     alert.iconName = image();
+    alert.subjectKey = keyUSBdevice();
     alert.showsSuppressionButton = true;
     MainQueue::async([alert] {
         const AlertResult result = AlertPresenter::current().runModal(alert);
@@ -128,6 +148,7 @@ void PXUSBPrinterKVX::showPrinterBusyAlert()
     Alert alert;
     alert.messageText = QLatin1String(kBusyMessage);
     alert.iconName = image();
+    alert.subjectKey = keyUSBdevice();
     if (MainQueue::isMainThread())
         AlertPresenter::current().runModal(alert);
     else

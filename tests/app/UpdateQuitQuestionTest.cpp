@@ -3,6 +3,8 @@
 
 #include "AppSessionFixture.h"
 
+#include <QTest>
+
 #include "ResumeUpdateSheet.h"
 #include "UpdateProgressView.h"
 #include "UpdateQuitGuard.h"
@@ -76,7 +78,7 @@ TEST_F(UpdateQuitQuestionTest, QuittingDuringAnUpdateAsksAndKeepUpdatingIsTheDef
     EXPECT_FALSE(session->window().close());
     QMessageBox *question = sheet();
     ASSERT_NE(question, nullptr);
-    EXPECT_EQ(question->text(), QStringLiteral("An update of QX10 (QX10-000001) is running. Quitting now can leave the "
+    EXPECT_EQ(question->text(), QStringLiteral("An update of QX10, serial number QX10-000001 is running. Quitting now can leave the "
                                                "printer unusable until the update is finished."));
     EXPECT_EQ(buttonTitles(question), QStringList({QStringLiteral("Keep Updating"), QStringLiteral("Quit Anyway")}));
     EXPECT_EQ(question->defaultButton(), buttonTitled(question, QStringLiteral("Keep Updating")));
@@ -84,6 +86,15 @@ TEST_F(UpdateQuitQuestionTest, QuittingDuringAnUpdateAsksAndKeepUpdatingIsTheDef
     ASSERT_TRUE(waitUntil([] { return visibleMessageBoxes().isEmpty(); }));
     EXPECT_TRUE(session->window().isVisible());
     EXPECT_TRUE(operation->isRunning());
+    EXPECT_FALSE(operation->wasAbandoned());
+
+    // Escape means Keep Updating too.
+    EXPECT_FALSE(session->window().close());
+    question = sheet();
+    ASSERT_NE(question, nullptr);
+    QTest::keyClick(question, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([] { return visibleMessageBoxes().isEmpty(); }));
+    EXPECT_TRUE(session->window().isVisible());
     EXPECT_FALSE(operation->wasAbandoned());
 
     EXPECT_FALSE(session->window().close());
@@ -108,7 +119,7 @@ TEST_F(UpdateQuitQuestionTest, APrinterInItsUpdateModeIsOfferedForResume)
     openQX10(QStringLiteral("QX10:status=FU00001"));
     QMessageBox *offer = sheet();
     ASSERT_NE(offer, nullptr);
-    EXPECT_EQ(offer->text(), QStringLiteral("The firmware update of QX10 (QX10-000001) did not finish."));
+    EXPECT_EQ(offer->text(), QStringLiteral("The firmware update of QX10, serial number QX10-000001 did not finish."));
     EXPECT_TRUE(offer->informativeText().startsWith(QStringLiteral("Update interrupted at stage 2 of 3")));
     EXPECT_EQ(buttonTitles(offer), QStringList({QStringLiteral("Resume Update"), QStringLiteral("Later")}));
     buttonTitled(offer, QStringLiteral("Later"))->click();
@@ -128,7 +139,7 @@ TEST_F(UpdateQuitQuestionTest, AfterLaterUpdateFirmwareOnTheInterruptedPrinterIs
     session->window().actions()->updateFirmware()->trigger();
     QMessageBox *again = sheet();
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->text(), QStringLiteral("The firmware update of QX10 (QX10-000001) did not finish."));
+    EXPECT_EQ(again->text(), QStringLiteral("The firmware update of QX10, serial number QX10-000001 did not finish."));
     buttonTitled(again, QStringLiteral("Resume Update"))->click();
     ASSERT_TRUE(waitUntil([&] { return updates().runningCount() == 1; }));
     const auto operation = updates().runningOperations().first();
@@ -154,7 +165,7 @@ TEST_F(UpdateQuitQuestionTest, AResumeOfAPrinterBackOnItsOldFirmwareAsksForTheWh
     session->window().actions()->updateFirmware()->trigger();
     QMessageBox *offer = sheet();
     ASSERT_NE(offer, nullptr);
-    EXPECT_EQ(offer->text(), QStringLiteral("The firmware update of QX10 (QX10-000001) did not finish."));
+    EXPECT_EQ(offer->text(), QStringLiteral("The firmware update of QX10, serial number QX10-000001 did not finish."));
     buttonTitled(offer, QStringLiteral("Resume Update"))->click();
     // Nothing of it reached the printer: the whole update again, after the usual confirmation.
     QMessageBox *confirmation = nullptr;

@@ -242,7 +242,7 @@ TEST_F(UpdateWindowTest, InterruptedUpdateIsMarkedInItsRowAndOfferedForResume)
     EXPECT_EQ(details.shownValue(QStringLiteral("printerStatus")), QStringLiteral("Firmware Update Mode"));
     EXPECT_NE(details.shownValue(QStringLiteral("status")), QStringLiteral("Update interrupted"));
 
-    QMessageBox *offer = sheetWithText({QStringLiteral("The firmware update of QX10 (QX10-000001) did not finish.")});
+    QMessageBox *offer = sheetWithText({QStringLiteral("The firmware update of QX10, serial number QX10-000001 did not finish.")});
     ASSERT_NE(offer, nullptr);
     buttonTitled(offer, QStringLiteral("Later"))->click();
     ASSERT_TRUE(waitUntil([] { return visibleMessageBoxes().isEmpty(); }));

@@ -24,6 +24,9 @@ struct Alert {
     // The printer the alert is about when a printer's own work raises it (its keyUSBdevice), so that
     // a front end can name the printer; empty for alerts of no one printer.
     QString subjectKey;
+    // The button that Escape or closing the box means (an index into buttons); -1: the one titled
+    // "Cancel", else the first.
+    int cancelButton = -1;
 };
 
 struct AlertResult {

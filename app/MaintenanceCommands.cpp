@@ -1,0 +1,106 @@
+#include "MaintenanceCommands.h"
+
+#include "AlertSubject.h"
+
+#include "platform/app/AlertPresenter.h"
+#include "printers/PXUSBPrinterKVX.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace MaintenanceCommands {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("MaintenanceCommands", text);
+}
+
+// Asks the question on the printer; `confirmed` runs with the printer still there, inside a scope
+// that names it for what the printer raises meanwhile (the busy alert).
+void ask(PXUSBPrinterKVX *printer, Alert alert, std::function<void(PXUSBPrinterKVX *)> confirmed)
+{
+    alert.iconName = printer->image();
+    alert.subjectKey = printer->keyUSBdevice();
+    QPointer<PXUSBPrinterKVX> target(printer);
+    AlertPresenter::current().beginSheet(alert, [target, confirmed = std::move(confirmed)](const AlertResult &result) {
+        if (result.returnCode != kAlertSecondButtonReturn || !target)
+            return;
+        const AlertSubject::Scope subject(target.data());
+        confirmed(target.data());
+    });
+}
+
+void tell(const QString &key, const QString &message, const QString &informative = QString())
+{
+    Alert notice;
+    notice.messageText = message;
+    notice.informativeText = informative;
+    notice.subjectKey = key;
+    AlertPresenter::current().showNotice(notice);
+}
+
+}  // namespace
+
+QString counterQuestion(const QString &printerName, char letter)
+{
+    return tr("Reset counter %1 of %2?").arg(QLatin1Char(letter)).arg(printerName);
+}
+
+QString usbSerialQuestion(const QString &printerName, bool on)
+{
+    return (on ? tr("Switch USB serial-number reporting on for %1?") : tr("Switch USB serial-number reporting off for %1?"))
+        .arg(printerName);
+}
+
+void resetCounter(PXUSBPrinterKVX *printer, char letter)
+{
+    if (!printer)
+        return;
+    const QString name = AlertSubject::nameOf(printer);
+    Alert alert;
+    alert.messageText = counterQuestion(name, letter);
+    alert.informativeText = tr("The printer's media counter %1 goes back to zero. This cannot be undone.").arg(QLatin1Char(letter));
+    alert.buttons = {QStringLiteral("Cancel"), tr("Reset Counter %1").arg(QLatin1Char(letter))};
+    ask(printer, alert, [name, letter](PXUSBPrinterKVX *target) {
+        const QString key = target->keyUSBdevice();
+        target->resetCounter(letter, [key, name, letter](bool written) {
+            if (written)
+                tell(key, tr("Counter %1 of %2 was reset.").arg(QLatin1Char(letter)).arg(name));
+            else
+                tell(key, tr("Counter %1 of %2 was not reset.").arg(QLatin1Char(letter)).arg(name),
+                     tr("The printer did not take the command. Check its cable and try again."));
+        });
+    });
+}
+
+void switchUsbSerialNumber(PXUSBPrinterKVX *printer, bool on)
+{
+    if (!printer || printer->usbISerial() == on)
+        return;
+    const QString name = AlertSubject::nameOf(printer);
+    Alert alert;
+    alert.messageText = usbSerialQuestion(name, on);
+    alert.informativeText = on ? tr("The printer reports a unique USB serial number once it has been switched off and "
+                                    "on again, so identical printers can be told apart. The print queues of this "
+                                    "model are deleted; add the printer to the print system again afterwards.")
+                               : tr("The printer stops reporting a USB serial number once it has been switched off "
+                                    "and on again. The print queues of this model are deleted; add the printer to "
+                                    "the print system again afterwards.");
+    alert.buttons = {QStringLiteral("Cancel"), on ? tr("Switch On") : tr("Switch Off")};
+    ask(printer, alert, [name, on](PXUSBPrinterKVX *target) {
+        const QString key = target->keyUSBdevice();
+        target->switchUsbISerial(on, [key, name, on](bool written) {
+            if (written)
+                tell(key, on ? tr("USB serial-number reporting of %1 was switched on.").arg(name)
+                             : tr("USB serial-number reporting of %1 was switched off.").arg(name),
+                     tr("It takes effect when the printer is switched off and on again."));
+            else
+                tell(key, tr("USB serial-number reporting of %1 was not switched.").arg(name),
+                     tr("The printer did not take the command. Check its cable and try again."));
+        });
+    });
+}
+
+}  // namespace MaintenanceCommands
