@@ -1,11 +1,11 @@
 #pragma once
 
-// The About box: the application's name, version and purpose, and the base library's start-up banner
-// (host, system and memory), which support asks for.
+// The About box: the application's name, version and purpose, the versions of Qt and libusb it runs
+// with, and the terms under which it may be used.
 
 #include <QDialog>
 
-class QPlainTextEdit;
+class QLabel;
 
 class AboutDialog : public QDialog {
     Q_OBJECT
@@ -16,8 +16,7 @@ public:
     // "KVX Printer Utility" and "Version x.y.z" ("unknown" when the build carries none).
     static QString titleText();
     static QString versionText();
-    QString bannerText() const;
-
-private:
-    QPlainTextEdit *m_banner = nullptr;
+    // "Qt 6.4.2 · libusb 1.0.26.11724".
+    static QString librariesText();
+    static QString licenceText();
 };

@@ -174,5 +174,7 @@ void AppDelegate::selectRow(QTableView *tableView, int row)
     QAbstractItemModel *model = tableView ? tableView->model() : nullptr;
     if (!selection || !model || row < 0 || row >= model->rowCount())
         return;
-    selection->setCurrentIndex(model->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // The selection only: the keyboard's current row stays where the user moved it, so every row can
+    // be reached (and its menu opened) while the first printer stays the selected one.
+    selection->select(model->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }

@@ -16,7 +16,10 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QShortcut>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -29,6 +32,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 MainWindow::MainWindow(PXPrinters *registry, QWidget *parent) : QMainWindow(parent), m_registry(registry)
 {
@@ -56,7 +61,12 @@ MainWindow::MainWindow(PXPrinters *registry, QWidget *parent) : QMainWindow(pare
     m_tableView->verticalHeader()->setDefaultSectionSize(ModelPictureDelegate::kPictureSide + 8);
     m_tableView->horizontalHeader()->setHighlightSections(false);
     m_tableView->horizontalHeader()->setStretchLastSection(true);
-    // Right clicks and the menu key open the row's commands (eventFilter).
+    m_tableView->setAccessibleName(tr("Printers"));
+    m_tableView->setAccessibleDescription(tr("The attached printers. The first one is the selected one; the menu "
+                                             "key opens the commands of the printer the keyboard is on."));
+    // The arrow keys move over the rows; Tab goes on to the next control instead of the next cell.
+    m_tableView->setTabKeyNavigation(false);
+    // Right clicks, double clicks, the menu key and Shift+F10 act on their row (eventFilter).
     m_tableView->installEventFilter(this);
     m_tableView->viewport()->installEventFilter(this);
 
@@ -78,7 +88,9 @@ MainWindow::MainWindow(PXPrinters *registry, QWidget *parent) : QMainWindow(pare
 
     m_detailView = new PrinterDetailView(this);
     m_detailView->setObjectName(QStringLiteral("printerDetails"));
+    m_detailView->setAccessibleName(tr("Selected printer"));
     m_detailView->actions()->setUpdateOperations(&registry->updateOperations());
+    connect(m_detailView->actions(), &PrinterActions::detailsRequested, this, &MainWindow::showDetailsWindow);
 
     auto *splitter = new QSplitter(Qt::Vertical, this);
     splitter->addWidget(m_tableView);
@@ -155,6 +167,7 @@ void MainWindow::buildMenus()
             printer->addSeparator();
     }
     printer->setToolTipsVisible(true);
+    connect(printer, &QMenu::aboutToShow, m_actions, &PrinterActions::updateEnabled);
 
     QMenu *help = menuBar()->addMenu(tr("&Help"));
     help->addAction(m_actions->about());
@@ -360,6 +373,11 @@ UpdateProgressView *MainWindow::updateViewFor(const QString &keyUSBdevice) const
 void MainWindow::printerCountChanged()
 {
     const int count = m_registry->controller()->rowCount();
+    // The list keeps room for its rows, up to four, whatever else the window shows (an update's panel).
+    const int shownRows = std::clamp(count, 1, kRowsKeptInView);
+    m_tableView->setMinimumHeight(m_tableView->horizontalHeader()->sizeHint().height()
+                                  + m_tableView->verticalHeader()->defaultSectionSize() * shownRows
+                                  + 2 * m_tableView->frameWidth());
     m_pages->setCurrentWidget(count == 0 ? m_emptyPage : m_printerPage);
     updateUsbProblems();
     if (count == 0 && m_usbProblemsSource)
@@ -378,27 +396,104 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
         // A right click on a row opens that row's menu; it must not move the held selection.
         return static_cast<QMouseEvent *>(event)->button() == Qt::RightButton;
+    case QEvent::MouseButtonDblClick: {
+        auto *click = static_cast<QMouseEvent *>(event);
+        if (click->button() == Qt::LeftButton && watched == m_tableView->viewport()) {
+            const int row = m_tableView->indexAt(click->position().toPoint()).row();
+            if (row >= 0)
+                showDetailsWindow(m_registry->controller()->printerAt(row).get());
+            return true;
+        }
+        return click->button() == Qt::RightButton;
+    }
+    case QEvent::KeyPress: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool menuKey = key->key() == Qt::Key_Menu
+            || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
+        if (menuKey) {
+            popUpFocusedRowMenu();
+            return true;
+        }
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && m_tableView->currentIndex().isValid()) {
+            showDetailsWindow(m_registry->controller()->printerAt(m_tableView->currentIndex().row()).get());
+            return true;
+        }
+        return QMainWindow::eventFilter(watched, event);
+    }
     case QEvent::ContextMenu: {
         auto *request = static_cast<QContextMenuEvent *>(event);
-        int row = -1;
-        QPoint globalPosition = request->globalPos();
-        if (request->reason() == QContextMenuEvent::Mouse && watched == m_tableView->viewport()) {
-            row = m_tableView->indexAt(request->pos()).row();
-        } else {
-            // The menu key: the row the keyboard is on, else the selected one.
-            row = m_tableView->currentIndex().isValid() ? m_tableView->currentIndex().row() : 0;
-            const QRect cell = m_tableView->visualRect(m_tableView->model()->index(row, PXPrinterListModel::ModelColumn));
-            globalPosition = m_tableView->viewport()->mapToGlobal(cell.isValid() ? cell.center() : QPoint());
-        }
-        popUpPrinterMenu(row, globalPosition);
+        if (request->reason() == QContextMenuEvent::Mouse && watched == m_tableView->viewport())
+            popUpPrinterMenu(m_tableView->indexAt(request->pos()).row(), request->globalPos());
+        else
+            popUpFocusedRowMenu();
         return true;
     }
     default:
         return QMainWindow::eventFilter(watched, event);
     }
+}
+
+void MainWindow::popUpFocusedRowMenu()
+{
+    // The menu key's press and the context-menu request it may bring ask for the same menu.
+    if (m_rowMenu && m_rowMenu->isVisible())
+        return;
+    // The row the keyboard is on, else the selected one.
+    const int row = m_tableView->currentIndex().isValid() ? m_tableView->currentIndex().row() : 0;
+    const QRect cell = m_tableView->visualRect(m_tableView->model()->index(row, PXPrinterListModel::ModelColumn));
+    popUpPrinterMenu(row, m_tableView->viewport()->mapToGlobal(cell.isValid() ? cell.center() : QPoint()));
+}
+
+void MainWindow::showDetailsWindow(PXUSBPrinterKVX *printer)
+{
+    if (!printer)
+        return;
+    const QString key = printer->keyUSBdevice();
+    for (QWidget *open : findChildren<QWidget *>(QStringLiteral("printerDetailsWindow"), Qt::FindDirectChildrenOnly)) {
+        if (open->property("kvxKey").toString() == key && open->isVisible()) {
+            open->raise();
+            open->activateWindow();
+            return;
+        }
+    }
+    auto *window = new QWidget(this, Qt::Window);
+    window->setObjectName(QStringLiteral("printerDetailsWindow"));
+    window->setProperty("kvxKey", key);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    const QString name = AlertSubject::nameOf(printer);
+    window->setWindowTitle(name + QStringLiteral(" \u2014 ") + tr("Details"));
+    window->setAccessibleName(tr("Details of %1").arg(name));
+    auto *details = new PrinterDetailView(window);
+    details->setObjectName(QStringLiteral("printerDetails"));
+    details->setAccessibleName(tr("Details of %1").arg(name));
+    details->actions()->setUpdateOperations(&m_registry->updateOperations());
+    details->setPrinter(printer);
+    connect(details->actions(), &PrinterActions::detailsRequested, this, &MainWindow::showDetailsWindow);
+    auto *close = new QPushButton(tr("Close"), window);
+    connect(close, &QPushButton::clicked, window, &QWidget::close);
+    auto *closeShortcut = new QShortcut(QKeySequence::Cancel, window);
+    connect(closeShortcut, &QShortcut::activated, window, &QWidget::close);
+    auto *layout = new QVBoxLayout(window);
+    layout->addWidget(details, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+    // The printer may leave: the window then says so (the view shows no printer) until it is closed.
+    window->resize(720, 420);
+    window->show();
+}
+
+QList<PrinterDetailView *> MainWindow::detailsWindows() const
+{
+    QList<PrinterDetailView *> views;
+    for (QWidget *open : findChildren<QWidget *>(QStringLiteral("printerDetailsWindow"), Qt::FindDirectChildrenOnly)) {
+        if (open->isVisible())
+            views << open->findChild<PrinterDetailView *>();
+    }
+    return views;
 }
 
 QMenu *MainWindow::popUpPrinterMenu(int row, const QPoint &globalPosition)
@@ -409,12 +504,16 @@ QMenu *MainWindow::popUpPrinterMenu(int row, const QPoint &globalPosition)
     auto *rowActions = new PrinterActions(nullptr, PrinterActions::Shortcuts::None);
     rowActions->setUpdateOperations(&m_registry->updateOperations());
     rowActions->setPrinter(printer.get());
+    connect(rowActions, &PrinterActions::detailsRequested, this, &MainWindow::showDetailsWindow);
     QMenu *menu = rowActions->createPrinterMenu(this);
     rowActions->setParent(menu);
     menu->setObjectName(QStringLiteral("printerRowMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     // The menu says whose commands these are; the name is the printer's text, never a mnemonic.
     QString name = AlertSubject::nameOf(printer.get());
+    menu->setTitle(name);
+    menu->setAccessibleName(tr("Commands of %1").arg(name));
+    m_rowMenu = menu;
     auto *heading = new QAction(name.replace(QLatin1Char('&'), QStringLiteral("&&")), menu);
     heading->setEnabled(false);
     menu->insertAction(menu->actions().value(0), heading);

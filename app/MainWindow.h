@@ -4,9 +4,11 @@
 // registry's list and its selection), the detail area of the selected printer, and the commands in a
 // toolbar and the menus. With no printer attached it says what to do instead.
 //
-// The selection is held on the first row (AppDelegate). Any other printer is acted on from its row's
-// context menu, which names the printer and binds its commands to it; a right click does not touch
-// the selection.
+// The selection is held on the first row (AppDelegate); the keyboard's current row moves over every
+// row all the same. Any other printer is acted on from its row's context menu (a right click, the menu
+// key or Shift+F10 on the row the keyboard is on), which names the printer and binds its commands to
+// it, and its details open in a window of their own (Show Details, a double click, Return); none of
+// these touches the selection. Tab leaves the table for the next control.
 //
 // A firmware update shows in a panel at the top of the window, whatever row is selected, from its
 // start through both restarts of the printer to its result (UpdateProgressView), and stays there with
@@ -18,11 +20,13 @@
 #include <QMainWindow>
 
 #include <QList>
+#include <QPointer>
 
 #include <functional>
 
 class KVXUpdateOperation;
 class PXPrinters;
+class PXUSBPrinterKVX;
 class PrinterActions;
 class UpdateProgressView;
 class PrinterDetailView;
@@ -55,8 +59,16 @@ public:
     // menu deletes itself when it closes.
     QMenu *popUpPrinterMenu(int row, const QPoint &globalPosition);
 
-    // The About box: the version and the base library's start-up banner. Window-modal; returns at once.
+    // The About box: the version, the Qt and libusb versions and the licence. Window-modal; returns at once.
     void showAbout();
+
+    // Opens the printer's details in a window of their own (one per printer; an open one is raised).
+    // The selection stays where it is.
+    void showDetailsWindow(PXUSBPrinterKVX *printer);
+    // The detail views of the details windows open now.
+    QList<PrinterDetailView *> detailsWindows() const;
+    // The rows the list keeps room for, whatever else the window shows.
+    static constexpr int kRowsKeptInView = 4;
 
     // The views of the updates shown (running, or ended and not closed yet), and the one of a printer.
     QList<UpdateProgressView *> updateViews() const;
@@ -73,6 +85,7 @@ private:
     void printerCountChanged();
     void updateUsbProblems();
     void showUpdate(KVXUpdateOperation *operation, bool runningBefore);
+    void popUpFocusedRowMenu();
     QString printerNameFor(const QString &keyUSBdevice) const;
 
     PXPrinters *m_registry;
@@ -87,5 +100,6 @@ private:
     QLabel *m_simulatedLabel = nullptr;
     QLabel *m_usbProblems = nullptr;
     QTimer *m_usbProblemsTimer = nullptr;
+    QPointer<QMenu> m_rowMenu;  // the row menu open now
     std::function<QStringList()> m_usbProblemsSource;
 };

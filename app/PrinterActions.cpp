@@ -1,8 +1,11 @@
 #include "PrinterActions.h"
 
 #include "AlertSubject.h"
+#include "MaintenanceCommands.h"
 #include "ResumeUpdateSheet.h"
 
+#include "platform/app/Resources.h"
+#include "printers/KVXFirmwarePackage.h"
 #include "printers/KVXUpdateOperations.h"
 #include "printers/PXUSBPrinterKVX.h"
 
@@ -29,6 +32,7 @@ PrinterActions::PrinterActions(QObject *parent, Shortcuts shortcuts) : QObject(p
                                              "change after it is switched off and on again."));
     m_usbSerialNumber->setCheckable(true);
     m_refresh = makePrinterAction(tr("&Refresh"), tr("Read the printer's status and information again."));
+    m_showDetails = makePrinterAction(tr("Show &Details"), tr("Show everything known about this printer in a window of its own."));
     m_reEnumerate = makePrinterAction(tr("Re-&enumerate"),
                                       tr("Make the printer leave the USB bus and come back, as if it were plugged in again."));
 
@@ -65,9 +69,17 @@ PrinterActions::PrinterActions(QObject *parent, Shortcuts shortcuts) : QObject(p
                 }
                 printer->updateFirmware(m_updateFirmware);
             }));
-    connect(m_resetCounterA, &QAction::triggered, this, onPrinter([](PXUSBPrinterKVX *printer) { printer->resetCounterA(); }));
-    connect(m_resetCounterB, &QAction::triggered, this, onPrinter([](PXUSBPrinterKVX *printer) { printer->resetCounterB(); }));
-    connect(m_resetCounterM, &QAction::triggered, this, onPrinter([](PXUSBPrinterKVX *printer) { printer->resetCounterM(); }));
+    // Each asks first, naming the printer.
+    connect(m_resetCounterA, &QAction::triggered, this,
+            onPrinter([](PXUSBPrinterKVX *printer) { MaintenanceCommands::resetCounter(printer, 'A'); }));
+    connect(m_resetCounterB, &QAction::triggered, this,
+            onPrinter([](PXUSBPrinterKVX *printer) { MaintenanceCommands::resetCounter(printer, 'B'); }));
+    connect(m_resetCounterM, &QAction::triggered, this,
+            onPrinter([](PXUSBPrinterKVX *printer) { MaintenanceCommands::resetCounter(printer, 'M'); }));
+    connect(m_showDetails, &QAction::triggered, this, [this] {
+        if (PXUSBPrinterKVX *printer = m_printer.data())
+            emit detailsRequested(printer);
+    });
     connect(m_usbSerialNumber, &QAction::triggered, this, &PrinterActions::switchUsbSerialNumber);
     connect(m_refresh, &QAction::triggered, this, onPrinter([](PXUSBPrinterKVX *printer) { printer->updateInfo(); }));
     connect(m_reEnumerate, &QAction::triggered, this, onPrinter([](PXUSBPrinterKVX *printer) { printer->hotPlug(); }));
@@ -89,10 +101,12 @@ QList<QAction *> PrinterActions::printerActions() const
             m_usbSerialNumber, nullptr, m_refresh, m_reEnumerate};
 }
 
-QMenu *PrinterActions::createPrinterMenu(QWidget *parent) const
+QMenu *PrinterActions::createPrinterMenu(QWidget *parent)
 {
     auto *menu = new QMenu(parent);
     menu->setToolTipsVisible(true);
+    menu->addAction(m_showDetails);
+    menu->addSeparator();
     menu->addAction(m_updateFirmware);
     menu->addSeparator();
     QMenu *counters = menu->addMenu(tr("Reset Counter"));
@@ -111,6 +125,8 @@ QMenu *PrinterActions::createPrinterMenu(QWidget *parent) const
     for (QAction *action : {m_resetCounterA, m_resetCounterB, m_resetCounterM})
         connect(action, &QAction::changed, counters, updateCounters);
     updateCounters();
+    // Package files may have been put in place since the commands were last looked at.
+    connect(menu, &QMenu::aboutToShow, this, &PrinterActions::updateEnabled);
     return menu;
 }
 
@@ -171,10 +187,8 @@ bool PrinterActions::updateRunsOnPrinter() const
 
 void PrinterActions::switchUsbSerialNumber(bool on)
 {
-    if (PXUSBPrinterKVX *printer = m_printer.data()) {
-        const AlertSubject::Scope subject(printer);
-        printer->setUsbISerial(on);
-    }
+    if (PXUSBPrinterKVX *printer = m_printer.data())
+        MaintenanceCommands::switchUsbSerialNumber(printer, on);
     // The check mark shows what the printer reports; that changes when the printer answers.
     updateEnabled();
 }
@@ -191,12 +205,41 @@ void PrinterActions::updateEnabled()
                                               : m_absentReason;
         else if (updating)
             reason = tr("Not while a firmware update is working on this printer.");
+        else if (action == m_updateFirmware)
+            reason = missingPackageReason(printer->model());
         action->setEnabled(reason.isEmpty());
         const QString help = action->property(kHelpProperty).toString();
         action->setToolTip(reason.isEmpty() ? help : reason);
     };
     for (QAction *action : {m_updateFirmware, m_resetCounterA, m_resetCounterB, m_resetCounterM, m_usbSerialNumber,
-                            m_refresh, m_reEnumerate})
+                            m_refresh, m_reEnumerate, m_showDetails})
         apply(action);
     m_usbSerialNumber->setChecked(printer && printer->usbISerial());
+}
+
+QString PrinterActions::missingPackageReason(const QString &model)
+{
+    const QString shownModel = AlertSubject::nameFrom(model, QString());
+    // Where a person puts package files, as the README and kvxctl verify-package tell it: the first
+    // directories of the search path (--firmware-dir, the user's, then the system's).
+    QStringList places = Resources::firmwareSearchPath();
+    const QString where = places.mid(0, 3).join(QStringLiteral(", "));
+    const QStringList names = KVXFirmwarePackage::fileNamesForModel(model);
+    if (names.isEmpty()) {
+        return tr("Firmware updates of %1 are not available: there is no firmware package for this model. "
+                  "A model's package files (<MODEL>_<version>.fw and its two .cwd color tables) go into one of: %2. "
+                  "\"kvxctl verify-package %1\" shows what it finds.")
+            .arg(shownModel, where);
+    }
+    QStringList missing;
+    for (const QString &name : names) {
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        if (Resources::pathForResource(name.left(dot), name.mid(dot + 1)).isNull())
+            missing << name;
+    }
+    if (missing.isEmpty())
+        return QString();
+    return tr("Firmware updates of %1 are not available: its firmware package is not installed (missing: %2). "
+              "Put the package files into one of: %3. \"kvxctl verify-package %1\" shows what it finds.")
+        .arg(shownModel, missing.join(QStringLiteral(", ")), where);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
-// The user's commands on one printer: Update Firmware…, Reset Counter A / B / M, Report USB Serial
-// Number (on/off), Refresh and Re-enumerate; and for the application Quit and About. The window's
+// The user's commands on one printer: Show Details, Update Firmware…, Reset Counter A / B / M, Report
+// USB Serial Number (on/off), Refresh and Re-enumerate; and for the application Quit and About. The window's
 // toolbar and menus use one set bound to the selected printer; each row's context menu and the
 // detail pane's button use a set bound to their own printer, so any printer can be acted on while
 // the selection stays where it is held. A printer command is disabled when it cannot apply: no
-// printer, or a firmware update working on the printer. Its tooltip then says why. While a command
+// printer, or a firmware update working on the printer; Update Firmware… also while the printer's
+// model has no firmware package installed. Its tooltip then says why. The maintenance commands ask
+// first (MaintenanceCommands). While a command
 // runs, the alerts and sheets it raises name its printer (AlertSubject).
 //
 // Main thread only. The actions do not keep a printer alive.
@@ -44,14 +46,24 @@ public:
     QAction *usbSerialNumber() const { return m_usbSerialNumber; }
     QAction *refresh() const { return m_refresh; }
     QAction *reEnumerate() const { return m_reEnumerate; }
+    // Opens the printer's details in a window of their own (detailsRequested); in the menus of rows.
+    QAction *showDetails() const { return m_showDetails; }
     QAction *quit() const { return m_quit; }
     QAction *about() const { return m_about; }
     // The commands on the printer, in menu order (null entries are separators).
     QList<QAction *> printerActions() const;
     // A menu of the printer commands, counters in a submenu; owned by the parent.
-    QMenu *createPrinterMenu(QWidget *parent) const;
+    QMenu *createPrinterMenu(QWidget *parent);
 
-private slots:
+    // Why the model's printers cannot be updated: it has no firmware package, or its files are not
+    // installed (which, and where they go). Empty when the package's files are all there.
+    static QString missingPackageReason(const QString &model);
+
+signals:
+    void detailsRequested(PXUSBPrinterKVX *printer);
+
+public slots:
+    // Looks again at what the commands depend on (also whether the package files are there now).
     void updateEnabled();
 
 private:
@@ -71,6 +83,7 @@ private:
     QAction *m_usbSerialNumber = nullptr;
     QAction *m_refresh = nullptr;
     QAction *m_reEnumerate = nullptr;
+    QAction *m_showDetails = nullptr;
     QAction *m_quit = nullptr;
     QAction *m_about = nullptr;
 };

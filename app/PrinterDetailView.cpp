@@ -1,5 +1,6 @@
 #include "PrinterDetailView.h"
 
+#include "MaintenanceCommands.h"
 #include "PrinterActions.h"
 #include "StatusLookStyle.h"
 #include "SvgPixmap.h"
@@ -91,6 +92,12 @@ PrinterDetailView::PrinterDetailView(QWidget *parent) : QWidget(parent)
                           1);
     m_busyIndicator->setVisible(false);
 
+    // Why Update Firmware… is not offered for this printer's model, and what to do about it.
+    m_packageNote = makeValueLabel(this);
+    m_packageNote->setObjectName(QStringLiteral("packageNote"));
+    m_packageNote->setWordWrap(true);
+    m_packageNote->setVisible(false);
+
     auto *form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight);
     addField(form, tr("Printer status:"), QStringLiteral("printerStatus"), m_printerStatusIcon);
@@ -102,10 +109,12 @@ PrinterDetailView::PrinterDetailView(QWidget *parent) : QWidget(parent)
     addField(form, tr("Lifetime counter:"), QStringLiteral("lifetimeCounter"));
 
     m_usbISerialSwitch = new QCheckBox(tr("Report a unique USB serial number"), this);
+    m_usbISerialSwitch->setObjectName(QStringLiteral("usbISerialSwitch"));
     connect(m_usbISerialSwitch, &QCheckBox::clicked, this, &PrinterDetailView::usbISerialClicked);
     form->addRow(tr("USB serial number:"), m_usbISerialSwitch);
 
     m_ownershipSwitch = new QCheckBox(tr("Held open by this application"), this);
+    m_ownershipSwitch->setObjectName(QStringLiteral("ownershipSwitch"));
     m_ownershipSwitch->setTristate(true);  // partly: another application holds the printer
     connect(m_ownershipSwitch, &QCheckBox::clicked, this, &PrinterDetailView::ownershipClicked);
     form->addRow(tr("USB interface:"), m_ownershipSwitch);
@@ -123,6 +132,7 @@ PrinterDetailView::PrinterDetailView(QWidget *parent) : QWidget(parent)
     text->addWidget(m_subtitle);
     text->addLayout(statusRow);
     text->addWidget(m_busyIndicator);
+    text->addWidget(m_packageNote);
     text->addSpacing(8);
     text->addLayout(form);
     text->addStretch(1);
@@ -278,6 +288,7 @@ void PrinterDetailView::refresh()
         m_subtitle->setText(m_absentText);
         m_status->clear();
         m_busyIndicator->setVisible(false);
+        m_packageNote->setVisible(false);
         m_usbISerialSwitch->setChecked(false);
         m_ownershipSwitch->setCheckState(Qt::Unchecked);
         return;
@@ -301,6 +312,9 @@ void PrinterDetailView::refresh()
 
     const bool updating = printer->updateInProgress() || printer->inFirmwareUpdate();
     m_busyIndicator->setVisible(printer->updateInProgress());
+    const QString packageProblem = PrinterActions::missingPackageReason(printer->model());
+    m_packageNote->setText(packageProblem);
+    m_packageNote->setVisible(!packageProblem.isEmpty());
 
     const bool canSwitchSerial = hasProperty("usbISerial")
         && printer->metaObject()->property(printer->metaObject()->indexOfProperty("usbISerial")).isWritable();
@@ -323,7 +337,7 @@ void PrinterDetailView::usbISerialClicked(bool checked)
 {
     QPointer<PXUSBPrinterKVX> printer = m_printer;
     if (printer)
-        printer->setProperty("usbISerial", checked);
+        MaintenanceCommands::switchUsbSerialNumber(printer.data(), checked);
     // The switch shows what the printer reports; that changes when the printer answers.
     refresh();
 }

@@ -44,6 +44,8 @@ public:
     QCheckBox *usbISerialSwitch() const { return m_usbISerialSwitch; }
     QCheckBox *ownershipSwitch() const { return m_ownershipSwitch; }
     QWidget *busyIndicator() const { return m_busyIndicator; }
+    // Says why the printer's model cannot be updated (no firmware package installed), when so.
+    QLabel *packageNote() const { return m_packageNote; }
     // The commands on the printer shown, and the button that offers them.
     PrinterActions *actions() const { return m_actions; }
     QToolButton *actionsButton() const { return m_actionsButton; }
@@ -90,6 +92,7 @@ private:
     QToolButton *m_actionsButton = nullptr;
     QWidget *m_busyIndicator = nullptr;
     QProgressBar *m_busyBar = nullptr;
+    QLabel *m_packageNote = nullptr;
     QCheckBox *m_usbISerialSwitch = nullptr;
     QCheckBox *m_ownershipSwitch = nullptr;
 };

@@ -68,6 +68,7 @@ UpdateProgressView::UpdateProgressView(KVXUpdateOperation *operation, std::funct
     m_title->setFont(titleFont);
     m_elapsed = new QLabel(this);
     m_elapsed->setObjectName(QStringLiteral("updateElapsed"));
+    m_elapsed->setTextFormat(Qt::PlainText);
     m_closeButton = new QPushButton(tr("Close"), this);
     m_closeButton->setVisible(false);
     connect(m_closeButton, &QPushButton::clicked, this, &UpdateProgressView::closeRequested);
@@ -114,6 +115,11 @@ UpdateProgressView::UpdateProgressView(KVXUpdateOperation *operation, std::funct
     m_transferBar = new QProgressBar(this);
     m_transferBar->setObjectName(QStringLiteral("updateTransfer"));
     m_transferBar->setTextVisible(true);
+    m_transferBar->setAccessibleName(tr("Data sent to the printer"));
+    // The stage in one line of words, for screen readers (the columns above mark it with symbols).
+    m_stageSummary = new QLabel(this);
+    m_stageSummary->setObjectName(QStringLiteral("updateStage"));
+    m_stageSummary->setTextFormat(Qt::PlainText);
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("updateMessage"));
     m_message->setTextFormat(Qt::PlainText);
@@ -124,6 +130,7 @@ UpdateProgressView::UpdateProgressView(KVXUpdateOperation *operation, std::funct
     layout->addLayout(header);
     layout->addWidget(m_advice);
     layout->addLayout(stages);
+    layout->addWidget(m_stageSummary);
     layout->addWidget(m_transferBar);
     layout->addWidget(m_message);
 
@@ -149,6 +156,26 @@ UpdateProgressView::UpdateProgressView(KVXUpdateOperation *operation, std::funct
     refreshTransfer();
     refreshElapsed();
     refreshCancel();
+}
+
+QString UpdateProgressView::stateWord(StageState state)
+{
+    switch (state) {
+    case StageState::Done: return tr("done");
+    case StageState::Current: return tr("under way");
+    case StageState::Failed: return tr("failed");
+    case StageState::ToCome: return tr("to come");
+    }
+    return QString();
+}
+
+QString UpdateProgressView::currentStageText() const
+{
+    if (!m_started)
+        return tr("Stage: starting");
+    if (m_ended)
+        return m_succeeded ? tr("Stage: finished") : tr("Stage: stopped in \"%1\"").arg(KVXUpdateOperation::stageName(m_failedIn));
+    return tr("Stage %1 of %2: %3").arg(m_shown.step).arg(m_shown.stepCount).arg(KVXUpdateOperation::stageName(m_shown.stage));
 }
 
 QString UpdateProgressView::titleText() const
@@ -299,8 +326,13 @@ void UpdateProgressView::refreshStages()
         label->setFont(font);
         label->setForegroundRole(colour);
         label->setText(mark + QStringLiteral("  ") + name);
+        // A screen reader gets the state in words instead of the mark.
+        label->setAccessibleName(name + QStringLiteral(": ") + stateWord(stateOf(stage)));
     }
     m_message->setText(plainParagraph(m_shown.message));
+    setAccessibleName(m_title->text());
+    m_stageSummary->setText(currentStageText());
+    m_stageSummary->setAccessibleName(m_stageSummary->text());
 }
 
 void UpdateProgressView::refreshTransfer()
@@ -312,12 +344,13 @@ void UpdateProgressView::refreshTransfer()
         m_transferBar->setValue(int(sent * 1000 / total));
         const QLocale locale;
         const QString what = m_shown.stage == KVXUpdateStage::WritingColorTables ? tr("Color tables") : tr("Firmware image");
-        // A transfer goes to the printer as one piece and reports its bytes when it ends: before
-        // that, say it is under way rather than "0 bytes sent", which reads as stuck.
+        // The image reports its bytes piece by piece; a color table only when it has gone: before
+        // the first report, say it is under way rather than "0 bytes sent", which reads as stuck.
         m_transferBar->setFormat(sent == 0 ? tr("%1: sending %2 to the printer").arg(what, locale.formattedDataSize(total))
                                            : tr("%1: %2 of %3 sent").arg(what, locale.formattedDataSize(sent),
                                                                          locale.formattedDataSize(total)));
         m_transferBar->setEnabled(true);
+        m_transferBar->setAccessibleDescription(m_transferBar->text());
         return;
     }
     m_transferBar->setRange(0, 1);
@@ -330,6 +363,7 @@ void UpdateProgressView::refreshTransfer()
         m_transferBar->setFormat(isRestart(m_shown.stage) && m_started ? tr("Waiting for the printer to come back")
                                                                        : tr("No data is being sent now"));
     }
+    m_transferBar->setAccessibleDescription(m_transferBar->text());
 }
 
 void UpdateProgressView::refreshElapsed()

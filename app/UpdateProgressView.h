@@ -55,6 +55,8 @@ public:
     QString elapsedText() const;
     QString messageText() const;
     QProgressBar *transferBar() const { return m_transferBar; }
+    // The stage in words ("Stage 2 of 3: uploading firmware"), as screen readers get it.
+    QString currentStageText() const;
     QPushButton *closeButton() const { return m_closeButton; }
     // Stops the update while it has sent nothing; disabled (with the reason as its tooltip) after.
     QPushButton *cancelButton() const { return m_cancelButton; }
@@ -75,6 +77,7 @@ private:
     void refreshTransfer();
     void refreshElapsed();
     void refreshCancel();
+    static QString stateWord(StageState state);
 
     QPointer<KVXUpdateOperation> m_operation;
     const QString m_key;
@@ -93,6 +96,7 @@ private:
     QLabel *m_advice = nullptr;
     QList<QLabel *> m_stageLabels;  // in listedStages() order
     QProgressBar *m_transferBar = nullptr;
+    QLabel *m_stageSummary = nullptr;
     QLabel *m_message = nullptr;
     QPushButton *m_closeButton = nullptr;
     QPushButton *m_cancelButton = nullptr;

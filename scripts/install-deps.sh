@@ -18,6 +18,9 @@ packages=(
   # enable their services (ports 9090 and 9100); stop them there if they are not wanted.
   prometheus prometheus-node-exporter
   clang libclang-rt-14-dev
+  # The screen-reader test: the accessibility bus, a session bus to start it on, and a client that
+  # reads the window's tree over AT-SPI.
+  at-spi2-core dbus dbus-daemon python3-pyatspi gir1.2-atspi-2.0
 )
 
 missing=()

@@ -49,18 +49,24 @@ void PXPrinterListModel::watchOperation(KVXUpdateOperation *operation)
 
 void PXPrinterListModel::operationProgressed(const QString &key, const KVXUpdateProgress &progress)
 {
-    const int row = heldRowOf(key);
-    if (row < 0)
-        return;
-    {
-        QMutexLocker lock(&m_mutex);
-        Row &held = m_rows[row];
-        if (held.step == progress.step && held.stepCount == progress.stepCount)
-            return;
-        held.step = progress.step;
-        held.stepCount = progress.stepCount;
+    // The row's status follows the update's own stage, which moves on before the printer's status
+    // text does (the image has gone while the printer still reads "Uploading firmware").
+    const bool ended = progress.stage == KVXUpdateStage::Succeeded || progress.stage == KVXUpdateStage::Failed;
+    for (int row = 0; row < rowCount(); ++row) {
+        {
+            QMutexLocker lock(&m_mutex);
+            Row &shown = m_rows[row];
+            if (shown.key != key)
+                continue;
+            const QString stage = ended ? QString() : KVXUpdateOperation::stageName(progress.stage);
+            if (shown.step == progress.step && shown.stepCount == progress.stepCount && shown.updateStage == stage)
+                continue;
+            shown.step = progress.step;
+            shown.stepCount = progress.stepCount;
+            shown.updateStage = stage;
+        }
+        emit dataChanged(index(row, StatusColumn), index(row, StatusColumn));
     }
-    emit dataChanged(index(row, StatusColumn), index(row, StatusColumn));
 }
 
 void PXPrinterListModel::operationEnded(const QString &key)
@@ -79,8 +85,14 @@ void PXPrinterListModel::operationEnded(const QString &key)
         endRemoveRows();
     }
     for (int row = 0; row < rowCount(); ++row) {
-        if (m_rows.at(row).key == key)
-            refreshInterrupted(row);
+        if (m_rows.at(row).key != key)
+            continue;
+        {
+            QMutexLocker lock(&m_mutex);
+            m_rows[row].updateStage.clear();
+        }
+        emit dataChanged(index(row, StatusColumn), index(row, StatusColumn));
+        refreshInterrupted(row);
     }
 }
 
@@ -116,6 +128,14 @@ QString PXPrinterListModel::restartingText(int step, int stepCount)
 QString PXPrinterListModel::interruptedText()
 {
     return tr("Update interrupted");
+}
+
+QString PXPrinterListModel::updatingText(const QString &stageName, int step, int stepCount)
+{
+    QString stage = stageName;
+    if (!stage.isEmpty())
+        stage[0] = stage.at(0).toUpper();
+    return tr("%1 \u2014 update stage %2 of %3").arg(stage).arg(step).arg(stepCount);
 }
 
 int PXPrinterListModel::rowCount(const QModelIndex &parent) const
@@ -154,6 +174,11 @@ QVariant PXPrinterListModel::data(const QModelIndex &index, int role) const
         return printer == nullptr;
     case UpdateInterruptedRole:
         return row.interrupted;
+    case Qt::AccessibleTextRole:
+        // The picture column is read out as what it shows; the others as their text.
+        if (index.column() == ImageColumn)
+            return tr("Picture of the %1").arg(printer ? printer->model() : row.model);
+        return data(index, Qt::DisplayRole);
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
         switch (index.column()) {
@@ -170,6 +195,8 @@ QVariant PXPrinterListModel::data(const QModelIndex &index, int role) const
             }
             if (row.interrupted)
                 return interruptedText();
+            if (!row.updateStage.isEmpty() && updateRunsFor(row.key))
+                return updatingText(row.updateStage, row.step, row.stepCount);
             return printer->status();
         }
         break;

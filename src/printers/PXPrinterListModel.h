@@ -8,7 +8,8 @@
 // held for the printer object made after the restart. A held row keeps the printer's picture, maker,
 // model and USB serial number and reads "Restarting — update stage 2 of 3" (the update's own stage)
 // until that object arrives under the same keyUSBdevice and takes the row over, or the update ends
-// without it and the row goes. A listed printer whose update was interrupted (an earlier run's journal,
+// without it and the row goes. While the printer is listed, its status column shows the update's stage
+// as the update's panel does. A listed printer whose update was interrupted (an earlier run's journal,
 // or found in its update mode) reads "Update interrupted" in its status column.
 
 #include <QAbstractTableModel>
@@ -73,6 +74,9 @@ public:
     // The status text of a held row.
     static QString restartingText(int step, int stepCount);
     static QString interruptedText();
+    // The status of a listed printer while its update runs: the update's stage ("Waiting for the
+    // restart — update stage 2 of 3").
+    static QString updatingText(const QString &stageName, int step, int stepCount);
 
 signals:
     // A held row got its printer object back (the row stayed, so no rows were inserted).
@@ -86,6 +90,7 @@ private:
         QString image, imagePath, manufacturer, model, serialNumberUSB;
         int step = 1;
         int stepCount = 3;
+        QString updateStage;  // the stage of the update running on the row's printer; empty: none
         bool interrupted = false;
     };
 

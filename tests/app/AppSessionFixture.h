@@ -50,13 +50,14 @@ protected:
         KVXModels::setDrivenModels(m_drivenModels, &error);
     }
 
-    // Opens the application on the printer setup; the window is shown but not launched (no delegate
-    // answers the application object).
-    void open(const QString &setup, int expectedPrinters)
+    // Opens the application on the printer setup (driving the models given, else the run's); the
+    // window is shown but not launched (no delegate answers the application object).
+    void open(const QString &setup, int expectedPrinters, const QStringList &models = {})
     {
         AppOptions options;
         options.simulate = true;
         options.simSetup = setup;
+        options.models = models;
         QString error;
         session = AppSession::open(options, &error);
         ASSERT_TRUE(session) << error.toStdString();

@@ -205,7 +205,7 @@ TEST_F(MainWindowTest, RefreshAndReEnumerateReachThePrinter)
     EXPECT_TRUE(waitUntil([&] { return window.detailView()->printer() == printerAt(0); }));
 }
 
-TEST_F(MainWindowTest, AboutShowsTheVersionAndTheStartupBanner)
+TEST_F(MainWindowTest, AboutShowsTheVersionsAndTheLicence)
 {
     open(QStringLiteral("QX30"), 1);
     const QString original = QCoreApplication::applicationVersion();
@@ -216,8 +216,10 @@ TEST_F(MainWindowTest, AboutShowsTheVersionAndTheStartupBanner)
     EXPECT_TRUE(about->isVisible());
     EXPECT_EQ(about->windowModality(), Qt::WindowModal);
     EXPECT_EQ(AboutDialog::versionText(), QStringLiteral("Version 3.1.4"));
-    EXPECT_TRUE(about->bannerText().startsWith(QString(80, QLatin1Char('^')) + QLatin1Char('\n')));
-    EXPECT_TRUE(about->bannerText().contains(QStringLiteral(" starting up\n")));
+    // The versions that matter to support and the terms of use, not a log banner.
+    EXPECT_TRUE(AboutDialog::librariesText().contains(QString::fromLatin1(qVersion())));
+    EXPECT_TRUE(AboutDialog::librariesText().contains(QStringLiteral("libusb 1.0.")));
+    EXPECT_FALSE(about->findChild<QLabel *>(QStringLiteral("aboutLicence"))->text().isEmpty());
     about->accept();
     QCoreApplication::setApplicationVersion(original);
 }

@@ -1,6 +1,7 @@
 #include "AppSessionFixture.h"
 
 #include "AlertSubject.h"
+#include "MaintenanceCommands.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -76,7 +77,7 @@ protected:
 
 TEST_F(PrinterRowActionsTest, RowMenuActsOnItsPrinterWhileTheSelectionStaysOnRowZero)
 {
-    ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("QX30,QX30"), 2));
+    ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("QX10,QX10"), 2, {QStringLiteral("QX10")}));
     ASSERT_NO_FATAL_FAILURE(waitUntilProbed(2));
     ASSERT_EQ(AppDelegate::selectedRow(&table()), 0);
     const uint32_t counterAOfRow0 = emulatedAt(0).state().counterA;
@@ -93,14 +94,18 @@ TEST_F(PrinterRowActionsTest, RowMenuActsOnItsPrinterWhileTheSelectionStaysOnRow
     // The menu says whose commands it holds.
     ASSERT_FALSE(menu->actions().isEmpty());
     EXPECT_EQ(menu->actions().first()->text(), AlertSubject::nameOf(printerAt(1)));
-    EXPECT_TRUE(menu->actions().first()->text().startsWith(QStringLiteral("QX30, serial number ")));
+    EXPECT_TRUE(menu->actions().first()->text().startsWith(QStringLiteral("QX10, serial number ")));
     EXPECT_NE(AlertSubject::nameOf(printerAt(1)), AlertSubject::nameOf(printerAt(0)));
 
     QAction *resetA = actionTitled(menu, QStringLiteral("Reset Counter &A"));
     ASSERT_NE(resetA, nullptr);
     ASSERT_TRUE(resetA->isEnabled());
     resetA->trigger();
+    QMessageBox *question = messageBoxWithText(MaintenanceCommands::counterQuestion(AlertSubject::nameOf(printerAt(1)), 'A'));
+    ASSERT_NE(question, nullptr);
+    buttonTitled(question, QStringLiteral("Reset Counter A"))->click();
     ASSERT_TRUE(waitUntil([&] { return emulatedAt(1).state().counterA == 0; }));
+    closeAllMessageBoxes();
     EXPECT_EQ(emulatedAt(0).state().counterA, counterAOfRow0);
     EXPECT_TRUE(emulatedAt(1).violations().empty());
 
@@ -139,26 +144,37 @@ TEST_F(PrinterRowActionsTest, RowMenuActsOnItsPrinterWhileTheSelectionStaysOnRow
 
 TEST_F(PrinterRowActionsTest, AlertsOfARowCommandNameItsPrinter)
 {
-    ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("QX30,QX30:busy=1"), 2));
+    ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("QX10,QX10:busy=1"), 2, {QStringLiteral("QX10")}));
     ASSERT_TRUE(waitUntil([&] { return printerAt(1)->isOwnedValue() == -1; }));
     const QString expectedTitle = AlertSubject::nameOf(printerAt(1)) + QStringLiteral(" \u2014 ")
         + QCoreApplication::applicationName();
 
-    // The busy alert of a counter reset on the held printer runs modally inside the command.
+    // The question of a counter reset names the printer; the busy alert of the held printer, run
+    // modally once it is confirmed, too.
     QString title;
     QString text;
-    whenMessageBoxAppears([&](QMessageBox *box) {
-        title = box->windowTitle();
-        text = box->text();
-        box->buttons().first()->click();
-    });
+    QString informative;
+    whenMessageBoxAppears(
+        [&](QMessageBox *box) {
+            title = box->windowTitle();
+            text = box->text();
+            informative = box->informativeText();
+            box->buttons().first()->click();
+        },
+        10000, QStringLiteral("The Selected printer is unavailable (busy)!"));
     QMenu *menu = rightClickRow(1);
     ASSERT_NE(menu, nullptr);
     QAction *resetB = actionTitled(menu, QStringLiteral("Reset Counter &B"));
     ASSERT_NE(resetB, nullptr);
     resetB->trigger();
+    QMessageBox *question = messageBoxWithText(MaintenanceCommands::counterQuestion(AlertSubject::nameOf(printerAt(1)), 'B'));
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->windowTitle(), expectedTitle);
+    buttonTitled(question, QStringLiteral("Reset Counter B"))->click();
+    ASSERT_TRUE(waitUntil([&] { return !text.isEmpty(); }));
     EXPECT_EQ(text, QStringLiteral("The Selected printer is unavailable (busy)!"));
     EXPECT_EQ(title, expectedTitle);
+    EXPECT_EQ(informative, AlertSubject::printerLine(AlertSubject::nameOf(printerAt(1))));
 
     // The update's warning sheet keeps its texts; its title says which printer it would update.
     QAction *update = actionTitled(menu, QStringLiteral("&Update Firmware…"));

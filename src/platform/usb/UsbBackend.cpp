@@ -7,6 +7,8 @@
 #include "platform/usb/libusb/LibusbBus.h"
 #include "platform/usb/sim/SimulatedBus.h"
 
+#include <libusb.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -95,4 +97,10 @@ std::unique_ptr<UsbBackend> createUsbBackend(const UsbBackendOptions &options, Q
     // The demo package is offered only with the simulated bus.
     Resources::setDemoFirmwareDirectory(UsbBackend::demoFirmwareDirectory());
     return backend;
+}
+
+QString UsbBackend::libusbVersion()
+{
+    const libusb_version *version = libusb_get_version();
+    return QStringLiteral("%1.%2.%3.%4").arg(version->major).arg(version->minor).arg(version->micro).arg(version->nano);
 }

@@ -39,6 +39,8 @@ public:
     // The demo firmware package: <prefix>/share/kvx-printer-utility/firmware/demo relative to the
     // program's <prefix>/bin (a build tree has the same layout); a null QString when there is none.
     static QString demoFirmwareDirectory();
+    // The version of the libusb library this program runs with, e.g. "1.0.26.11724".
+    static QString libusbVersion();
 
     // With real USB: why the bus cannot be used (empty when it can), and one message per attached
     // printer this user may not open. Both empty with the simulated bus.

@@ -1,0 +1,162 @@
+// The window as a screen reader gets it: its accessible tree read over the real accessibility bus
+// (AT-SPI) by another process, during a firmware update of the second of two printers.
+
+#include "AppSession.h"
+#include "MainWindow.h"
+#include "UpdateProgressView.h"
+#include "support/Wait.h"
+
+#include "printers/KVXUpdateJournal.h"
+#include "printers/KVXUpdateOperations.h"
+#include "printers/PXPrinterListModel.h"
+#include "printers/PXPrinters.h"
+#include "printers/PXUSBPrinterKVX.h"
+
+#include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Node {
+    QString role;
+    QString name;
+    QString description;
+    std::optional<double> value;
+};
+
+// Reads the tree of this process as another process does; fails the test when it cannot.
+QList<Node> readAccessibleTree()
+{
+    QProcess reader;
+    reader.start(QStringLiteral("python3"), {QStringLiteral(KVX_TREE_READER),
+                                             QString::number(QCoreApplication::applicationPid()), QStringLiteral("20")});
+    // The reader's questions are answered by this thread's event loop: wait by running it.
+    const bool finished = waitUntil([&] { return reader.state() == QProcess::NotRunning; }, std::chrono::seconds(60));
+    if (!finished) {
+        reader.kill();
+        reader.waitForFinished(5000);
+        ADD_FAILURE() << "the AT-SPI reader did not finish";
+        return {};
+    }
+    EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+    QList<Node> nodes;
+    for (const QByteArray &line : reader.readAllStandardOutput().split('\n')) {
+        const QJsonObject object = QJsonDocument::fromJson(line).object();
+        if (object.isEmpty())
+            continue;
+        Node node{object.value(QStringLiteral("role")).toString(), object.value(QStringLiteral("name")).toString(),
+                  object.value(QStringLiteral("description")).toString(), std::nullopt};
+        if (object.contains(QStringLiteral("value")))
+            node.value = object.value(QStringLiteral("value")).toDouble();
+        nodes << node;
+    }
+    return nodes;
+}
+
+QStringList describe(const QList<Node> &nodes)
+{
+    QStringList lines;
+    for (const Node &node : nodes)
+        lines << node.role + QStringLiteral(" \"") + node.name + QStringLiteral("\"");
+    return lines;
+}
+
+const Node *find(const QList<Node> &nodes, const std::function<bool(const Node &)> &matches)
+{
+    for (const Node &node : nodes)
+        if (matches(node))
+            return &node;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(AccessibleTree, RowsCommandsAndTheUpdatesStageAndProgressReachAScreenReader)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server and the accessibility bus: run it as `ctest -R app_accessibility`";
+
+    AppOptions options;
+    options.simulate = true;
+    // The image link slow enough that the image transfer lasts while the tree is read.
+    options.simSetup = QStringLiteral("QX10,QX10:restart_ms=200:rate=1500");
+    options.models = {QStringLiteral("QX10")};
+    QString error;
+    std::unique_ptr<AppSession> session = AppSession::open(options, &error);
+    ASSERT_TRUE(session) << error.toStdString();
+    session->launch(qApp);
+    MainWindow &window = session->window();
+    window.resize(1100, 760);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 10000));
+    PXPrinterListModel &list = *session->registry().controller();
+    ASSERT_TRUE(waitUntil([&] {
+        for (int row = 0; row < 2; ++row) {
+            PXUSBPrinterKVX *printer = list.printerAt(row).get();
+            if (!printer || printer->isProbing() || printer->printerSerialNumber().isEmpty())
+                return false;
+        }
+        return list.rowCount() == 2;
+    }, std::chrono::seconds(30)));
+    const QString first = list.printerAt(0)->serialNumberUSB();
+    const QString second = list.printerAt(1)->serialNumberUSB();
+    const QString key = list.printerAt(1)->keyUSBdevice();
+
+    // The update of the second printer, from its row's menu, confirmed.
+    QMenu *menu = window.popUpPrinterMenu(1, window.mapToGlobal(QPoint(200, 200)));
+    ASSERT_NE(menu, nullptr);
+    for (QAction *action : menu->actions())
+        if (action->text().startsWith(QStringLiteral("&Update Firmware")))
+            action->trigger();
+    menu->close();
+    QMessageBox *confirmation = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+                confirmation = box;
+        return confirmation != nullptr;
+    }));
+    confirmation->buttons().value(1)->click();
+    UpdateProgressView *view = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        view = window.updateViewFor(key);
+        return view && view->shownStage() == KVXUpdateStage::SendingImage && view->transferBar()->value() > 0;
+    }, std::chrono::seconds(60)));
+
+    const QList<Node> nodes = readAccessibleTree();
+    ASSERT_FALSE(nodes.isEmpty());
+    const std::string tree = describe(nodes).join(QLatin1Char('\n')).toStdString();
+
+    // The list and both printers' rows.
+    EXPECT_TRUE(find(nodes, [](const Node &n) { return n.role == QLatin1String("table") && n.name == QLatin1String("Printers"); }))
+        << tree;
+    for (const QString &serial : {first, second}) {
+        EXPECT_TRUE(find(nodes, [&](const Node &n) { return n.role.contains(QLatin1String("cell")) && n.name == serial; }))
+            << serial.toStdString() << "\n" << tree;
+    }
+    EXPECT_TRUE(find(nodes, [](const Node &n) { return n.role == QLatin1String("push button") && n.name == QLatin1String("Printer Commands"); }))
+        << tree;
+    // The panel's stage in words, and the progress of the image as a value.
+    const QString stage = view->currentStageText();
+    EXPECT_TRUE(stage.startsWith(QStringLiteral("Stage 2 of 3")));
+    EXPECT_TRUE(find(nodes, [&](const Node &n) { return n.name.startsWith(QLatin1String("Stage 2 of 3")); })) << tree;
+    const Node *progress = find(nodes, [](const Node &n) {
+        return n.role == QLatin1String("progress bar") && n.name == QLatin1String("Data sent to the printer");
+    });
+    ASSERT_TRUE(progress) << tree;
+    ASSERT_TRUE(progress->value.has_value());
+    EXPECT_GT(*progress->value, 0.0);
+    EXPECT_TRUE(progress->description.startsWith(QLatin1String("Firmware image"))) << progress->description.toStdString();
+
+    // The run ends mid-update: the update is left for a resume, which this test does not want.
+    session.reset();
+    KVXUpdateJournal().remove(key);
+}

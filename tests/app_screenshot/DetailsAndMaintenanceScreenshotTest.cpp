@@ -1,0 +1,99 @@
+#include "AppSession.h"
+#include "MaintenanceCommands.h"
+#include "MainWindow.h"
+#include "PrinterDetailView.h"
+#include "ScreenshotSupport.h"
+#include "support/Wait.h"
+
+#include "AlertSubject.h"
+#include "printers/PXPrinterListModel.h"
+#include "printers/PXPrinters.h"
+#include "printers/PXUSBPrinterKVX.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Saves what the X server shows of a window once its painting reached it.
+void saveGrab(QWidget *window, const QString &name)
+{
+    QImage image;
+    const bool painted = waitUntil([&] {
+        image = window->windowHandle()->screen()->grabWindow(window->winId()).toImage();
+        return colourCount(image) > 20;
+    });
+    ASSERT_TRUE(painted) << name.toStdString() << ": " << colourCount(image);
+    ASSERT_TRUE(QDir().mkpath(artifactsDirectory()));
+    const QString path = artifactsDirectory() + QLatin1Char('/') + name;
+    ASSERT_TRUE(image.save(path, "PNG")) << path.toStdString();
+    std::printf("screenshot: %s\n", qPrintable(path));
+}
+
+}  // namespace
+
+// The details of the printer in row 2 in their own window beside the main window (whose selection
+// stays on row 0), and the question a counter reset asks first.
+TEST(DetailsAndMaintenanceScreenshot, RowTwoDetailsAndTheCounterResetQuestionUnderXvfb)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server: run it as `ctest -R app_screenshot` (under xvfb-run)";
+
+    AppOptions options;
+    options.simulate = true;
+    options.simSetup = QStringLiteral("QX10,QX20,QX10:status=01200");
+    options.models = {QStringLiteral("QX10"), QStringLiteral("QX20")};
+    QString error;
+    std::unique_ptr<AppSession> session = AppSession::open(options, &error);
+    ASSERT_TRUE(session) << error.toStdString();
+    session->launch(qApp);
+    MainWindow &window = session->window();
+    window.resize(1100, 720);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 10000));
+    PXPrinterListModel &list = *session->registry().controller();
+    ASSERT_TRUE(waitUntil([&] {
+        for (int row = 0; row < 3; ++row) {
+            PXUSBPrinterKVX *printer = list.printerAt(row).get();
+            if (!printer || printer->isProbing() || printer->lifetimeCounter().isEmpty()
+                || !printer->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0)))
+                return false;
+        }
+        return list.rowCount() == 3;
+    }, std::chrono::seconds(30)));
+
+    PXUSBPrinterKVX *third = list.printerAt(2).get();
+    window.showDetailsWindow(third);
+    ASSERT_EQ(window.detailsWindows().size(), 1);
+    PrinterDetailView *details = window.detailsWindows().first();
+    EXPECT_EQ(details->printer(), third);
+    EXPECT_EQ(window.detailView()->printer(), list.printerAt(0).get());
+    QWidget *detailsWindow = details->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(detailsWindow, 10000));
+    ASSERT_NO_FATAL_FAILURE(saveGrab(detailsWindow, QStringLiteral("details-window-row-2.png")));
+    detailsWindow->close();
+
+    // Reset Counter A of the first printer: the question, naming it, before anything is sent.
+    window.actions()->resetCounterA()->trigger();
+    const QString question = MaintenanceCommands::counterQuestion(AlertSubject::nameOf(list.printerAt(0).get()), 'A');
+    QMessageBox *box = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *candidate = qobject_cast<QMessageBox *>(widget); candidate && candidate->isVisible() && candidate->text() == question)
+                box = candidate;
+        return box != nullptr;
+    }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box, 10000));
+    ASSERT_NO_FATAL_FAILURE(saveGrab(box, QStringLiteral("maintenance-confirmation.png")));
+    for (QAbstractButton *button : box->buttons())
+        if (button->text() == QStringLiteral("Cancel"))
+            button->click();
+}
