@@ -30,7 +30,13 @@ void ResumeUpdateSheet::watch(PXUSBPrinterKVX *printer)
         if (guarded)
             consider(guarded);
     };
-    connect(printer, &PXUSBPrinter::printerStatusChanged, this, again);
+    const QObject *object = printer;
+    connect(printer, &QObject::destroyed, this, [this, object] { m_statusStored.remove(object); });
+    connect(printer, &PXUSBPrinter::printerStatusChanged, this, [this, guarded, object] {
+        m_statusStored.insert(object);
+        if (guarded)
+            consider(guarded);
+    });
     connect(printer, &PXUSBPrinter::printerSerialNumberChanged, this, again);
     consider(printer);
 }
@@ -41,9 +47,10 @@ void ResumeUpdateSheet::consider(PXUSBPrinterKVX *printer)
         return;
     KVXUpdateOperations &updates = m_registry.updateOperations();
     const std::optional<KVXInterruptedUpdate> interrupted = updates.interruptedUpdate(*printer);
-    // Without a printer status the mode is not known yet: a journal entry waits for it too, so the
-    // resume starts from what the printer says.
-    if (!interrupted || printer->printerStatus().isNull())
+    // Until the printer object stored a status the printer answered, the mode is not known (a status
+    // restored from before it left may be the update mode it has left since): a journal entry waits
+    // for it too, so the resume starts from what the printer says.
+    if (!interrupted || !m_statusStored.contains(printer))
         return;
     // The serial number query follows the status query: wait for its answer (a printer in its update
     // mode may answer it with the placeholder) unless the journal already names the printer.

@@ -52,4 +52,6 @@ private:
 
     PXPrinters &m_registry;
     QSet<QString> m_asked;  // keyUSBdevice of printers already asked about
+    // Printer objects that stored a status they answered (not one restored from before they left).
+    QSet<const QObject *> m_statusStored;
 };

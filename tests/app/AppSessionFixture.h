@@ -65,6 +65,17 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return list().rowCount() == expectedPrinters; }));
     }
 
+    // The printer's probe asked all its questions and what the answers brought is stored. A value
+    // restored from an earlier printer object with the same key (an earlier test's) does not count.
+    static bool probeSettled(PXUSBPrinterKVX *printer)
+    {
+        if (!printer || printer->isProbing() || printer->queryAnswers(KVXQuery::PrinterStatus) == 0
+            || !printer->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0)))
+            return false;
+        drainEvents();
+        return true;
+    }
+
     PXPrinterListModel &list() const { return *session->registry().controller(); }
     QTableView &table() const { return *session->window().tableView(); }
     SimulatedBus &bus() const { return *session->backend().simulatedBus(); }

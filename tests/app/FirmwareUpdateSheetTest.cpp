@@ -1,11 +1,16 @@
 #include "AppSessionFixture.h"
 
+#include "AlertSubject.h"
+
 #include "platform/app/MainQueue.h"
 #include "printers/DeviceInfoKeys.h"
 #include "printers/KVXUpdateJournal.h"
 #include "printers/KVXModels.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -13,12 +18,14 @@ namespace {
 // run as `--models QX10` would. Restarts are short so the whole update takes seconds.
 class FirmwareUpdateSheetTest : public AppSessionFixture {
 protected:
-    void openQX10()
+    // firmwareDirectory: where package files are looked for first (--firmware-dir).
+    void openQX10(const QString &firmwareDirectory = QString())
     {
         AppOptions options;
         options.simulate = true;
         options.simSetup = QStringLiteral("QX10:restart_ms=60");
         options.models = {QStringLiteral("QX10")};
+        options.firmwareDirectory = firmwareDirectory;
         QString error;
         session = AppSession::open(options, &error);
         ASSERT_TRUE(session) << error.toStdString();
@@ -70,8 +77,10 @@ TEST_F(FirmwareUpdateSheetTest, CancelStartsNothing)
     QMessageBox *confirmation = sheet();
     ASSERT_NE(confirmation, nullptr);
     EXPECT_EQ(confirmation->text(), QStringLiteral("-- Warning --\n\nAre you certain you want to update the firmware?"));
+    // The sheet's own texts, and the printer's name below them.
     EXPECT_EQ(confirmation->informativeText(),
-              QStringLiteral("The printer may be permanently damaged if it is unplugged or loses power during the update process."));
+              QStringLiteral("The printer may be permanently damaged if it is unplugged or loses power during the update process.\n\n")
+                  + AlertSubject::printerLine(AlertSubject::nameOf(printer)));
     const QStringList buttons = buttonTitles(confirmation);
     ASSERT_EQ(buttons.size(), 2);
     EXPECT_EQ(buttons.at(0), QStringLiteral("Cancel"));
@@ -129,8 +138,9 @@ TEST_F(FirmwareUpdateSheetTest, SecondButtonStartsTheUpdateWhichTheWindowFollows
     EXPECT_TRUE(busyShown);
     EXPECT_TRUE(commandsWaited);
     EXPECT_EQ(result->text(), QStringLiteral("Firmware update was successful!"));
-    EXPECT_EQ(result->informativeText(),
-              QStringLiteral("Firmware version updated from %1 to %2").arg(previousVersion, newVersion));
+    EXPECT_TRUE(result->informativeText().startsWith(
+        QStringLiteral("Firmware version updated from %1 to %2\n\nPrinter: QX10, serial number ").arg(previousVersion, newVersion)))
+        << result->informativeText().toStdString();
     EXPECT_EQ(buttonTitles(result), QStringList{QStringLiteral("Finish")});
     EXPECT_EQ(result->windowModality(), Qt::WindowModal);
     buttonTitled(result, QStringLiteral("Finish"))->click();
@@ -146,11 +156,26 @@ TEST_F(FirmwareUpdateSheetTest, SecondButtonStartsTheUpdateWhichTheWindowFollows
     EXPECT_TRUE(emulated().violations().empty());
 }
 
-TEST_F(FirmwareUpdateSheetTest, ModelWithoutPackageEndsWithTheFileCorruptionSheet)
+TEST_F(FirmwareUpdateSheetTest, APackageWhoseImageFailsItsCheckEndsWithTheFileCorruptionSheet)
 {
-    open(QStringLiteral("QX30"), 1);
+    // The package's files are there (so the update is offered), but a checksum of the image is wrong.
+    QTemporaryDir firmware;
+    const QDir demo(QStringLiteral(KVX_SOURCE_DIR "/firmware/demo"));
+    for (const QString &name : demo.entryList({QStringLiteral("QX10_*")}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(demo.filePath(name), firmware.filePath(name)));
+    QFile image(firmware.filePath(QStringLiteral("QX10_0130.fw")));
+    ASSERT_TRUE(image.open(QIODevice::ReadWrite));
+    QByteArray bytes = image.readAll();
+    const qsizetype at = bytes.indexOf("\nS3") + 1;
+    const qsizetype end = bytes.indexOf('\r', at);
+    bytes[end - 1] = bytes[end - 1] == '0' ? '1' : '0';
+    image.resize(0);
+    image.seek(0);
+    image.write(bytes);
+    image.close();
+    ASSERT_NO_FATAL_FAILURE(openQX10(firmware.path()));
     PXUSBPrinterKVX *printer = printerAt(0);
-    ASSERT_TRUE(waitUntil([&] { return !printer->isProbing() && !printer->firmwareVersion().isEmpty(); }));
+    ASSERT_TRUE(session->window().actions()->updateFirmware()->isEnabled());
     session->window().actions()->updateFirmware()->trigger();
     QMessageBox *confirmation = sheet();
     ASSERT_NE(confirmation, nullptr);
@@ -161,7 +186,8 @@ TEST_F(FirmwareUpdateSheetTest, ModelWithoutPackageEndsWithTheFileCorruptionShee
         corruption = sheet();
         return corruption && corruption->text().startsWith(QStringLiteral("-- File corruption --"));
     }));
-    EXPECT_EQ(corruption->informativeText(), QStringLiteral("Contact customer support."));
+    EXPECT_TRUE(corruption->informativeText().startsWith(QStringLiteral("Contact customer support.\n\nPrinter: QX10")))
+        << corruption->informativeText().toStdString();
     EXPECT_EQ(buttonTitles(corruption), QStringList{QStringLiteral("OK")});
     buttonTitled(corruption, QStringLiteral("OK"))->click();
     EXPECT_TRUE(waitUntil([] { return visibleMessageBoxes().isEmpty(); }));

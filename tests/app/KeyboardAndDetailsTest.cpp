@@ -4,6 +4,8 @@
 
 #include "AlertSubject.h"
 
+#include "platform/app/Resources.h"
+
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMenu>
@@ -79,7 +81,8 @@ TEST_F(KeyboardAndDetailsTest, KeysMoveTheFocusOverEveryRowOpenItsMenuAndLeaveTh
         {"Down", {{Qt::Key_Down}}, 1, -1, nullptr},
         {"Down Down", {{Qt::Key_Down}, {Qt::Key_Down}}, 2, -1, nullptr},
         {"Down Down Up", {{Qt::Key_Down}, {Qt::Key_Down}, {Qt::Key_Up}}, 1, -1, nullptr},
-        {"End", {{Qt::Key_End}}, 2, -1, nullptr},
+        {"Ctrl+End", {{Qt::Key_End, Qt::ControlModifier}}, 2, -1, nullptr},
+        {"Ctrl+End, Ctrl+Home", {{Qt::Key_End, Qt::ControlModifier}, {Qt::Key_Home, Qt::ControlModifier}}, 0, -1, nullptr},
         {"menu key on row 0", {{Qt::Key_Menu}}, 0, 0, nullptr},
         {"Down, menu key", {{Qt::Key_Down}, {Qt::Key_Menu}}, 1, 1, nullptr},
         {"Down Down, Shift+F10", {{Qt::Key_Down}, {Qt::Key_Down}, {Qt::Key_F10, Qt::ShiftModifier}}, 2, 2, nullptr},

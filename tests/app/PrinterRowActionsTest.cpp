@@ -5,6 +5,7 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 
@@ -85,7 +86,8 @@ TEST_F(PrinterRowActionsTest, RowMenuActsOnItsPrinterWhileTheSelectionStaysOnRow
     ASSERT_NE(emulatedAt(1).state().counterA, 0u);
 
     clearLog();
-    QMenu *menu = rightClickRow(1);
+    // The menu goes when it closes (the question taking its place closes it).
+    QPointer<QMenu> menu = rightClickRow(1);
     ASSERT_NE(menu, nullptr);
     // The right click left the selection alone: no selection notice at all.
     EXPECT_EQ(AppDelegate::selectedRow(&table()), 0);
@@ -114,7 +116,8 @@ TEST_F(PrinterRowActionsTest, RowMenuActsOnItsPrinterWhileTheSelectionStaysOnRow
     EXPECT_EQ(session->window().detailView()->printer(), printerAt(0));
     EXPECT_EQ(session->window().actions()->printer(), printerAt(0));
     EXPECT_EQ(session->window().detailView()->actions()->printer(), printerAt(0));
-    menu->close();
+    if (menu)
+        menu->close();
 
     // The menu key opens the menu of the row the keyboard is on, which need not be the selected one.
     table().selectionModel()->setCurrentIndex(list().index(1, PXPrinterListModel::ModelColumn), QItemSelectionModel::NoUpdate);
@@ -162,7 +165,7 @@ TEST_F(PrinterRowActionsTest, AlertsOfARowCommandNameItsPrinter)
             box->buttons().first()->click();
         },
         10000, QStringLiteral("The Selected printer is unavailable (busy)!"));
-    QMenu *menu = rightClickRow(1);
+    QPointer<QMenu> menu = rightClickRow(1);
     ASSERT_NE(menu, nullptr);
     QAction *resetB = actionTitled(menu, QStringLiteral("Reset Counter &B"));
     ASSERT_NE(resetB, nullptr);
@@ -177,6 +180,8 @@ TEST_F(PrinterRowActionsTest, AlertsOfARowCommandNameItsPrinter)
     EXPECT_EQ(informative, AlertSubject::printerLine(AlertSubject::nameOf(printerAt(1))));
 
     // The update's warning sheet keeps its texts; its title says which printer it would update.
+    menu = rightClickRow(1);
+    ASSERT_NE(menu, nullptr);
     QAction *update = actionTitled(menu, QStringLiteral("&Update Firmware…"));
     ASSERT_NE(update, nullptr);
     update->trigger();
@@ -188,7 +193,8 @@ TEST_F(PrinterRowActionsTest, AlertsOfARowCommandNameItsPrinter)
     ASSERT_NE(cancel, nullptr);
     cancel->click();
     ASSERT_TRUE(waitUntil([] { return visibleMessageBoxes().isEmpty(); }));
-    menu->close();
+    if (menu)
+        menu->close();
 
     // Outside a command, boxes carry the application's name alone.
     EXPECT_EQ(AlertSubject::windowTitle(), QCoreApplication::applicationName());

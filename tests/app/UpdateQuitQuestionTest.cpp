@@ -37,10 +37,7 @@ protected:
         session = AppSession::open(options, &error);
         ASSERT_TRUE(session) << error.toStdString();
         session->window().show();
-        ASSERT_TRUE(waitUntil([&] {
-            PXUSBPrinterKVX *printer = printerAt(0);
-            return printer && !printer->isProbing() && !printer->firmwareVersion().isEmpty();
-        }));
+        ASSERT_TRUE(waitUntil([&] { return probeSettled(printerAt(0)); }));
     }
 
     QMessageBox *sheet()

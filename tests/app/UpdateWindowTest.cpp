@@ -44,9 +44,7 @@ protected:
             if (list().rowCount() != count)
                 return false;
             for (int row = 0; row < count; ++row) {
-                PXUSBPrinterKVX *printer = printerAt(row);
-                if (!printer || printer->isProbing() || printer->printerStatus().isNull()
-                    || !printer->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0)))
+                if (!probeSettled(printerAt(row)))
                     return false;
             }
             return true;
@@ -203,7 +201,8 @@ TEST_F(UpdateWindowTest, SecondPrinterUpdatedFromItsRowStaysInViewThroughBothRes
     ASSERT_NE(updated, nullptr);
     EXPECT_EQ(result->text(), QStringLiteral("Firmware update was successful!"));
     EXPECT_EQ(result->informativeText(),
-              QStringLiteral("Firmware version updated from %1 to %2").arg(previousVersion, newVersion));
+              QStringLiteral("Firmware version updated from %1 to %2\n\n").arg(previousVersion, newVersion)
+                  + AlertSubject::printerLine(AlertSubject::nameOf(updated)));
     EXPECT_EQ(result->windowTitle(), AlertSubject::nameOf(updated) + QStringLiteral(" \u2014 ")
                                          + QCoreApplication::applicationName());
     EXPECT_TRUE(result->windowTitle().startsWith(QStringLiteral("QX10, serial number "))) << result->windowTitle().toStdString();

@@ -1,6 +1,7 @@
 #include "AppSession.h"
 #include "MaintenanceCommands.h"
 #include "MainWindow.h"
+#include "PrinterActions.h"
 #include "PrinterDetailView.h"
 #include "ScreenshotSupport.h"
 #include "support/Wait.h"
