@@ -74,6 +74,7 @@ PrinterDetailView::PrinterDetailView(QWidget *parent) : QWidget(parent)
     m_actionsButton = new QToolButton(this);
     m_actionsButton->setObjectName(QStringLiteral("printerActionsButton"));
     m_actionsButton->setText(tr("Printer Commands"));
+    m_actionsButton->setAccessibleName(tr("Printer Commands"));
     m_actionsButton->setToolTip(tr("Update, reset counters, switch USB serial-number reporting, refresh or re-enumerate this printer."));
     m_actionsButton->setMenu(m_actions->createPrinterMenu(m_actionsButton));
     m_actionsButton->setPopupMode(QToolButton::InstantPopup);
@@ -86,6 +87,7 @@ PrinterDetailView::PrinterDetailView(QWidget *parent) : QWidget(parent)
     m_busyBar->setRange(0, 0);  // no known end: a running indicator
     m_busyBar->setTextVisible(false);
     m_busyBar->setMaximumWidth(160);
+    m_busyBar->setAccessibleName(tr("Firmware update under way"));
     busyLayout->addWidget(m_busyBar);
     busyLayout->addWidget(new QLabel(tr("A firmware update is working on this printer. Keep it connected and switched on."),
                                      m_busyIndicator),
@@ -294,6 +296,7 @@ void PrinterDetailView::refresh()
         return;
     }
 
+    m_picture->setAccessibleName(tr("Picture of the %1").arg(displayable(printer->model())));
     const QPixmap picture = SvgPixmap::render(printer->imagePath(), kPictureSize, devicePixelRatioF());
     if (picture.isNull()) {
         m_picture->setPixmap(QPixmap());

@@ -3,14 +3,12 @@
 #include "AlertSubject.h"
 
 #include "platform/app/MainQueue.h"
+#include "support/BrokenPackage.h"
 #include "printers/DeviceInfoKeys.h"
 #include "printers/KVXUpdateJournal.h"
 #include "printers/KVXModels.h"
 
 #include <QAction>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -159,20 +157,8 @@ TEST_F(FirmwareUpdateSheetTest, SecondButtonStartsTheUpdateWhichTheWindowFollows
 TEST_F(FirmwareUpdateSheetTest, APackageWhoseImageFailsItsCheckEndsWithTheFileCorruptionSheet)
 {
     // The package's files are there (so the update is offered), but a checksum of the image is wrong.
-    QTemporaryDir firmware;
-    const QDir demo(QStringLiteral(KVX_SOURCE_DIR "/firmware/demo"));
-    for (const QString &name : demo.entryList({QStringLiteral("QX10_*")}, QDir::Files))
-        ASSERT_TRUE(QFile::copy(demo.filePath(name), firmware.filePath(name)));
-    QFile image(firmware.filePath(QStringLiteral("QX10_0130.fw")));
-    ASSERT_TRUE(image.open(QIODevice::ReadWrite));
-    QByteArray bytes = image.readAll();
-    const qsizetype at = bytes.indexOf("\nS3") + 1;
-    const qsizetype end = bytes.indexOf('\r', at);
-    bytes[end - 1] = bytes[end - 1] == '0' ? '1' : '0';
-    image.resize(0);
-    image.seek(0);
-    image.write(bytes);
-    image.close();
+    BrokenPackage firmware;
+    ASSERT_NO_FATAL_FAILURE(firmware.breakImage(QStringLiteral("QX10_0130.fw")));
     ASSERT_NO_FATAL_FAILURE(openQX10(firmware.path()));
     PXUSBPrinterKVX *printer = printerAt(0);
     ASSERT_TRUE(session->window().actions()->updateFirmware()->isEnabled());

@@ -1,8 +1,7 @@
 // The window as a screen reader gets it: its accessible tree read over the real accessibility bus
 // (AT-SPI) by another process, during a firmware update of the second of two printers.
 
-#include "AppSession.h"
-#include "MainWindow.h"
+#include "ScreenshotSupport.h"
 #include "UpdateProgressView.h"
 #include "support/Wait.h"
 
@@ -37,7 +36,8 @@ struct Node {
 QList<Node> readAccessibleTree()
 {
     QProcess reader;
-    reader.start(QStringLiteral("python3"), {QStringLiteral(KVX_TREE_READER),
+    // The system's Python, which has the distribution's pyatspi (not one a user put first on PATH).
+    reader.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(KVX_TREE_READER),
                                              QString::number(QCoreApplication::applicationPid()), QStringLiteral("20")});
     // The reader's questions are answered by this thread's event loop: wait by running it.
     const bool finished = waitUntil([&] { return reader.state() == QProcess::NotRunning; }, std::chrono::seconds(60));
@@ -90,13 +90,9 @@ TEST(AccessibleTree, RowsCommandsAndTheUpdatesStageAndProgressReachAScreenReader
     // The image link slow enough that the image transfer lasts while the tree is read.
     options.simSetup = QStringLiteral("QX10,QX10:restart_ms=200:rate=1500");
     options.models = {QStringLiteral("QX10")};
-    QString error;
-    std::unique_ptr<AppSession> session = AppSession::open(options, &error);
-    ASSERT_TRUE(session) << error.toStdString();
-    session->launch(qApp);
+    std::unique_ptr<AppSession> session = launchOnScreen(options, QSize(1100, 760));
+    ASSERT_TRUE(session);
     MainWindow &window = session->window();
-    window.resize(1100, 760);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 10000));
     PXPrinterListModel &list = *session->registry().controller();
     ASSERT_TRUE(waitUntil([&] {
         for (int row = 0; row < 2; ++row) {
@@ -111,20 +107,7 @@ TEST(AccessibleTree, RowsCommandsAndTheUpdatesStageAndProgressReachAScreenReader
     const QString key = list.printerAt(1)->keyUSBdevice();
 
     // The update of the second printer, from its row's menu, confirmed.
-    QMenu *menu = window.popUpPrinterMenu(1, window.mapToGlobal(QPoint(200, 200)));
-    ASSERT_NE(menu, nullptr);
-    for (QAction *action : menu->actions())
-        if (action->text().startsWith(QStringLiteral("&Update Firmware")))
-            action->trigger();
-    menu->close();
-    QMessageBox *confirmation = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
-                confirmation = box;
-        return confirmation != nullptr;
-    }));
-    confirmation->buttons().value(1)->click();
+    ASSERT_NO_FATAL_FAILURE(startUpdateFromRow(window, 1));
     UpdateProgressView *view = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         view = window.updateViewFor(key);

@@ -7,6 +7,7 @@
 #include "support/Wait.h"
 
 #include "AlertSubject.h"
+#include "printers/KVXModels.h"
 #include "printers/PXPrinterListModel.h"
 #include "printers/PXPrinters.h"
 #include "printers/PXUSBPrinterKVX.h"
@@ -17,30 +18,13 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
-namespace {
-
-// Saves what the X server shows of a window once its painting reached it.
-void saveGrab(QWidget *window, const QString &name)
-{
-    QImage image;
-    const bool painted = waitUntil([&] {
-        image = window->windowHandle()->screen()->grabWindow(window->winId()).toImage();
-        return colourCount(image) > 20;
-    });
-    ASSERT_TRUE(painted) << name.toStdString() << ": " << colourCount(image);
-    ASSERT_TRUE(QDir().mkpath(artifactsDirectory()));
-    const QString path = artifactsDirectory() + QLatin1Char('/') + name;
-    ASSERT_TRUE(image.save(path, "PNG")) << path.toStdString();
-    std::printf("screenshot: %s\n", qPrintable(path));
-}
-
-}  // namespace
 
 // The details of the printer in row 2 in their own window beside the main window (whose selection
 // stays on row 0), and the question a counter reset asks first.
@@ -49,17 +33,19 @@ TEST(DetailsAndMaintenanceScreenshot, RowTwoDetailsAndTheCounterResetQuestionUnd
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs an X server: run it as `ctest -R app_screenshot` (under xvfb-run)";
 
+    // The models this run drives come back afterwards, for the other screenshots.
+    const QStringList drivenModels = KVXModels::current().drivenModels;
+    const auto restoreModels = qScopeGuard([&] {
+        QString ignored;
+        KVXModels::setDrivenModels(drivenModels, &ignored);
+    });
     AppOptions options;
     options.simulate = true;
     options.simSetup = QStringLiteral("QX10,QX20,QX10:status=01200");
     options.models = {QStringLiteral("QX10"), QStringLiteral("QX20")};
-    QString error;
-    std::unique_ptr<AppSession> session = AppSession::open(options, &error);
-    ASSERT_TRUE(session) << error.toStdString();
-    session->launch(qApp);
+    std::unique_ptr<AppSession> session = launchOnScreen(options, QSize(1100, 720));
+    ASSERT_TRUE(session);
     MainWindow &window = session->window();
-    window.resize(1100, 720);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 10000));
     PXPrinterListModel &list = *session->registry().controller();
     ASSERT_TRUE(waitUntil([&] {
         for (int row = 0; row < 3; ++row) {
@@ -79,21 +65,16 @@ TEST(DetailsAndMaintenanceScreenshot, RowTwoDetailsAndTheCounterResetQuestionUnd
     EXPECT_EQ(window.detailView()->printer(), list.printerAt(0).get());
     QWidget *detailsWindow = details->window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(detailsWindow, 10000));
-    ASSERT_NO_FATAL_FAILURE(saveGrab(detailsWindow, QStringLiteral("details-window-row-2.png")));
+    ASSERT_NO_FATAL_FAILURE(saveScreenshot(detailsWindow, QStringLiteral("details-window-row-2.png")));
     detailsWindow->close();
 
     // Reset Counter A of the first printer: the question, naming it, before anything is sent.
     window.actions()->resetCounterA()->trigger();
     const QString question = MaintenanceCommands::counterQuestion(AlertSubject::nameOf(list.printerAt(0).get()), 'A');
     QMessageBox *box = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            if (auto *candidate = qobject_cast<QMessageBox *>(widget); candidate && candidate->isVisible() && candidate->text() == question)
-                box = candidate;
-        return box != nullptr;
-    }));
+    ASSERT_TRUE(waitUntil([&] { return (box = visibleBoxWithText(question)) != nullptr; }));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(box, 10000));
-    ASSERT_NO_FATAL_FAILURE(saveGrab(box, QStringLiteral("maintenance-confirmation.png")));
+    ASSERT_NO_FATAL_FAILURE(saveScreenshot(box, QStringLiteral("maintenance-confirmation.png")));
     for (QAbstractButton *button : box->buttons())
         if (button->text() == QStringLiteral("Cancel"))
             button->click();

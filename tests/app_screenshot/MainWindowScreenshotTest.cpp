@@ -44,13 +44,9 @@ TEST(MainWindowScreenshot, TwoEmulatedPrintersUnderXvfb)
 
     AppOptions options;
     options.simulate = true;  // the default setup: two QX30, the second one out of ribbon
-    QString error;
-    std::unique_ptr<AppSession> session = AppSession::open(options, &error);
-    ASSERT_TRUE(session) << error.toStdString();
-    session->launch(qApp);
+    std::unique_ptr<AppSession> session = launchOnScreen(options, QSize(1100, 720));
+    ASSERT_TRUE(session);
     MainWindow &window = session->window();
-    window.resize(1100, 720);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 10000));
 
     PXPrinters &registry = session->registry();
     PXPrinterListModel &list = *registry.controller();
@@ -67,18 +63,6 @@ TEST(MainWindowScreenshot, TwoEmulatedPrintersUnderXvfb)
     ASSERT_EQ(details.printer(), list.printerAt(0).get());
     EXPECT_FALSE(window.showsEmptyState());
 
-    // The grab is of what the X server shows: once the window's painting reached it, it has many
-    // colours (a blank or black grab has one or two).
-    QImage image;
-    const bool painted = waitUntil([&] {
-        image = window.windowHandle()->screen()->grabWindow(window.winId()).toImage();
-        return colourCount(image) > 20;
-    });
-    ASSERT_TRUE(painted) << colourCount(image);
-    EXPECT_GE(image.width(), 1000);
-
-    ASSERT_TRUE(QDir().mkpath(artifactsDirectory()));
-    const QString path = artifactsDirectory() + QStringLiteral("/main-window.png");
-    ASSERT_TRUE(image.save(path, "PNG")) << path.toStdString();
-    std::printf("screenshot: %s\n", qPrintable(path));
+    EXPECT_GE(window.width(), 1000);
+    ASSERT_NO_FATAL_FAILURE(saveScreenshot(&window, QStringLiteral("main-window.png")));
 }

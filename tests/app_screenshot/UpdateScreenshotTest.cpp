@@ -24,19 +24,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-QMessageBox *visibleBoxWithText(const QString &text)
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        auto *box = qobject_cast<QMessageBox *>(widget);
-        if (box && box->isVisible() && box->text() == text)
-            return box;
-    }
-    return nullptr;
-}
-
-}  // namespace
 
 // The second of two printers being updated, as a person sees it while its image goes out: the panel
 // with the stages and the bytes sent, above the table and the details of the first printer.
@@ -50,13 +37,9 @@ TEST(UpdateScreenshot, SecondPrinterSendingItsImageUnderXvfb)
     // Realistic restarts; the image link slow enough that its transfer is on screen for seconds.
     options.simSetup = QStringLiteral("QX20,QX10:timing=realistic:rate=2000");
     options.models = {QStringLiteral("QX10"), QStringLiteral("QX20")};
-    QString error;
-    std::unique_ptr<AppSession> session = AppSession::open(options, &error);
-    ASSERT_TRUE(session) << error.toStdString();
-    session->launch(qApp);
+    std::unique_ptr<AppSession> session = launchOnScreen(options, QSize(1100, 760));
+    ASSERT_TRUE(session);
     MainWindow &window = session->window();
-    window.resize(1100, 760);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 10000));
 
     PXPrinters &registry = session->registry();
     PXPrinterListModel &list = *registry.controller();
@@ -68,24 +51,15 @@ TEST(UpdateScreenshot, SecondPrinterSendingItsImageUnderXvfb)
     const QString key = list.printerAt(1)->keyUSBdevice();
 
     // Update Firmware… from the second printer's row, confirmed.
-    QMenu *menu = window.popUpPrinterMenu(1, window.mapToGlobal(QPoint(200, 200)));
-    ASSERT_NE(menu, nullptr);
-    for (QAction *action : menu->actions())
-        if (action->text().startsWith(QStringLiteral("&Update Firmware")))
-            action->trigger();
-    menu->close();
-    QMessageBox *confirmation = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        confirmation = visibleBoxWithText(QStringLiteral("-- Warning --\n\nAre you certain you want to update the firmware?"));
-        return confirmation != nullptr;
-    }));
-    confirmation->buttons().value(1)->click();
+    ASSERT_NO_FATAL_FAILURE(startUpdateFromRow(window, 1));
 
     // Through the first restart to the image transfer.
     UpdateProgressView *view = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         view = window.updateViewFor(key);
-        return view && view->shownStage() == KVXUpdateStage::SendingImage && view->transferBar()->isEnabled();
+        // Part of the image on its way: the bar has moved.
+        return view && view->shownStage() == KVXUpdateStage::SendingImage && view->transferBar()->isEnabled()
+            && view->transferBar()->value() > 0;
     }, std::chrono::seconds(60)));
     EXPECT_TRUE(view->transferBar()->text().contains(QStringLiteral("Firmware image"))) << view->transferBar()->text().toStdString();
     EXPECT_EQ(view->stateOf(KVXUpdateStage::WaitingForLoader), UpdateProgressView::StageState::Done);
@@ -93,16 +67,7 @@ TEST(UpdateScreenshot, SecondPrinterSendingItsImageUnderXvfb)
     EXPECT_FALSE(window.showsEmptyState());
     EXPECT_EQ(list.rowCount(), 2);
 
-    QImage image;
-    const bool painted = waitUntil([&] {
-        image = window.windowHandle()->screen()->grabWindow(window.winId()).toImage();
-        return colourCount(image) > 20;
-    });
-    ASSERT_TRUE(painted) << colourCount(image);
-    ASSERT_TRUE(QDir().mkpath(artifactsDirectory()));
-    const QString path = artifactsDirectory() + QStringLiteral("/update-in-progress.png");
-    ASSERT_TRUE(image.save(path, "PNG")) << path.toStdString();
-    std::printf("screenshot: %s\n", qPrintable(path));
+    ASSERT_NO_FATAL_FAILURE(saveScreenshot(&window, QStringLiteral("update-in-progress.png")));
 
     // The run ends mid-update: the update is left for a resume, which this test does not want.
     session.reset();
