@@ -12,6 +12,7 @@
 #include "printers/KVXUpdateJournal.h"
 #include "printers/KVXUpdateOperations.h"
 
+#include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -136,6 +137,14 @@ TEST_F(UpdateWindowTest, SecondPrinterUpdatedFromItsRowStaysInViewThroughBothRes
                 if (!problems.isEmpty())
                     stageProblems << KVXUpdateOperation::stageName(stage) + QStringLiteral(": ") + problems;
                 EXPECT_TRUE(view->isTicking());
+                // The row says the stage the panel shows (unless held for the restarting printer), and
+                // the list keeps room for both rows under the panel.
+                const QString rowStatus = list().index(1, PXPrinterListModel::StatusColumn).data().toString();
+                if (!list().isHeld(1) && !rowStatus.startsWith(PXPrinterListModel::updatingText(
+                                             KVXUpdateOperation::stageName(stage), KVXUpdateOperation::stepOf(stage), 3)))
+                    stageProblems << QStringLiteral("row status: ") + rowStatus;
+                if (table().viewport()->height() < 2 * table().verticalHeader()->defaultSectionSize())
+                    stageProblems << QStringLiteral("rows cut off: %1 px").arg(table().viewport()->height());
                 // Whatever object stands for the printer now, its row's menu offers no update.
                 if (QMenu *menu = window.popUpPrinterMenu(1, QPoint())) {
                     for (QAction *action : menu->actions())
