@@ -310,6 +310,8 @@ TEST_F(LibusbPrinterEndToEnd, WholeFirmwareUpdateThroughBothRestarts)
     EXPECT_FALSE(state.updateMode);
     EXPECT_EQ(state.colorTables.size(), 2u);
     EXPECT_EQ(state.imagesAccepted, 1);
+    // The image's frame came through usbfs in several transfers, one frame all the same.
+    EXPECT_GT(state.bulkOutTransfers - before.bulkOutTransfers, state.framesReceived - before.framesReceived);
     EXPECT_TRUE(emulated->violations().empty()) << qPrintable(violationsText(*emulated));
 
     const auto after = settledPrinterAt(kPort1);
