@@ -1,5 +1,6 @@
 #include "KvxctlOptions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -24,6 +25,8 @@ QString kvxctlUsage()
         "  --yes                confirm the firmware update\n"
         "  --resume             update-firmware: continue an interrupted update (journal or update mode)\n"
         "  --textfile DIR       watch: keep DIR/kvx_printers.prom current for node_exporter\n"
+        "  -v, -vv, --verbose   stderr shows INFO lines (-v) or the whole log (-vv); without it,\n"
+        "                       only warnings and errors\n"
         "commands:\n"
         "  list                 wait until attached printers are probed, print them\n"
         "  watch                print arrivals, removals and value changes until interrupted\n"
@@ -88,6 +91,10 @@ std::optional<KvxctlOptions> parseKvxctlOptions(const QStringList &arguments, QS
             options.yes = true;
         } else if (name == QLatin1String("--resume") && !value) {
             options.resume = true;
+        } else if ((name == QLatin1String("-v") || name == QLatin1String("--verbose")) && !value) {
+            options.verbosity = std::min(options.verbosity + 1, 2);
+        } else if (name == QLatin1String("-vv") && !value) {
+            options.verbosity = 2;
         } else if ((name == QLatin1String("--help") || name == QLatin1String("-h")) && !value) {
             options.help = true;
         } else {
