@@ -44,7 +44,11 @@ int runVerifyPackageCommand(const KvxctlContext &context)
     else
         context.out(report.toText());
     if (!report.passes()) {
-        context.error(!report.hasPackage ? QStringLiteral("there is no firmware package for ") + model
+        const QString changed = report.changedFilePath();
+        context.error(!changed.isNull() ? QStringLiteral("the package file ") + changed
+                                              + QStringLiteral(" changed while it was read; check it again once it "
+                                                               "is written in full")
+                      : !report.hasPackage ? QStringLiteral("there is no firmware package for ") + model
                       : !report.complete ? QStringLiteral("the package of ") + model + QStringLiteral(" is incomplete")
                                          : QStringLiteral("the firmware image of ") + model
                                                + QStringLiteral(" fails the S-record check: ")
