@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
+#include <QWaitCondition>
 
 namespace PackageFileStore {
 
@@ -15,7 +17,9 @@ struct Held {
 
 struct Store {
     QMutex mutex;
+    QWaitCondition readDone;
     QHash<QString, Held> files;  // by path
+    QSet<QString> reading;       // paths one reader is reading now
 };
 
 Store &store()
@@ -40,17 +44,24 @@ void releaseUnusedLocked(Store &s)
 File read(const QString &path, qint64 limit)
 {
     Store &s = store();
-    const PackageFileIdentity now = PackageFileContent::identityOf(path);
-    if (now.size >= 0 && (limit < 0 || now.size <= limit)) {
+    {
+        // Printers that arrive together probe together: one of them reads a file, the others wait
+        // for its copy rather than each taking one of their own for a while.
         QMutexLocker lock(&s.mutex);
+        while (s.reading.contains(path))
+            s.readDone.wait(&s.mutex);
+        const PackageFileIdentity now = PackageFileContent::identityOf(path);
         const auto found = s.files.constFind(path);
-        if (found != s.files.constEnd() && found->identity == now)
+        if (now.size >= 0 && (limit < 0 || now.size <= limit) && found != s.files.constEnd() && found->identity == now)
             return File{found->bytes, true, false, false};
+        s.reading.insert(path);
     }
 
     const PackageFileContent content(path, limit);
     File file{content.bytes(), content.opened(), content.tooLarge(), content.changedWhileRead()};
     QMutexLocker lock(&s.mutex);
+    s.reading.remove(path);
+    s.readDone.wakeAll();
     // Only a settled file is kept for others: an unsettled one could change unnoticed.
     if (!file.bytes.isEmpty() && content.settled()) {
         // Another reader may have read the same version meanwhile: one copy stays.
