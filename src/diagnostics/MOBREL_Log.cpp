@@ -539,10 +539,12 @@ void MOBREL_Log::rollLogFile(const QString &path, const QString &toPath, uint64_
         logLine(LogLevel::Info, message);
 }
 
-void MOBREL_Log::closeLogFile()
+namespace {
+
+// With the log's lock held: stderr back where it was, the file closed; later lines go to a fresh
+// in-memory log.
+void closeLogFileLocked(LogState &state)
 {
-    LogState &state = logState();
-    QMutexLocker lock(&state.mutex);
     if (state.savedStderr >= 0) {
         ::dup2(state.savedStderr, STDERR_FILENO);
         ::close(state.savedStderr);
@@ -558,6 +560,15 @@ void MOBREL_Log::closeLogFile()
     state.logFileBytes = 0;
 }
 
+}  // namespace
+
+void MOBREL_Log::closeLogFile()
+{
+    LogState &state = logState();
+    QMutexLocker lock(&state.mutex);
+    closeLogFileLocked(state);
+}
+
 QString MOBREL_Log::inMemoryLog()
 {
     LogState &state = logState();
@@ -569,17 +580,7 @@ void MOBREL_Log::resetState()
 {
     LogState &state = logState();
     QMutexLocker lock(&state.mutex);
-    if (state.savedStderr >= 0) {
-        ::dup2(state.savedStderr, STDERR_FILENO);
-        ::close(state.savedStderr);
-        state.savedStderr = -1;
-    }
-    if (state.logFile >= 0)
-        ::close(state.logFile);
-    state.logFile = -1;
-    state.logFilePath = QString();
-    state.openedPath = QString();
-    state.logFileBytes = 0;
+    closeLogFileLocked(state);
     state.logString = QString();
     state.applicationName = MOBREL_HostInfo::processName();
     state.shouldNotifyForUpdates = false;
