@@ -4,6 +4,7 @@
 #include "KvxctlCommands.h"
 #include "diagnostics/DiagnosticLog.h"
 #include "diagnostics/LogLine.h"
+#include "diagnostics/VisibleText.h"
 #include "platform/app/Resources.h"
 #include "printers/KVXModels.h"
 
@@ -92,7 +93,8 @@ int runKvxctl(const QStringList &arguments, const KvxctlIO &io)
     QString error;
     const std::optional<KvxctlOptions> options = parseKvxctlOptions(arguments, &error);
     if (!options) {
-        io.err(QStringLiteral("kvxctl: ") + error + QLatin1Char('\n') + kvxctlUsage());
+        // The error may quote what was given (a printer setup): one line, shown inert.
+        io.err(QStringLiteral("kvxctl: ") + visibleText(error) + QLatin1Char('\n') + kvxctlUsage());
         return KvxctlExitUsage;
     }
     if (options->help) {

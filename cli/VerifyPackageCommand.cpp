@@ -40,7 +40,7 @@ int runVerifyPackageCommand(const KvxctlContext &context)
         Resources::setDemoFirmwareDirectory(QString());
 
     if (context.options.json)
-        context.out(QString::fromUtf8(QJsonDocument(report.toJson()).toJson(QJsonDocument::Indented)));
+        context.out(jsonText(QJsonDocument(report.toJson()), QJsonDocument::Indented));
     else
         context.out(report.toText());
     if (!report.passes()) {

@@ -231,3 +231,31 @@ TEST(KvxctlListTest, TablesAlignAndTrimTheLastColumn)
               QStringLiteral("A          LONGER  Z\n"
                              "wide cell  x       end\n"));
 }
+
+// A printer's text with C1 controls (CSI U+009B, NEL U+0085) in its model name reaches no output raw:
+// text shows them as \x9B, JSON as \u escapes that give the exact value back, metrics labels as \x9B.
+TEST(KvxctlListTest, ControlCharactersOfAPrinterNeverReachTheOutputRaw)
+{
+    const QString model = QStringLiteral("Q") + QChar(0x9B) + QStringLiteral("2J") + QChar(0x85) + QStringLiteral("X");
+    const QString setup = QStringLiteral(R"(--simulate=[{"model":"QX30","deviceid":"MFG:KVX;MDL:Q\u009b2J\u0085X;CMD:x;",)"
+                                         R"("location":"1c100000"}])");
+    const struct {
+        QStringList arguments;
+        QString shown;
+    } cases[] = {
+        {{setup, QStringLiteral("list")}, QStringLiteral("Q\\x9B2J\\x85X")},
+        {{setup, QStringLiteral("--json"), QStringLiteral("list")}, QStringLiteral("\"model\": \"Q\\u009b2J\\u0085X\"")},
+        {{setup, QStringLiteral("metrics")}, QStringLiteral("model=\"Q\\\\x9B2J\\\\x85X\"")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const KvxctlRun run = kvxctl(c.arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains(c.shown)) << run.out.toStdString();
+        for (const QChar ch : run.out + run.err)
+            ASSERT_FALSE(ch.unicode() >= 0x7F && ch.unicode() <= 0x9F) << run.out.toStdString();
+    }
+    const KvxctlRun json = kvxctl({setup, QStringLiteral("--json"), QStringLiteral("list")});
+    EXPECT_EQ(QJsonDocument::fromJson(json.out.toUtf8()).array().at(0).toObject().value(QStringLiteral("model")).toString(),
+              model);
+}
