@@ -166,6 +166,9 @@ TEST(KvxctlListTest, UsageErrorsAndFailures)
          "--sim-trace needs a file name"},
         {{QStringLiteral("--models"), QStringLiteral(" , "), QStringLiteral("list")}, 2, "--models needs at least one model"},
         {{QStringLiteral("--firmware-dir="), QStringLiteral("list")}, 2, "--firmware-dir needs a directory"},
+        {{QStringLiteral("--log-file="), QStringLiteral("list")}, 2, "--log-file needs a file name"},
+        {{QStringLiteral("list"), QStringLiteral("--log-file")}, 2, "--log-file needs a value"},
+        {{QStringLiteral("-vvv"), QStringLiteral("list")}, 2, "unknown option -vvv"},
         {{QStringLiteral("decode-device-id")}, 2, "decode-device-id needs one device ID"},
         {{QStringLiteral("list"), QStringLiteral("extra")}, 2, "list takes no arguments"},
         {{QStringLiteral("--simulate=QX99"), QStringLiteral("list")}, 2, "bad printer setup: printer 1: unknown model"},
@@ -209,6 +212,16 @@ TEST(KvxctlListTest, OptionsMayStandAnywhere)
     EXPECT_TRUE(simulated->simulate);
     EXPECT_EQ(simulated->simSetup, QStringLiteral("QX10:fw=1,QX30"));
     EXPECT_EQ(simulated->timeout(30), 2.5);
+    EXPECT_EQ(simulated->verbosity, 0);
+
+    // -v twice is -vv; the log file is shared with the window's options.
+    const auto verbose = parseKvxctlOptions({QStringLiteral("-v"), QStringLiteral("list"), QStringLiteral("--verbose"),
+                                             QStringLiteral("--log-file"), QStringLiteral("/tmp/k.log")},
+                                            &error);
+    ASSERT_TRUE(verbose.has_value()) << error.toStdString();
+    EXPECT_EQ(verbose->verbosity, 2);
+    EXPECT_EQ(verbose->logFilePath, QStringLiteral("/tmp/k.log"));
+    EXPECT_EQ(parseKvxctlOptions({QStringLiteral("-vv"), QStringLiteral("-v"), QStringLiteral("list")}, &error)->verbosity, 2);
 }
 
 TEST(KvxctlListTest, SimTraceFileIsCreated)
