@@ -1,5 +1,7 @@
 #include "ConsoleAlertPresenter.h"
 
+#include "TerminationSignals.h"
+
 #include "diagnostics/VisibleText.h"
 #include "platform/app/MainQueue.h"
 
@@ -43,6 +45,7 @@ AlertResult ConsoleAlertPresenter::answer(const Alert &alert)
         return result;
     }
     if (m_interactive) {
+        const TerminationSignals::DefaultActionWhileBlocked ctrlCEndsTheProgram;
         QTextStream in(stdin);
         for (int attempt = 0; attempt < 5; ++attempt) {
             QString prompt;

@@ -2,43 +2,9 @@
 
 #include "PrinterMetrics.h"
 
+#include "base/FileReplacement.h"
+
 #include <QDir>
-#include <QFile>
-#include <QTemporaryFile>
-
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
-namespace {
-
-// node_exporter reads the file as another user.
-constexpr mode_t kTextfileMode = 0644;
-
-// Puts the text at the path in one step: written in full to a new file beside it, which then takes
-// the path's place. Whatever was at the path is replaced, never written through: a link planted there
-// (by whoever may write in the directory) is itself replaced, so its target is never touched, and a
-// dangling one creates nothing. The temporary name does not end in ".prom", so the collector never
-// reads a half-written file. Empty on success, else why it failed.
-QString replaceFile(const QString &path, const QByteArray &bytes)
-{
-    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
-    if (!file.open())
-        return file.errorString();
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        return file.errorString();
-    if (::fchmod(file.handle(), kTextfileMode) != 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
-    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
-    file.setAutoRemove(false);  // it is the metrics file now
-    return QString();
-}
-
-}  // namespace
 
 MetricsTextfile::MetricsTextfile(const QString &directory, PrinterMetrics &metrics,
                                  std::function<void(const QString &)> report)
@@ -82,10 +48,12 @@ bool MetricsTextfile::write(const QString &text)
 {
     if (m_hasWritten && text == m_written)
         return true;
-    const QString problem = replaceFile(m_path, text.toUtf8());
-    if (!problem.isEmpty()) {
+    // Replaced, never written through: a link planted at the path (by whoever may write in the
+    // directory) is itself replaced, its target never touched. node_exporter reads as another user.
+    QString problem;
+    if (!replaceFileContents(m_path, text.toUtf8(), &problem, 0644)) {
         if (problem != m_lastProblem && m_report)
-            m_report(QStringLiteral("cannot write the metrics file %1: %2").arg(m_path, problem));
+            m_report(problem);
         m_lastProblem = problem;
         return false;
     }

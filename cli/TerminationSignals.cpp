@@ -1,48 +1,94 @@
 #include "TerminationSignals.h"
 
+#include "platform/app/TerminationSignalMask.h"
+
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <csignal>
-#include <fcntl.h>
+#include <cstdlib>
+#include <memory>
+#include <pthread.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
+#include <vector>
+
+// The one signalfd and its notifier, shared by the instances alive (all on the main thread).
+struct TerminationSignalReader {
+    int fd = -1;
+    std::unique_ptr<QSocketNotifier> notifier;
+    std::vector<TerminationSignals *> handlers;  // the newest last
+    sigset_t maskBefore;
+
+    bool start()
+    {
+        // Blocked here too, for a program that did not block them in main() (the tests run kvxctl in
+        // process): a signal the main thread raises itself then also waits for the read.
+        TerminationSignalMask::blockInThisThread(&maskBefore);
+        const sigset_t termination = TerminationSignalMask::set();
+        fd = ::signalfd(-1, &termination, SFD_CLOEXEC | SFD_NONBLOCK);
+        if (fd < 0) {
+            TerminationSignalMask::restoreInThisThread(maskBefore);
+            return false;
+        }
+        notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(), [this] { readAll(); });
+        return true;
+    }
+
+    void stop()
+    {
+        notifier.reset();
+        ::close(fd);
+        fd = -1;
+        TerminationSignalMask::restoreInThisThread(maskBefore);
+    }
+
+    void readAll()
+    {
+        signalfd_siginfo info;
+        while (fd >= 0 && ::read(fd, &info, sizeof info) == ssize_t(sizeof info)) {
+            // A handler may end its command, and with it its instance: the newest is looked up anew.
+            if (!handlers.empty() && handlers.back()->m_onSignal)
+                handlers.back()->m_onSignal(int(info.ssi_signo));
+        }
+    }
+};
 
 namespace {
 
-int signalPipe[2] = {-1, -1};
-struct sigaction previousInt;
-struct sigaction previousTerm;
-
-void onTerminationSignal(int signalNumber)
+TerminationSignalReader &reader()
 {
-    const int savedErrno = errno;
-    const unsigned char byte = static_cast<unsigned char>(signalNumber);
-    // Async-signal-safe: one write; a full pipe already holds a pending signal.
-    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
-    errno = savedErrno;
+    static TerminationSignalReader shared;
+    return shared;
 }
 
 }  // namespace
 
+void TerminationSignals::blockInEveryThread()
+{
+    TerminationSignalMask::blockInThisThread();
+}
+
+void TerminationSignals::endByDefaultAction(int signalNumber)
+{
+    std::signal(signalNumber, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signalNumber);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    std::raise(signalNumber);
+    // Not reached while the action is the default one; the shell's convention otherwise.
+    std::_Exit(128 + signalNumber);
+}
+
 TerminationSignals::TerminationSignals(std::function<void(int)> onSignal)
     : m_onSignal(std::move(onSignal))
 {
-    if (signalPipe[0] >= 0 || ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    TerminationSignalReader &shared = reader();
+    if (shared.handlers.empty() && !shared.start())
         return;
-    struct sigaction action = {};
-    action.sa_handler = &onTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGINT, &action, &previousInt);
-    ::sigaction(SIGTERM, &action, &previousTerm);
-
-    m_notifier = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] {
-        unsigned char byte = 0;
-        while (::read(signalPipe[0], &byte, 1) == 1) {
-            if (m_onSignal)
-                m_onSignal(byte);
-        }
-    });
+    shared.handlers.push_back(this);
     m_active = true;
 }
 
@@ -50,10 +96,31 @@ TerminationSignals::~TerminationSignals()
 {
     if (!m_active)
         return;
-    ::sigaction(SIGINT, &previousInt, nullptr);
-    ::sigaction(SIGTERM, &previousTerm, nullptr);
-    m_notifier.reset();
-    ::close(signalPipe[0]);
-    ::close(signalPipe[1]);
-    signalPipe[0] = signalPipe[1] = -1;
+    TerminationSignalReader &shared = reader();
+    shared.handlers.erase(std::remove(shared.handlers.begin(), shared.handlers.end(), this), shared.handlers.end());
+    if (shared.handlers.empty())
+        shared.stop();
+}
+
+TerminationSignals::DefaultActionWhileBlocked::DefaultActionWhileBlocked()
+{
+    // Only where the signals are blocked and left at their default action: then unblocking them in
+    // this thread makes it the one that receives them, and they end the program.
+    sigset_t current;
+    pthread_sigmask(SIG_BLOCK, nullptr, &current);
+    struct sigaction intAction = {};
+    struct sigaction termAction = {};
+    ::sigaction(SIGINT, nullptr, &intAction);
+    ::sigaction(SIGTERM, nullptr, &termAction);
+    if (!sigismember(&current, SIGINT) || intAction.sa_handler != SIG_DFL || termAction.sa_handler != SIG_DFL)
+        return;
+    const sigset_t termination = TerminationSignalMask::set();
+    pthread_sigmask(SIG_UNBLOCK, &termination, nullptr);
+    m_unblocked = true;
+}
+
+TerminationSignals::DefaultActionWhileBlocked::~DefaultActionWhileBlocked()
+{
+    if (m_unblocked)
+        TerminationSignalMask::blockInThisThread();
 }

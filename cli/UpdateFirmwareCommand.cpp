@@ -74,6 +74,7 @@ private:
 bool askAtTerminal(const KvxctlContext &context, const QString &question)
 {
     context.io.err(question + QStringLiteral(" [y/N] "));
+    const TerminationSignals::DefaultActionWhileBlocked ctrlCEndsTheProgram;
     QTextStream in(stdin);
     const QString answer = in.readLine().trimmed().toLower();
     return answer == QLatin1String("y") || answer == QLatin1String("yes");

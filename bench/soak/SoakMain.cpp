@@ -16,6 +16,7 @@
 
 #include "KvxctlCommands.h"
 #include "KvxctlSession.h"
+#include "TerminationSignals.h"
 
 #include "diagnostics/DiagnosticLog.h"
 #include "diagnostics/LogLine.h"
@@ -270,6 +271,8 @@ private:
 
 int main(int argc, char *argv[])
 {
+    // As kvxctl's main(): before any thread starts, so that only the watch's main thread takes SIGTERM.
+    TerminationSignals::blockInEveryThread();
     // The watch's state (journal, log) and its metrics file stay in a directory of this run.
     QTemporaryDir work(QDir::tempPath() + QStringLiteral("/kvx-soak-XXXXXX"));
     if (!work.isValid()) {

@@ -1,6 +1,7 @@
 #include "printers/PrintQueueCleanup.h"
 
 #include "diagnostics/LogLine.h"
+#include "platform/app/TerminationSignalMask.h"
 
 #include <QDeadlineTimer>
 #include <QMutex>
@@ -59,6 +60,8 @@ ToolRun runTool(const QString &program, const QStringList &arguments, const QDea
     process.setProcessEnvironment(environment);
     process.setProgram(executable);
     process.setArguments(arguments);
+    // kvxctl blocks SIGINT and SIGTERM in its threads; the tool must still end on them.
+    process.setChildProcessModifier(&TerminationSignalMask::unblockInChildProcess);
     process.start(QIODevice::ReadOnly);
     if (!process.waitForStarted(timeout)) {
         logLine(LogLevel::Warn, label + QStringLiteral(" could not be started: ") + process.errorString());

@@ -305,7 +305,8 @@ TEST(MetricsTextfileTest, AFileThatCannotBeWrittenEndsTheWatchWithOneMessage)
     const KvxctlRun run = kvxctl({QStringLiteral("--simulate"), QStringLiteral("watch"), QStringLiteral("--textfile"),
                                   directory.path(), QStringLiteral("--timeout"), QStringLiteral("30")});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err.count(QStringLiteral("cannot write the metrics file")), 1) << run.err.toStdString();
+    EXPECT_EQ(run.err.count(QStringLiteral("cannot write ") + directory.filePath(QString::fromLatin1(MetricsTextfile::kFileName))), 1)
+        << run.err.toStdString();
     EXPECT_TRUE(QFileInfo(directory.filePath(QString::fromLatin1(MetricsTextfile::kFileName))).isDir());
 }
 

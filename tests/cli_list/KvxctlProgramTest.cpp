@@ -1,14 +1,14 @@
 // The built kvxctl program: its exit status and output streams, and watch ending on a signal.
 
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <QDeadlineTimer>
-#include <QProcessEnvironment>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -22,6 +22,28 @@
 namespace {
 
 const QString kProgram = QStringLiteral(KVXCTL_PATH);
+
+// The SigBlk mask of each thread of a process, by thread id.
+QMap<QString, quint64> blockedSignalsPerThread(qint64 pid)
+{
+    QMap<QString, quint64> masks;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(tasks.filePath(task + QStringLiteral("/status")));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;  // the thread ended meanwhile
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("SigBlk:"))
+                masks.insert(task, line.mid(7).trimmed().toULongLong(nullptr, 16));
+        }
+    }
+    return masks;
+}
+
+quint64 signalBit(int signalNumber)
+{
+    return quint64(1) << (signalNumber - 1);
+}
 
 }  // namespace
 
@@ -107,6 +129,49 @@ TEST(KvxctlProgramTest, WatchEndsCleanlyOnSigterm)
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
+}
+
+// Whichever thread the kernel would pick for a process-directed signal, none but the main thread's
+// read takes it: every thread blocks both signals, workers and bus threads included.
+TEST(KvxctlProgramTest, EveryThreadLeavesTerminationSignalsToTheMainThread)
+{
+    QProcess process;
+    process.start(kProgram, {QStringLiteral("--simulate"), QStringLiteral("watch"), QStringLiteral("--json")});
+    ASSERT_TRUE(process.waitForStarted(60000));
+    QByteArray out;
+    while (out.count('\n') < 2 && process.waitForReadyRead(60000))
+        out += process.readAllStandardOutput();
+    ASSERT_GE(out.count('\n'), 2) << out.toStdString();
+
+    const QMap<QString, quint64> masks = blockedSignalsPerThread(process.processId());
+    EXPECT_GT(masks.size(), 1) << "the printers' workers run beside the main thread";
+    for (auto it = masks.cbegin(); it != masks.cend(); ++it) {
+        EXPECT_TRUE(it.value() & signalBit(SIGINT)) << "thread " << it.key().toStdString();
+        EXPECT_TRUE(it.value() & signalBit(SIGTERM)) << "thread " << it.key().toStdString();
+    }
+    ::kill(pid_t(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+}
+
+// A command that does not stop in order on a signal still ends by it, as it would with the signal
+// unblocked: the probe of a printer answering at 10 bytes a second takes far longer than this test.
+TEST(KvxctlProgramTest, ASignalNoCommandTakesEndsTheProgram)
+{
+    QProcess process;
+    // -v: the probe's INFO lines on stderr tell when it runs.
+    process.start(kProgram, {QStringLiteral("-v"), QStringLiteral("--simulate=QX30:rate=10"), QStringLiteral("list"), QStringLiteral("--timeout"),
+                             QStringLiteral("600")});
+    ASSERT_TRUE(process.waitForStarted(60000));
+    process.setReadChannel(QProcess::StandardError);
+    QByteArray err;
+    while (!err.contains("running probe") && process.waitForReadyRead(60000))
+        err += process.readAllStandardError();
+    ASSERT_TRUE(err.contains("running probe")) << err.toStdString();
+    ::kill(pid_t(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(process.exitCode(), SIGTERM);
 }
 
 TEST(KvxctlProgramTest, WatchEndsAtItsTimeout)
