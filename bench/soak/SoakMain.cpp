@@ -119,7 +119,7 @@ public:
         // A tenth of the work warms up what a long run keeps (allocator arenas, thread stacks, the
         // log's roll, Qt's caches) before the first figures.
         const int warmArrivals = std::max(1, m_arrivals / 10);
-        const int warmUpdates = std::max(1, m_updates / 10);
+        const int warmUpdates = m_updates == 0 ? 0 : std::max(1, m_updates / 10);
         if (!work(warmArrivals, warmUpdates))
             return false;
         m_warm = measure();
