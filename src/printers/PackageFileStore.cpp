@@ -1,10 +1,10 @@
 #include "printers/PackageFileStore.h"
 
 #include <QHash>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QSet>
-#include <QWaitCondition>
+
+#include <condition_variable>
+#include <mutex>
 
 namespace PackageFileStore {
 
@@ -15,9 +15,11 @@ struct Held {
     QByteArray bytes;
 };
 
+// std::mutex and std::condition_variable rather than Qt's: ThreadSanitizer follows the wait's
+// unlock and relock only through them.
 struct Store {
-    QMutex mutex;
-    QWaitCondition readDone;
+    std::mutex mutex;
+    std::condition_variable readDone;
     QHash<QString, Held> files;  // by path
     QSet<QString> reading;       // paths one reader is reading now
 };
@@ -47,9 +49,8 @@ File read(const QString &path, qint64 limit)
     {
         // Printers that arrive together probe together: one of them reads a file, the others wait
         // for its copy rather than each taking one of their own for a while.
-        QMutexLocker lock(&s.mutex);
-        while (s.reading.contains(path))
-            s.readDone.wait(&s.mutex);
+        std::unique_lock lock(s.mutex);
+        s.readDone.wait(lock, [&] { return !s.reading.contains(path); });
         const PackageFileIdentity now = PackageFileContent::identityOf(path);
         const auto found = s.files.constFind(path);
         if (now.size >= 0 && (limit < 0 || now.size <= limit) && found != s.files.constEnd() && found->identity == now)
@@ -59,9 +60,9 @@ File read(const QString &path, qint64 limit)
 
     const PackageFileContent content(path, limit);
     File file{content.bytes(), content.opened(), content.tooLarge(), content.changedWhileRead()};
-    QMutexLocker lock(&s.mutex);
+    std::lock_guard lock(s.mutex);
     s.reading.remove(path);
-    s.readDone.wakeAll();
+    s.readDone.notify_all();
     // Only a settled file is kept for others: an unsettled one could change unnoticed.
     if (!file.bytes.isEmpty() && content.settled()) {
         // Another reader may have read the same version meanwhile: one copy stays.
@@ -78,14 +79,14 @@ File read(const QString &path, qint64 limit)
 void releaseUnused()
 {
     Store &s = store();
-    QMutexLocker lock(&s.mutex);
+    std::lock_guard lock(s.mutex);
     releaseUnusedLocked(s);
 }
 
 int heldFileCount()
 {
     Store &s = store();
-    QMutexLocker lock(&s.mutex);
+    std::lock_guard lock(s.mutex);
     return int(s.files.size());
 }
 
