@@ -1,6 +1,7 @@
 #include "PrinterActions.h"
 
 #include "AlertSubject.h"
+#include "ResumeUpdateSheet.h"
 
 #include "printers/KVXUpdateOperations.h"
 #include "printers/PXUSBPrinterKVX.h"
@@ -50,9 +51,20 @@ PrinterActions::PrinterActions(QObject *parent, Shortcuts shortcuts) : QObject(p
             }
         };
     };
-    // The confirmation sheet comes first; its second button starts the update.
-    connect(m_updateFirmware, &QAction::triggered, this,
-            onPrinter([this](PXUSBPrinterKVX *printer) { printer->updateFirmware(m_updateFirmware); }));
+    // The confirmation sheet comes first; its second button starts the update. On a printer whose
+    // update was interrupted the command is its resume.
+    connect(m_updateFirmware, &QAction::triggered, this, onPrinter([this](PXUSBPrinterKVX *printer) {
+                if (m_updates) {
+                    if (const std::optional<KVXInterruptedUpdate> interrupted = m_updates->interruptedUpdate(*printer)) {
+                        QString serial = printer->printerSerialNumber();
+                        if ((serial.isEmpty() || serial == QLatin1String("NULL")) && interrupted->entry)
+                            serial = interrupted->entry->printerSerialNumber;
+                        ResumeUpdateSheet::ask(*m_updates, printer, serial, interrupted->text());
+                        return;
+                    }
+                }
+                printer->updateFirmware(m_updateFirmware);
+            }));
     connect(m_resetCounterA, &QAction::triggered, this, onPrinter([](PXUSBPrinterKVX *printer) { printer->resetCounterA(); }));
     connect(m_resetCounterB, &QAction::triggered, this, onPrinter([](PXUSBPrinterKVX *printer) { printer->resetCounterB(); }));
     connect(m_resetCounterM, &QAction::triggered, this, onPrinter([](PXUSBPrinterKVX *printer) { printer->resetCounterM(); }));

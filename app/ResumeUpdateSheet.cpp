@@ -66,32 +66,53 @@ void ResumeUpdateSheet::consider(PXUSBPrinterKVX *printer)
         serial = interrupted->entry->printerSerialNumber;
     else if (serial.isNull())
         return;
+    m_asked.insert(printer->keyUSBdevice());
+    QPointer<ResumeUpdateSheet> guard(this);
+    ask(updates, printer, serial, interrupted->text(), [guard](const QString &key, const QString &error) {
+        if (guard)
+            emit guard->resumeStarted(key, error);
+    });
+}
+
+void ResumeUpdateSheet::ask(KVXUpdateOperations &updates, PXUSBPrinterKVX *printer, const QString &shownSerial,
+                            const QString &interruptedText,
+                            std::function<void(const QString &, const QString &)> done)
+{
+    if (!printer)
+        return;
     const QString key = printer->keyUSBdevice();
-    m_asked.insert(key);
     Alert alert;
-    alert.messageText = messageText(shown(printer->model()), shown(serial));
-    alert.informativeText = interrupted->text() + QStringLiteral(
+    alert.messageText = messageText(shown(printer->model()), shown(shownSerial));
+    alert.informativeText = interruptedText + QStringLiteral(
         ". Resume it now to finish it; until then the printer may not be usable.");
     alert.buttons = {QStringLiteral("Resume Update"), QStringLiteral("Later")};
-    QPointer<ResumeUpdateSheet> guard(this);
-    AlertPresenter::current().beginSheet(alert, [guard, key](const AlertResult &result) {
-        if (!guard || result.returnCode != kAlertFirstButtonReturn)
+    QPointer<KVXUpdateOperations> updatesGuard(&updates);
+    QPointer<PXUSBPrinterKVX> target(printer);
+    AlertPresenter::current().beginSheet(alert, [updatesGuard, target, key, done](const AlertResult &result) {
+        if (!updatesGuard || result.returnCode != kAlertFirstButtonReturn)
             return;
-        std::shared_ptr<PXUSBPrinterKVX> target;
-        for (const auto &listed : guard->m_registry.printers())
-            if (listed->keyUSBdevice() == key)
-                target = listed;
-        QString error;
-        if (!target)
-            error = QStringLiteral("The printer is no longer attached.");
-        else
-            guard->m_registry.updateOperations().resume(target, &error);
+        const QString error = target ? resume(*updatesGuard, target.data())
+                                     : QStringLiteral("The printer is no longer attached.");
         if (!error.isEmpty()) {
             Alert problem;
             problem.messageText = QStringLiteral("The update could not be resumed.");
             problem.informativeText = error;
             AlertPresenter::current().beginSheet(problem, {});
         }
-        emit guard->resumeStarted(key, error);
+        if (done)
+            done(key, error);
     });
+}
+
+QString ResumeUpdateSheet::resume(KVXUpdateOperations &updates, PXUSBPrinterKVX *printer)
+{
+    const auto shared = std::static_pointer_cast<PXUSBPrinterKVX>(printer->shared_from_this());
+    const KVXResumeOutcome outcome = updates.resume(shared);
+    if (outcome.needsConfirmation) {
+        // The printer runs its old firmware: nothing of the update reached it, and it starts again
+        // from its beginning once confirmed like any update.
+        printer->updateFirmware();
+        return QString();
+    }
+    return outcome.error;
 }

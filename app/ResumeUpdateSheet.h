@@ -4,7 +4,11 @@
 // journal entry from an earlier run, or it reports its firmware update mode and this build has a
 // package for its model), a sheet names the printer and how far its update got, with "Resume Update"
 // (the default) and "Later". Each printer is asked about once per run; "Later" leaves it alone, and
-// kvxctl update-firmware --resume or the next start can finish it.
+// kvxctl update-firmware --resume, Update Firmware… on that printer, or the next start can finish it.
+//
+// Resuming does what the printer's facts and its journal entry say (KVXUpdateOperations::resume): a
+// refusal is explained, and a printer that never left its old firmware gets the whole update again,
+// after the same confirmation as any update.
 //
 // Main thread only.
 
@@ -12,6 +16,8 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+
+#include <functional>
 
 class KVXUpdateOperations;
 class PXPrinters;
@@ -27,6 +33,15 @@ public:
     void consider(PXUSBPrinterKVX *printer);
 
     static QString messageText(const QString &model, const QString &serial);
+
+    // Asks about the printer's interrupted update now (Update Firmware… on it) and does what the
+    // answer says; done (when set) is called with the printer's key and the error, if any, once a resume
+    // was tried.
+    static void ask(KVXUpdateOperations &updates, PXUSBPrinterKVX *printer, const QString &shownSerial,
+                    const QString &interruptedText,
+                    std::function<void(const QString &keyUSBdevice, const QString &error)> done = {});
+    // Resumes the printer's update: the error (for people) when it could not begin.
+    static QString resume(KVXUpdateOperations &updates, PXUSBPrinterKVX *printer);
 
 signals:
     // The user chose "Resume Update" and the update began (or could not: error set).

@@ -71,9 +71,18 @@ UpdateProgressView::UpdateProgressView(KVXUpdateOperation *operation, std::funct
     m_closeButton = new QPushButton(tr("Close"), this);
     m_closeButton->setVisible(false);
     connect(m_closeButton, &QPushButton::clicked, this, &UpdateProgressView::closeRequested);
+    // While the update waits before anything was sent, it can be stopped without changing the printer;
+    // afterwards the button stays, disabled, and says why it cannot.
+    m_cancelButton = new QPushButton(tr("Cancel"), this);
+    m_cancelButton->setObjectName(QStringLiteral("updateCancel"));
+    connect(m_cancelButton, &QPushButton::clicked, this, [this] {
+        if (m_operation && !m_operation->cancel())
+            refreshCancel();
+    });
     auto *header = new QHBoxLayout;
     header->addWidget(m_title, 1);
     header->addWidget(m_elapsed);
+    header->addWidget(m_cancelButton);
     header->addWidget(m_closeButton);
 
     m_advice = new QLabel(tr("Keep the printer connected and switched on until the update has finished. "
@@ -139,6 +148,7 @@ UpdateProgressView::UpdateProgressView(KVXUpdateOperation *operation, std::funct
     refreshStages();
     refreshTransfer();
     refreshElapsed();
+    refreshCancel();
 }
 
 QString UpdateProgressView::titleText() const
@@ -208,8 +218,18 @@ void UpdateProgressView::showProgress(const KVXUpdateProgress &progress)
     refreshStages();
     refreshTransfer();
     refreshElapsed();
+    refreshCancel();
     if (newStage)
         emit shownStageChanged(progress.stage);
+}
+
+void UpdateProgressView::refreshCancel()
+{
+    const bool cancellable = !m_ended && m_started && m_shown.cancellable;
+    m_cancelButton->setVisible(!m_ended);
+    m_cancelButton->setEnabled(cancellable);
+    m_cancelButton->setToolTip(cancellable ? tr("Stop the update. Nothing has been sent to the printer yet.")
+                                           : KVXUpdateOperation::cancelRefusal());
 }
 
 void UpdateProgressView::showEnd(bool succeeded)
@@ -233,6 +253,7 @@ void UpdateProgressView::showEnd(bool succeeded)
     m_tick->stop();
     m_advice->setVisible(false);
     m_closeButton->setVisible(true);
+    refreshCancel();
     refreshStages();
     refreshTransfer();
     refreshElapsed();

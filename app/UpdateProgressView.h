@@ -4,7 +4,8 @@
 // restarts of the printer (the view follows the update operation, which outlives the printer
 // objects): the update's named stages in the three stages the user knows, each done, current or to
 // come; a progress bar for the bytes of the image and the color tables; the time since the update
-// began; and what the update did or found last. A "Close" button appears once it has ended.
+// began; and what the update did or found last. "Cancel" stops it while nothing has been sent to the
+// printer (later it is disabled and says why); a "Close" button appears once it has ended.
 //
 // Driven only by the operation's signals. While the update runs, a one-second tick moves the elapsed
 // time on; it stops when the update ends, so an idle window has no timer.
@@ -55,6 +56,8 @@ public:
     QString messageText() const;
     QProgressBar *transferBar() const { return m_transferBar; }
     QPushButton *closeButton() const { return m_closeButton; }
+    // Stops the update while it has sent nothing; disabled (with the reason as its tooltip) after.
+    QPushButton *cancelButton() const { return m_cancelButton; }
     bool isTicking() const;
 
     // "1:05", "1:02:03".
@@ -71,6 +74,7 @@ private:
     void refreshStages();
     void refreshTransfer();
     void refreshElapsed();
+    void refreshCancel();
 
     QPointer<KVXUpdateOperation> m_operation;
     const QString m_key;
@@ -91,5 +95,6 @@ private:
     QProgressBar *m_transferBar = nullptr;
     QLabel *m_message = nullptr;
     QPushButton *m_closeButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
     QTimer *m_tick = nullptr;
 };

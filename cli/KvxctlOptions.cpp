@@ -24,6 +24,8 @@ QString kvxctlUsage()
         "  --timeout SECONDS    bound on waiting (default 30; update-firmware 900)\n"
         "  --yes                confirm the firmware update\n"
         "  --resume             update-firmware: continue an interrupted update (journal or update mode)\n"
+        "  --if-needed          update-firmware: do nothing when the printer already has the package's\n"
+        "                       firmware and color tables\n"
         "  --textfile DIR       watch: keep DIR/kvx_printers.prom current for node_exporter\n"
         "  -v, -vv, --verbose   stderr shows INFO lines (-v) or the whole log (-vv); without it,\n"
         "                       only warnings and errors\n"
@@ -91,6 +93,8 @@ std::optional<KvxctlOptions> parseKvxctlOptions(const QStringList &arguments, QS
             options.yes = true;
         } else if (name == QLatin1String("--resume") && !value) {
             options.resume = true;
+        } else if (name == QLatin1String("--if-needed") && !value) {
+            options.ifNeeded = true;
         } else if ((name == QLatin1String("-v") || name == QLatin1String("--verbose")) && !value) {
             options.verbosity = std::min(options.verbosity + 1, 2);
         } else if (name == QLatin1String("-vv") && !value) {
@@ -110,5 +114,10 @@ std::optional<KvxctlOptions> parseKvxctlOptions(const QStringList &arguments, QS
     }
     if (!options.textfileDirectory.isEmpty() && !options.help && options.command != QLatin1String("watch"))
         return fail(QStringLiteral("--textfile is only for watch"));
+    if ((options.ifNeeded || options.resume) && !options.help && options.command != QLatin1String("update-firmware"))
+        return fail(QString::fromLatin1(options.ifNeeded ? "--if-needed" : "--resume")
+                    + QStringLiteral(" is only for update-firmware"));
+    if (options.ifNeeded && options.resume)
+        return fail(QStringLiteral("--if-needed and --resume cannot be combined: a resume always finishes what was begun"));
     return options;
 }

@@ -16,6 +16,7 @@ struct KvxctlOptions : RunOptions {
     std::optional<double> timeoutSeconds;  // --timeout SECONDS
     bool yes = false;              // --yes
     bool resume = false;           // --resume (update-firmware)
+    bool ifNeeded = false;         // --if-needed (update-firmware)
     bool help = false;             // --help, -h
     QString textfileDirectory;     // --textfile DIR (watch)
     int verbosity = 0;             // -v 1 (INFO on stderr), -vv 2 (everything); --verbose counts as -v

@@ -1,8 +1,10 @@
 // kvxctl update-firmware: the window's firmware update for one printer (--printer), confirmed with
 // --yes or at the terminal, followed through both restarts by its update operation, with the stage,
 // the bytes of the transfers and the elapsed time shown as it goes, and the result's texts printed at
-// the end. --resume continues an interrupted update. The first SIGINT/SIGTERM during the update only
-// warns; a second one stops, leaving the journal for a later --resume.
+// the end (one JSON object with --json). --resume continues an interrupted update; --if-needed does
+// nothing for a printer that already has the package's firmware and color tables. The first
+// SIGINT/SIGTERM stops an update that has sent nothing yet; once the printer has been told to update it
+// only warns, and a second one stops, leaving the journal for a later --resume.
 
 #include "KvxctlCommands.h"
 #include "KvxctlSession.h"
@@ -19,6 +21,8 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QTextStream>
@@ -91,6 +95,45 @@ QString progressLine(const KVXUpdateProgress &progress)
     return line;
 }
 
+// What the command prints at its end: the result's texts, or with --json one object.
+struct CommandResult {
+    QString outcome;  // "updated", "up-to-date", "failed", "cancelled", "stopped"
+    QString firmwareVersion;
+    QString previousFirmwareVersion;
+    QString packageVersion;
+    QString message;
+};
+
+void printJsonResult(const KvxctlContext &context, const QString &key, const CommandResult &result,
+                     const QString &warning = QString())
+{
+    QJsonObject object;
+    object.insert(QStringLiteral("keyUSBdevice"), key);
+    object.insert(QStringLiteral("result"), result.outcome);
+    const auto orNullValue = [](const QString &text) { return text.isNull() ? QJsonValue() : QJsonValue(text); };
+    object.insert(QStringLiteral("previousFirmwareVersion"), orNullValue(result.previousFirmwareVersion));
+    object.insert(QStringLiteral("firmwareVersion"), orNullValue(result.firmwareVersion));
+    object.insert(QStringLiteral("packageVersion"), orNullValue(result.packageVersion));
+    object.insert(QStringLiteral("message"), orNullValue(result.message));
+    object.insert(QStringLiteral("warning"), orNullValue(warning));
+    context.out(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) + QLatin1Char('\n'));
+}
+
+// --if-needed: the printer reports the package's firmware and color-table versions already.
+bool isAlreadyUpToDate(PXUSBPrinterKVX &printer, QString *packageVersion)
+{
+    const std::optional<KVXFirmwareUpdate::Package> package = printer.updatePackage();
+    if (!package)
+        return false;
+    UpdateFacts facts;
+    printer.readUpdateFacts(facts);
+    facts.packageUsable = true;
+    facts.packageVersion = package->firmwareVersion;
+    facts.packageTableVersion = package->tableVersion;
+    *packageVersion = package->firmwareVersion;
+    return UpdateStateMachine::isUpToDate(facts);
+}
+
 }  // namespace
 
 int runUpdateFirmwareCommand(const KvxctlContext &context)
@@ -124,8 +167,29 @@ int runUpdateFirmwareCommand(const KvxctlContext &context)
                       + (context.options.printer.isEmpty() ? QStringLiteral("(none attached)") : context.options.printer));
         return KvxctlExitNoSuchPrinter;
     }
+    const QString key = printer->keyUSBdevice();
     KVXUpdateOperations &updates = session->registry().updateOperations();
     const std::optional<KVXInterruptedUpdate> interrupted = updates.interruptedUpdate(*printer);
+
+    // Asks the warning's question unless --yes gave the answer; begins the confirmed update.
+    const auto confirmAndBegin = [&]() -> std::shared_ptr<KVXUpdateOperation> {
+        if (!context.options.yes) {
+            printer->verifyFirmwareArchive();
+            const QString version = orNull(printer->newFirmwareVersion());
+            if (!askAtTerminal(context, KVXFirmwareUpdate::kWarningMessage + QLatin1Char('\n')
+                                            + KVXFirmwareUpdate::kWarningInformative
+                                            + QStringLiteral("\nUpdate the firmware to ") + version + QLatin1Char('?'))) {
+                context.error(QStringLiteral("update cancelled; nothing was sent"));
+                return nullptr;
+            }
+        }
+        // The presenter answers the warning sheet at once: the update has begun when this returns.
+        printer->updateFirmware();
+        std::shared_ptr<KVXUpdateOperation> begun = updates.operationFor(*printer);
+        if (!begun || begun->origin() != KVXUpdateOperation::Origin::Confirmed)
+            context.error(QStringLiteral("the firmware update could not start; nothing was sent"));
+        return begun;
+    };
 
     std::shared_ptr<KVXUpdateOperation> operation;
     if (context.options.resume) {
@@ -135,10 +199,17 @@ int runUpdateFirmwareCommand(const KvxctlContext &context)
             context.error(QStringLiteral("update not resumed; nothing was sent"));
             return KvxctlExitFailed;
         }
-        operation = updates.resume(printer, &error);
-        if (!operation) {
-            context.error(error);
+        const KVXResumeOutcome resumed = updates.resume(printer);
+        if (resumed.needsConfirmation) {
+            // Nothing of the update reached the printer's firmware: it is a whole new update.
+            context.error(QStringLiteral("the printer runs its old firmware ") + visibleText(orNull(printer->firmwareVersion()))
+                          + QStringLiteral(": the update starts again from stage 1"));
+            operation = confirmAndBegin();
+        } else if (!resumed.operation) {
+            context.error(resumed.error);
             return KvxctlExitFailed;
+        } else {
+            operation = resumed.operation;
         }
     } else {
         if (interrupted) {
@@ -147,31 +218,35 @@ int runUpdateFirmwareCommand(const KvxctlContext &context)
                                                                "finish it; nothing was sent"));
             return KvxctlExitFailed;
         }
-        if (!context.options.yes) {
-            printer->verifyFirmwareArchive();
-            const QString version = orNull(printer->newFirmwareVersion());
-            if (!askAtTerminal(context, KVXFirmwareUpdate::kWarningMessage + QLatin1Char('\n')
-                                            + KVXFirmwareUpdate::kWarningInformative
-                                            + QStringLiteral("\nUpdate the firmware to ") + version + QLatin1Char('?'))) {
-                context.error(QStringLiteral("update cancelled; nothing was sent"));
-                return KvxctlExitFailed;
-            }
+        QString packageVersion;
+        if (context.options.ifNeeded && isAlreadyUpToDate(*printer, &packageVersion)) {
+            CommandResult result;
+            result.outcome = QStringLiteral("up-to-date");
+            result.firmwareVersion = printer->firmwareVersion();
+            result.packageVersion = packageVersion;
+            result.message = QStringLiteral("already up to date");
+            if (context.options.json)
+                printJsonResult(context, key, result);
+            else
+                context.out(visibleText(printer->descriptionUTF8()) + QStringLiteral(" is already up to date (firmware ")
+                            + visibleText(result.firmwareVersion) + QStringLiteral(", color tables ")
+                            + visibleText(orNull(printer->colorTableVersion())) + QStringLiteral("); nothing was sent\n"));
+            return KvxctlExitOk;
         }
-        // The presenter answers the warning sheet at once: the update has begun when this returns.
-        printer->updateFirmware();
-        operation = updates.operationFor(*printer);
-        if (!operation) {
-            context.error(QStringLiteral("the firmware update could not start; nothing was sent"));
-            return KvxctlExitFailed;
-        }
+        operation = confirmAndBegin();
     }
+    if (!operation)
+        return KvxctlExitFailed;
     printer.reset();  // the object goes at the first restart; the operation follows the next one
 
-    // Stopping mid-update can leave the printer unusable: the first signal only says so.
-    bool stopAsked = false;
+    // Stopping mid-update can leave the printer unusable: before anything is sent the first signal stops
+    // it; afterwards it only says so, and a second one leaves the update for a resume.
+    bool warned = false;
     TerminationSignals termination([&](int) {
-        if (!stopAsked) {
-            stopAsked = true;
+        if (operation->cancel())
+            return;
+        if (!warned) {
+            warned = true;
             context.error(QStringLiteral("the firmware update goes on: stopping now can leave the printer unusable "
                                          "until the update is finished. Send the signal again (Ctrl-C) to stop "
                                          "anyway; kvxctl update-firmware --resume finishes it later."));
@@ -180,13 +255,14 @@ int runUpdateFirmwareCommand(const KvxctlContext &context)
         updates.abandonAll();
     });
 
-    // The stage as the operation reports it, one line per stage (updated in place at a terminal).
+    // The stage as the operation reports it, one line per stage (updated in place at a terminal); with
+    // --json only the result, as one object.
     const bool live = isatty(STDOUT_FILENO) != 0 && !context.options.json;
     QObject follower;
     KVXUpdateStage shownStage = KVXUpdateStage::Succeeded;
     bool shownAny = false;
     auto show = [&](const KVXUpdateProgress &progress) {
-        if (progress.stage == KVXUpdateStage::Succeeded || progress.stage == KVXUpdateStage::Failed)
+        if (context.options.json || progress.stage == KVXUpdateStage::Succeeded || progress.stage == KVXUpdateStage::Failed)
             return;
         if (live)
             context.out(QStringLiteral("\r\033[K") + progressLine(progress));
@@ -206,26 +282,49 @@ int runUpdateFirmwareCommand(const KvxctlContext &context)
     bool flushed = false;
     MainQueue::async([&flushed] { flushed = true; });
     waitForCondition([&] { return flushed; }, QDeadlineTimer(5000));
-    if (live)
+    if (live && shownAny)
         context.out(QStringLiteral("\n"));
-    if (!ended) {
-        context.error(QStringLiteral("the firmware update did not end within the time allowed; it was left at stage %1 "
-                                     "of 3 (%2) and can be finished with update-firmware --resume")
-                          .arg(operation->progress().step)
-                          .arg(KVXUpdateOperation::stageName(operation->stage())));
+
+    CommandResult result;
+    result.previousFirmwareVersion = operation->previousFirmwareVersion();
+    if (const std::shared_ptr<PXUSBPrinterKVX> now = session->selectPrinter(key))
+        result.firmwareVersion = now->firmwareVersion();
+    result.packageVersion = updates.journalIdentity(key).packageVersion;
+    if (!ended || operation->wasAbandoned()) {
+        const QString where = QStringLiteral("%1 of 3 (%2)").arg(operation->progress().step).arg(
+            KVXUpdateOperation::stageName(operation->stage()));
+        result.outcome = QStringLiteral("stopped");
+        result.message = !ended
+            ? QStringLiteral("the firmware update did not end within the time allowed; it was left at stage ") + where
+                + QStringLiteral(" and can be finished with update-firmware --resume")
+            : QStringLiteral("stopped; the update was left at stage ") + where
+                + QStringLiteral(". Run kvxctl update-firmware --resume --yes to finish it.");
+        if (!ended)
+            operation->abandon();
+        context.error(result.message);
+        if (context.options.json)
+            printJsonResult(context, key, result);
         return KvxctlExitFailed;
     }
-    if (operation->wasAbandoned()) {
-        context.error(QStringLiteral("stopped; the update was left at stage %1 of 3 (%2). Run kvxctl update-firmware "
-                                     "--resume --yes to finish it.")
-                          .arg(operation->progress().step)
-                          .arg(KVXUpdateOperation::stageName(operation->stage())));
+    if (operation->wasCancelled()) {
+        result.outcome = QStringLiteral("cancelled");
+        result.message = QStringLiteral("cancelled; nothing was sent");
+        context.error(result.message);
+        if (context.options.json)
+            printJsonResult(context, key, result);
         return KvxctlExitFailed;
     }
-    if (!operation->resultMessage().isEmpty())
+    result.outcome = operation->succeeded() ? QStringLiteral("updated") : QStringLiteral("failed");
+    result.message = operation->succeeded() ? operation->resultInformative() : operation->failureReason();
+    if (context.options.json) {
+        printJsonResult(context, key, result, operation->warning());
+    } else if (!operation->resultMessage().isEmpty()) {
         // The result names versions the printer reported: shown inert.
         context.out(visibleLines(operation->resultMessage()) + QLatin1Char('\n')
                     + visibleText(operation->resultInformative()) + QLatin1Char('\n'));
+    }
+    if (!operation->warning().isEmpty())
+        context.error(QStringLiteral("warning: ") + visibleText(operation->warning()));
     if (!operation->succeeded())
         context.error(QStringLiteral("the firmware update failed while ") + visibleText(operation->failureReason()));
     return operation->succeeded() ? KvxctlExitOk : KvxctlExitFailed;

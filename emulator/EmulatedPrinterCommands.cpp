@@ -247,7 +247,7 @@ QByteArray EmulatedPrinter::replyBody(const QString &commandText) const
     else if (commandText == QLatin1String("INFO  MQTY"))
         body = eightDigits(m_mediaRemaining);
     else if (commandText == QLatin1String("TBL_RDVersion"))
-        body = m_colorTableVersion;
+        body = m_setup.colorTableAnswer.value_or(m_colorTableVersion);
     else if (commandText == QLatin1String("MNT_RDCTRLD_CHKSUM"))
         body = m_colorTableChecksum;
     else if (commandText == QLatin1String("MNT_RDCOUNTER_LIFE"))

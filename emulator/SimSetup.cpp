@@ -32,7 +32,7 @@ const QStringList &knownKeys()
         QStringLiteral("iserial"),  QStringLiteral("usbserial"), QStringLiteral("deviceid"),
         QStringLiteral("location"), QStringLiteral("busy"),      QStringLiteral("subclass"),
         QStringLiteral("restart_ms"), QStringLiteral("mode"),     QStringLiteral("rate"),
-        QStringLiteral("flash_ms"), QStringLiteral("timing")};
+        QStringLiteral("flash_ms"), QStringLiteral("timing"),    QStringLiteral("ctanswer")};
     return keys;
 }
 
@@ -114,6 +114,13 @@ QString applyKey(EmulatedPrinterSetup &setup, const QString &key, const QString 
         return text(&setup.colorTableVersion, true);
     if (key == QLatin1String("ctsum"))
         return text(&setup.colorTableChecksum, true);
+    if (key == QLatin1String("ctanswer")) {
+        QString answer;
+        const QString problem = text(&answer, true);
+        if (problem.isEmpty())
+            setup.colorTableAnswer = answer;
+        return problem;
+    }
     if (key == QLatin1String("lifetime")) {
         const auto number = parseDecimal(value, kMaxCounter);
         if (!number)

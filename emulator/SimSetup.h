@@ -6,7 +6,8 @@
 //   JSON:   an array of objects with "model" and the same keys      e.g. [{"model":"QX30","serial":"A:1"}]
 // MODEL is QX10, QX20, QX-TM1, QX30 or OTHER (a printer-class device of another vendor).
 // Keys: status, fw, serial, lifetime, ctver, ctsum, iserial (0/1), usbserial, deviceid (text, or "none"
-// for a GET_DEVICE_ID that stalls), location (hex), busy (0/1), subclass, restart_ms.
+// for a GET_DEVICE_ID that stalls), location (hex), busy (0/1), subclass, restart_ms, ctanswer (what
+// TBL_RDVersion answers whatever tables were written: a printer that words its table version its own way).
 // Firmware-update mode and timing:
 //   mode=update     the printer starts in firmware-update mode (STATUS answers "FU00001") as after an
 //                   update that was interrupted before a good image was programmed; it takes only
@@ -40,6 +41,7 @@ struct EmulatedPrinterSetup {
     QString serialNumber;                // reply to INFO  SERIAL_NUMBER
     uint32_t lifetimeCounter = 0;        // reply to MNT_RDCOUNTER_LIFE as "CL%08u"
     QString colorTableVersion;           // reply to TBL_RDVersion until tables are written
+    std::optional<QString> colorTableAnswer;  // reply to TBL_RDVersion always, when set (ctanswer)
     QString colorTableChecksum;          // reply to MNT_RDCTRLD_CHKSUM until tables are written
     bool usbISerial = false;             // the printer's USB iSerial setting at power-on
     QString usbSerial;                   // USB serial-number string, presented only while the setting is on

@@ -18,5 +18,3 @@ inline const QString MOBREL_KVX_USB_ISerialisSet = QStringLiteral("MOBREL_KVX_US
 // The three file names of the printer's firmware set (a QStringList); each name is also a key whose
 // value is that file's bytes (QByteArray).
 inline const QString cFirmwareFilenames = QStringLiteral("firmwareFilenames");
-// Update progress across the printer's restarts (an int: 1, 2).
-inline const QString kDeviceFirmwareStatusKey = QStringLiteral("deviceFirmwareStatus");

@@ -1,5 +1,6 @@
 #include "printers/KVXUpdateJournal.h"
 
+#include "base/FileReplacement.h"
 #include "diagnostics/LogLine.h"
 
 #include <QDir>
@@ -7,18 +8,134 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QMutexLocker>
-#include <QSaveFile>
-#include <QStandardPaths>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
 constexpr int kJournalFormat = 1;
 // A journal holds a few small entries; anything far larger is not ours.
 constexpr qint64 kMaxJournalBytes = 1024 * 1024;
+// Another process holds the lock only while it reads and rewrites a small file; one that holds it
+// far longer is stuck, and the write is given up rather than wait on it without end.
+constexpr auto kLockBound = std::chrono::seconds(5);
+constexpr auto kLockRetry = std::chrono::milliseconds(5);
 
 const QString kPrinters = QStringLiteral("printers");
 
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The whole content of a regular file, read without following a link and without a call that could
+// block (a FIFO at its place would block an ordinary open until someone writes to it). nullopt with
+// *problem set when the path holds something else or cannot be read; an empty array when it does not
+// exist.
+std::optional<QByteArray> readRegularFile(const QString &path, QString *problem)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return QByteArray();
+        *problem = errno == ELOOP ? QStringLiteral("it is a symbolic link, not a file")
+                                  : QStringLiteral("it cannot be read (") + systemError(errno) + QLatin1Char(')');
+        return std::nullopt;
+    }
+    struct stat status = {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        *problem = QStringLiteral("it is not a regular file");
+        return std::nullopt;
+    }
+    if (status.st_size > kMaxJournalBytes) {
+        ::close(fd);
+        *problem = QStringLiteral("it is too large");
+        return std::nullopt;
+    }
+    QByteArray content;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            *problem = QStringLiteral("it cannot be read (") + systemError(errno) + QLatin1Char(')');
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (got == 0)
+            break;
+        content.append(buffer, got);
+        if (content.size() > kMaxJournalBytes) {
+            *problem = QStringLiteral("it is too large");
+            ::close(fd);
+            return std::nullopt;
+        }
+    }
+    ::close(fd);
+    return content;
+}
+
 }  // namespace
+
+// The advisory lock that keeps the journal's read-change-write whole between processes. flock on a
+// file of its own: it is let go when the process ends, however it ends.
+class KVXUpdateJournal::ProcessLock {
+public:
+    explicit ProcessLock(const QString &path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
+        if (m_fd < 0) {
+            m_problem = QStringLiteral("its lock file ") + path + QStringLiteral(" cannot be opened (")
+                + systemError(errno) + QLatin1Char(')');
+            return;
+        }
+        struct stat status = {};
+        if (::fstat(m_fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+            m_problem = QStringLiteral("its lock file ") + path + QStringLiteral(" is not a regular file");
+            release();
+            return;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + kLockBound;
+        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > deadline) {
+                m_problem = errno == EWOULDBLOCK ? QStringLiteral("another process has held its lock for too long")
+                                                 : QStringLiteral("its lock cannot be taken (") + systemError(errno)
+                                                       + QLatin1Char(')');
+                release();
+                return;
+            }
+            std::this_thread::sleep_for(kLockRetry);
+        }
+    }
+    ~ProcessLock() { release(); }
+    ProcessLock(const ProcessLock &) = delete;
+    ProcessLock &operator=(const ProcessLock &) = delete;
+
+    bool held() const { return m_fd >= 0; }
+    QString problem() const { return m_problem; }
+
+private:
+    void release()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);  // lets the lock go
+        m_fd = -1;
+    }
+
+    int m_fd = -1;
+    QString m_problem;
+};
 
 // ---- entries ----
 
@@ -31,6 +148,7 @@ QJsonObject KVXUpdateJournalEntry::toJson() const
     object.insert(QStringLiteral("stage"), stage);
     object.insert(QStringLiteral("step"), step);
     object.insert(QStringLiteral("packageVersion"), packageVersion);
+    object.insert(QStringLiteral("packageDigest"), packageDigest);
     object.insert(QStringLiteral("previousFirmwareVersion"), previousFirmwareVersion);
     object.insert(QStringLiteral("startTime"), startTime.toUTC().toString(Qt::ISODateWithMs));
     object.insert(QStringLiteral("lastMessage"), lastMessage);
@@ -51,6 +169,7 @@ std::optional<KVXUpdateJournalEntry> KVXUpdateJournalEntry::fromJson(const QStri
     entry.stage = stage.toString();
     entry.step = std::clamp(step.toInt(), 1, 3);
     entry.packageVersion = object.value(QStringLiteral("packageVersion")).toString();
+    entry.packageDigest = object.value(QStringLiteral("packageDigest")).toString();
     entry.previousFirmwareVersion = object.value(QStringLiteral("previousFirmwareVersion")).toString();
     entry.startTime = QDateTime::fromString(object.value(QStringLiteral("startTime")).toString(), Qt::ISODateWithMs);
     entry.lastMessage = object.value(QStringLiteral("lastMessage")).toString();
@@ -93,9 +212,21 @@ std::optional<KVXUpdateJournalEntry> KVXUpdateJournal::entryForKey(const QString
     return KVXUpdateJournalEntry::fromJson(keyUSBdevice, printers.value(keyUSBdevice).toObject());
 }
 
+QString KVXUpdateJournal::lockPath() const
+{
+    return m_path + QStringLiteral(".lock");
+}
+
 bool KVXUpdateJournal::write(const KVXUpdateJournalEntry &entry)
 {
     QMutexLocker lock(&m_mutex);
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    const ProcessLock processLock(lockPath());
+    if (!processLock.held()) {
+        logLine(LogLevel::Warn, QStringLiteral("could not write the update journal ") + m_path + QStringLiteral(": ")
+                                    + processLock.problem());
+        return false;
+    }
     QJsonObject printers = loadLocked();
     printers.insert(entry.keyUSBdevice, entry.toJson());
     return saveLocked(printers);
@@ -104,35 +235,53 @@ bool KVXUpdateJournal::write(const KVXUpdateJournalEntry &entry)
 bool KVXUpdateJournal::remove(const QString &keyUSBdevice)
 {
     QMutexLocker lock(&m_mutex);
+    if (!QFileInfo::exists(QFileInfo(m_path).absolutePath()))
+        return true;
+    const ProcessLock processLock(lockPath());
+    if (!processLock.held()) {
+        logLine(LogLevel::Warn, QStringLiteral("could not change the update journal ") + m_path + QStringLiteral(": ")
+                                    + processLock.problem());
+        return false;
+    }
     QJsonObject printers = loadLocked();
     if (!printers.contains(keyUSBdevice))
         return true;
     printers.remove(keyUSBdevice);
-    if (printers.isEmpty()) {
-        if (QFile::remove(m_path) || !QFileInfo::exists(m_path))
-            return true;
-        logLine(LogLevel::Warn, QStringLiteral("could not remove the update journal ") + m_path);
+    return saveLocked(printers);
+}
+
+bool KVXUpdateJournal::checkWritable(QString *reason) const
+{
+    QMutexLocker lock(&m_mutex);
+    const QString directory = QFileInfo(m_path).absolutePath();
+    if (!QDir().mkpath(directory)) {
+        *reason = QStringLiteral("the directory ") + directory + QStringLiteral(" cannot be created");
         return false;
     }
-    return saveLocked(printers);
+    const ProcessLock processLock(lockPath());
+    if (!processLock.held()) {
+        *reason = QStringLiteral("the update journal ") + m_path + QStringLiteral(" cannot be written: ")
+            + processLock.problem();
+        return false;
+    }
+    // Whatever is at the journal's place is read (or set aside) and written back as it was.
+    if (!saveLocked(loadLocked(), reason))
+        return false;
+    return true;
 }
 
 QJsonObject KVXUpdateJournal::loadLocked() const
 {
-    QFile file(m_path);
-    if (!file.exists())
-        return {};
-    if (file.size() > kMaxJournalBytes) {
-        setAsideLocked(QStringLiteral("it is too large"));
-        return {};
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        setAsideLocked(QStringLiteral("it cannot be read (") + file.errorString() + QLatin1Char(')'));
+    QString problem;
+    const std::optional<QByteArray> content = readRegularFile(m_path, &problem);
+    if (!content) {
+        setAsideLocked(problem);
         return {};
     }
+    if (content->isEmpty() && !QFileInfo(m_path).isFile())
+        return {};
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.read(kMaxJournalBytes), &error);
-    file.close();
+    const QJsonDocument document = QJsonDocument::fromJson(*content, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()
         || !document.object().value(kPrinters).isObject()) {
         setAsideLocked(error.error != QJsonParseError::NoError ? QStringLiteral("it is not valid JSON (")
@@ -143,17 +292,29 @@ QJsonObject KVXUpdateJournal::loadLocked() const
     return document.object().value(kPrinters).toObject();
 }
 
-bool KVXUpdateJournal::saveLocked(const QJsonObject &printers) const
+bool KVXUpdateJournal::saveLocked(const QJsonObject &printers, QString *error) const
 {
     QDir().mkpath(QFileInfo(m_path).absolutePath());
+    if (printers.isEmpty()) {
+        // No entry, no file: nothing is left for a later start to offer.
+        if (::unlink(QFile::encodeName(m_path).constData()) == 0 || errno == ENOENT)
+            return true;
+        const QString problem = QStringLiteral("could not remove the update journal ") + m_path + QStringLiteral(": ")
+            + systemError(errno);
+        logLine(LogLevel::Warn, problem);
+        if (error)
+            *error = problem;
+        return false;
+    }
     QJsonObject root;
     root.insert(QStringLiteral("format"), kJournalFormat);
     root.insert(kPrinters, printers);
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) < 0
-        || !file.commit()) {
-        logLine(LogLevel::Warn, QStringLiteral("could not write the update journal ") + m_path + QStringLiteral(": ")
-                                    + file.errorString());
+    QString problem;
+    // Only the user reads the journal: it names the printers and their serial numbers.
+    if (!replaceFileContents(m_path, QJsonDocument(root).toJson(QJsonDocument::Indented), &problem, 0600)) {
+        logLine(LogLevel::Warn, QStringLiteral("could not write the update journal: ") + problem);
+        if (error)
+            *error = problem;
         return false;
     }
     return true;
@@ -164,7 +325,8 @@ void KVXUpdateJournal::setAsideLocked(const QString &reason) const
     // Kept for whoever wants to look at it; the journal starts afresh beside it.
     const QString aside = m_path + QStringLiteral(".unreadable-")
         + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz"));
-    const bool moved = QFile::rename(m_path, aside);
+    // rename(2) moves whatever is there, a link or a FIFO included, without opening or following it.
+    const bool moved = ::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(aside).constData()) == 0;
     logLine(LogLevel::Warn, QStringLiteral("the update journal ") + m_path + QStringLiteral(" was set aside because ")
                                 + reason + (moved ? QStringLiteral("; it is kept as ") + aside
                                                   : QStringLiteral("; it could not be moved and is left as it is")));

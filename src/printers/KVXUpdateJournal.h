@@ -6,10 +6,15 @@
 // (model, printer serial number, USB location), how far its update got, which package it was
 // getting, the firmware it had, when the update began and the last thing that happened.
 //
-// The file lives in $XDG_STATE_HOME/kvx-printer-utility/ (default ~/.local/state/...). Every write
-// replaces it atomically (QSaveFile), changing only the one printer's entry. A file that cannot be
-// read or parsed is set aside under another name with one WARN line and the journal starts afresh;
-// the entries of other printers in a readable file are never dropped.
+// The file lives in $XDG_STATE_HOME/kvx-printer-utility/ (default ~/.local/state/...). Several
+// processes may update printers at once (two kvxctl, the window beside them): every read-change-write
+// holds an advisory lock on "update-journal.json.lock" beside it, so no process writes back an entry
+// list that another has changed meanwhile. Every write replaces the file as one step
+// (replaceFileContents), changing only the one printer's entry and never writing through a link. Only
+// a regular file is read, and never with a call that could block: anything else at its place (a
+// FIFO, a link, a directory), and a file that cannot be read or parsed, is set aside under another
+// name with one WARN line and the journal starts afresh; the entries of other printers in a readable
+// file are never dropped.
 //
 // Thread-safe: every access takes the journal's own lock; it calls nothing out but the log.
 
@@ -29,6 +34,7 @@ struct KVXUpdateJournalEntry {
     QString stage;                    // the stage's journal name (KVXUpdateOperation::stageJournalName)
     int step = 1;                     // the update's stage n of 3
     QString packageVersion;           // the version text of the package being written
+    QString packageDigest;            // SHA-256 of what the package sends (empty in entries of older versions)
     QString previousFirmwareVersion;  // what the printer ran before the update
     QDateTime startTime;
     QString lastMessage;
@@ -57,12 +63,18 @@ public:
     bool write(const KVXUpdateJournalEntry &entry);
     // Removes the printer's entry; the file goes with its last entry.
     bool remove(const QString &keyUSBdevice);
+    // Whether entries can be written here now (the directory exists or can be made, files can be
+    // created in it, the lock can be taken); false with *reason set (for people) when not. An update
+    // that could not be journaled must not start: cut short, it could not be resumed.
+    bool checkWritable(QString *reason) const;
 
 private:
+    class ProcessLock;
     // The printers' entries as stored; an unreadable file is set aside first.
     QJsonObject loadLocked() const;
-    bool saveLocked(const QJsonObject &printers) const;
+    bool saveLocked(const QJsonObject &printers, QString *error = nullptr) const;
     void setAsideLocked(const QString &reason) const;
+    QString lockPath() const;
 
     const QString m_path;
     mutable QMutex m_mutex;

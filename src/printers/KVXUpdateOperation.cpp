@@ -5,8 +5,6 @@
 #include "printers/KVXUpdateOperations.h"
 #include "printers/PXUSBPrinterKVX.h"
 
-#include <QPointer>
-
 namespace {
 
 struct StageNames {
@@ -63,11 +61,17 @@ std::optional<KVXUpdateStage> KVXUpdateOperation::stageFromJournalName(const QSt
 }
 
 KVXUpdateOperation::KVXUpdateOperation(KVXUpdateOperations *owner, const QString &key, Origin origin,
-                                       const KVXFirmwareUpdate::Bounds &bounds)
-    : m_owner(owner), m_key(key), m_origin(origin), m_bounds(bounds), m_startTime(QDateTime::currentDateTimeUtc())
+                                       const KVXFirmwareUpdate::Bounds &bounds, const QString &previousFirmwareVersion)
+    : m_owner(owner)
+    , m_key(key)
+    , m_origin(origin)
+    , m_bounds(bounds)
+    , m_startTime(QDateTime::currentDateTimeUtc())
+    , m_previousFirmwareVersion(previousFirmwareVersion.isEmpty() ? QStringLiteral("unknown") : previousFirmwareVersion)
 {
     qRegisterMetaType<KVXUpdateProgress>();
     m_elapsed.start();
+    m_progress.cancellable = true;
 }
 
 KVXUpdateOperation::~KVXUpdateOperation()
@@ -108,6 +112,12 @@ bool KVXUpdateOperation::wasAbandoned() const
     return m_abandoned;
 }
 
+bool KVXUpdateOperation::wasCancelled() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_cancelled;
+}
+
 QString KVXUpdateOperation::failureReason() const
 {
     std::lock_guard lock(m_mutex);
@@ -126,31 +136,76 @@ QString KVXUpdateOperation::resultInformative() const
     return m_resultInformative;
 }
 
+QStringList KVXUpdateOperation::resultButtons() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_resultButtons;
+}
+
+QString KVXUpdateOperation::warning() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_warning;
+}
+
 bool KVXUpdateOperation::isRunning() const
 {
     std::lock_guard lock(m_mutex);
     return m_running;
 }
 
+// ---- cancelling ----
+
+bool KVXUpdateOperation::canCancel() const
+{
+    std::lock_guard lock(m_mutex);
+    return !m_finished && !m_abandoned && m_progress.cancellable;
+}
+
+bool KVXUpdateOperation::cancel()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_finished || m_abandoned || !m_progress.cancellable)
+            return false;
+        m_cancelRequested = true;
+        ++m_wakeups;
+    }
+    m_changed.notify_all();
+    return true;
+}
+
+QString KVXUpdateOperation::cancelRefusal()
+{
+    return QStringLiteral("The update can no longer be stopped: the printer has been told to update, and stopping "
+                          "now could leave it unusable. Keep it connected and powered until the update ends.");
+}
+
 // ---- progress ----
 
-void KVXUpdateOperation::setStage(KVXUpdateStage stage, const QString &message)
+void KVXUpdateOperation::enterStage(KVXUpdateStage stage, const QString &message)
 {
+    bool changed;
     {
         std::lock_guard lock(m_mutex);
         if (m_finished || m_abandoned)
             return;
+        changed = m_progress.stage != stage;
         m_progress.stage = stage;
         m_progress.step = stepOf(stage);
-        m_progress.bytesSent = 0;
-        m_progress.bytesTotal = 0;
+        if (changed) {
+            m_progress.bytesSent = 0;
+            m_progress.bytesTotal = 0;
+        }
         if (!message.isNull())
             m_progress.message = message;
+        m_progress.cancellable = UpdateStateMachine::canCancel(stage, m_anythingSent);
     }
-    // A stage entered again (an image sent once more) is announced again.
-    logLine(LogLevel::Info, QStringLiteral("firmware update of ") + m_key + QStringLiteral(": stage ")
-                                + QString::number(stepOf(stage)) + QStringLiteral(" of 3, ") + stageName(stage));
-    publish(false);
+    if (changed)
+        logLine(LogLevel::Info, QStringLiteral("firmware update of ") + m_key + QStringLiteral(": stage ")
+                                    + QString::number(stepOf(stage)) + QStringLiteral(" of 3, ") + stageName(stage));
+    if (changed || !message.isNull())
+        publish(false);
 }
 
 void KVXUpdateOperation::setTransfer(qint64 bytesSent, qint64 bytesTotal)
@@ -174,47 +229,6 @@ void KVXUpdateOperation::setMessage(const QString &message)
         m_progress.message = message;
     }
     publish(false);
-}
-
-void KVXUpdateOperation::succeed(const QString &resultMessage, const QString &resultInformative)
-{
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_finished || m_abandoned)
-            return;
-        m_finished = true;
-        m_succeeded = true;
-        m_resultMessage = resultMessage;
-        m_resultInformative = resultInformative;
-        m_progress.stage = KVXUpdateStage::Succeeded;
-        m_progress.message = resultInformative;
-    }
-    m_owner->journalEnded(*this, false);
-    m_changed.notify_all();
-    publish(true);
-}
-
-void KVXUpdateOperation::fail(const QString &reason, bool keepJournal, const QString &resultMessage,
-                              const QString &resultInformative)
-{
-    KVXUpdateStage failedIn;
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_finished || m_abandoned)
-            return;
-        m_finished = true;
-        failedIn = m_progress.stage;
-        m_failureReason = stageName(failedIn) + QStringLiteral(": ") + reason;
-        m_resultMessage = resultMessage;
-        m_resultInformative = resultInformative;
-        m_progress.message = m_failureReason;
-        m_progress.stage = KVXUpdateStage::Failed;
-    }
-    logLine(LogLevel::Info, QStringLiteral("firmware update of ") + m_key + QStringLiteral(" failed while ")
-                                + stageName(failedIn) + QStringLiteral(": ") + reason);
-    m_owner->journalEnded(*this, keepJournal);
-    m_changed.notify_all();
-    publish(true);
 }
 
 void KVXUpdateOperation::publish(bool ended)
@@ -268,8 +282,7 @@ void KVXUpdateOperation::notify()
 
 // ---- lifecycle ----
 
-void KVXUpdateOperation::start(std::function<void(const std::shared_ptr<KVXUpdateOperation> &)> job,
-                               const std::shared_ptr<KVXUpdateOperation> &self)
+void KVXUpdateOperation::start(const std::shared_ptr<PXUSBPrinterKVX> &printer)
 {
     {
         std::lock_guard lock(m_mutex);
@@ -279,13 +292,13 @@ void KVXUpdateOperation::start(std::function<void(const std::shared_ptr<KVXUpdat
     }
     // The worker holds the operation only weakly: the owner's reference decides its life, and its
     // destruction joins the worker.
-    std::weak_ptr<KVXUpdateOperation> weak = self;
-    m_worker = std::thread([this, weak, job = std::move(job)] {
+    std::weak_ptr<KVXUpdateOperation> weak = weak_from_this();
+    m_worker = std::thread([this, weak, printer] {
         // Held to the end of the thread's work: the flags below belong to this object.
         const std::shared_ptr<KVXUpdateOperation> operation = weak.lock();
         if (!operation)
             return;
-        job(operation);
+        run(printer);
         bool abandoned;
         {
             std::lock_guard lock(m_mutex);
@@ -312,7 +325,7 @@ void KVXUpdateOperation::printerArrived(const std::shared_ptr<PXUSBPrinterKVX> &
     m_changed.notify_all();
 }
 
-std::shared_ptr<PXUSBPrinterKVX> KVXUpdateOperation::waitForArrival(std::chrono::milliseconds timeout)
+std::shared_ptr<PXUSBPrinterKVX> KVXUpdateOperation::takeArrival(std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(m_mutex);
     m_changed.wait_for(lock, timeout, [this] { return m_abandoned || m_arrived != nullptr; });
@@ -341,4 +354,324 @@ void KVXUpdateOperation::join()
         m_worker.join();
     else if (m_worker.joinable())
         m_worker.detach();
+}
+
+// ---- the course of the update (worker thread) ----
+
+// While the worker drives a printer object, the object knows it: its verbs take the update's bounds
+// from it, stop once it is abandoned and wake its waits; and it counts as running an update.
+class KVXUpdateOperation::PrinterBinding {
+public:
+    PrinterBinding(PXUSBPrinterKVX *printer, const std::shared_ptr<KVXUpdateOperation> &operation)
+        : m_printer(printer)
+    {
+        if (m_printer)
+            m_printer->bindUpdateOperation(operation);
+    }
+    ~PrinterBinding()
+    {
+        if (m_printer)
+            m_printer->bindUpdateOperation(nullptr);
+    }
+    PrinterBinding(const PrinterBinding &) = delete;
+    PrinterBinding &operator=(const PrinterBinding &) = delete;
+
+private:
+    PXUSBPrinterKVX *const m_printer;
+};
+
+void KVXUpdateOperation::run(std::shared_ptr<PXUSBPrinterKVX> printer)
+{
+    const std::shared_ptr<KVXUpdateOperation> self = shared_from_this();
+    auto binding = std::make_unique<PrinterBinding>(printer.get(), self);
+    UpdateFacts facts;
+    facts.previousFirmwareVersion = m_previousFirmwareVersion;
+    if (m_origin == Origin::Confirmed) {
+        printer->readUpdateFacts(facts);
+    } else if (!planOwnResume(*printer, facts)) {
+        return;
+    }
+    QString journalProblem;
+    if (!m_owner->journal().checkWritable(&journalProblem)) {
+        UpdateStep step;
+        step.stage = KVXUpdateStage::Failed;
+        step.result = UpdateResult::Failed;
+        step.message = QStringLiteral("The update cannot be recorded, so it could not be resumed if it were cut short ("
+                                      "%1). Nothing was sent; make the directory writable and try again.")
+                           .arg(journalProblem);
+        end(step, facts, printer.get());
+        return;
+    }
+
+    KVXUpdateStage stage = KVXUpdateStage::CheckingPackage;
+    UpdateEvent event = UpdateEvent::Started;
+    for (;;) {
+        if (wasAbandoned())
+            return;  // the printer is left as it is; the journal keeps the update
+        UpdateStep step = UpdateStateMachine::next(stage, event, facts);
+        // A cancel accepted while the step was decided still holds: nothing is sent after it.
+        if (sendsToThePrinter(step.action) && !beginSending())
+            step = UpdateStateMachine::next(stage, UpdateEvent::Cancelled, facts);
+        for (const QString &line : step.logLines)
+            logLine(LogLevel::Info, line);
+        if (step.ended()) {
+            end(step, facts, printer.get());
+            return;
+        }
+        if (step.stage != stage)
+            m_polledInStage = false;
+        stage = step.stage;
+        enterStage(stage, step.message);
+        const std::shared_ptr<PXUSBPrinterKVX> before = printer;
+        event = perform(step.action, printer, facts);
+        if (printer != before) {
+            binding.reset();
+            binding = std::make_unique<PrinterBinding>(printer.get(), self);
+        }
+    }
+}
+
+bool KVXUpdateOperation::planOwnResume(PXUSBPrinterKVX &printer, UpdateFacts &facts)
+{
+    // What the printer says decides, never what was stored before it restarted.
+    if (!printer.probeAtInit(facts)) {
+        logLine(LogLevel::Info, QStringLiteral("firmware update of ") + m_key
+                                    + QStringLiteral(" not resumed: the printer left before it answered"));
+        UpdateStep step;
+        step.stage = KVXUpdateStage::Failed;
+        step.journal = JournalAfterEnd::KeepAndResumeOnArrival;
+        step.message = QStringLiteral("the printer left before it answered");
+        end(step, facts, &printer);
+        return false;
+    }
+    if (m_origin != Origin::ResumedOnArrival)
+        return true;  // a person's resume was planned and confirmed before it began
+    const std::optional<UpdateStateMachine::ResumeIdentity> recorded = m_owner->journalResumeIdentity(m_key);
+    const std::optional<KVXFirmwareUpdate::Package> package = printer.updatePackage();
+    UpdateStateMachine::ResumeIdentity now = m_owner->resumeIdentityOf(printer, package);
+    const UpdateStateMachine::ResumePlan plan =
+        UpdateStateMachine::planResume(recorded ? &*recorded : nullptr, now, facts);
+    if (plan.kind == UpdateStateMachine::ResumePlan::Kind::Resume)
+        return true;
+    // Back on its old firmware, or not the printer or package the update began with: nothing goes
+    // on by itself. The journal keeps the update for a person to decide.
+    UpdateStep step;
+    step.stage = KVXUpdateStage::Failed;
+    step.journal = JournalAfterEnd::Keep;
+    step.message = plan.kind == UpdateStateMachine::ResumePlan::Kind::StartOver
+        ? QStringLiteral("the printer came back on its old firmware ") + facts.firmwareVersion
+            + QStringLiteral("; the update starts again only when a person confirms it")
+        : plan.reason;
+    logLine(LogLevel::Info, QStringLiteral("firmware update of ") + m_key + QStringLiteral(" not resumed: ") + step.message);
+    end(step, facts, &printer);
+    return false;
+}
+
+UpdateEvent KVXUpdateOperation::perform(UpdateAction action, std::shared_ptr<PXUSBPrinterKVX> &printer,
+                                        UpdateFacts &facts)
+{
+    facts.writeFailed = false;
+    facts.failure.clear();
+    facts.packageFailure = false;
+    switch (action) {
+    case UpdateAction::CheckPackage: {
+        m_package = printer->updatePackage();
+        if (m_package)
+            m_owner->packageTaken(*this, *m_package);
+        facts.packageUsable = m_package.has_value();
+        facts.packageVersion = m_package ? m_package->firmwareVersion : QString();
+        facts.packageTableVersion = m_package ? m_package->tableVersion : QString();
+        return UpdateEvent::PackageChecked;
+    }
+    case UpdateAction::PollStatus:
+        return pollStatus(*printer, facts);
+    case UpdateAction::PrepareUpdateMode:
+        printer->prepareUpdateMode();
+        return UpdateEvent::Prepared;
+    case UpdateAction::EnterUpdateMode:
+        return printer->enterUpdateMode(facts);
+    case UpdateAction::AwaitPrinter:
+        return awaitPrinter(printer, facts);
+    case UpdateAction::SendImage: {
+        if (const std::optional<UpdateEvent> refused = recheckPackage(*printer, facts, false))
+            return *refused;
+        return printer->uploadFirmware(*m_package, facts);
+    }
+    case UpdateAction::WriteColorTables: {
+        if (const std::optional<UpdateEvent> refused = recheckPackage(*printer, facts, true))
+            return *refused;
+        return printer->updateColorTables(*m_package, facts);
+    }
+    case UpdateAction::ReadTableVersion:
+        return printer->readColorTableVersion(facts);
+    case UpdateAction::ReEnumerate:
+    case UpdateAction::None:
+        break;
+    }
+    return UpdateEvent::TimedOut;
+}
+
+UpdateEvent KVXUpdateOperation::pollStatus(PXUSBPrinterKVX &printer, UpdateFacts &facts)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_polledInStage) {
+        // The first poll of a stage: its bound starts now, and the printer must be open for it.
+        m_polledInStage = true;
+        m_stageDeadline = now + m_bounds.statusWait;
+        if (!printer.openForUpdate()) {
+            if (printer.hasLeftBus())
+                return UpdateEvent::PrinterLeft;
+            facts.failure = QStringLiteral("The printer could not be opened; nothing was sent.");
+            return UpdateEvent::Unreachable;
+        }
+        printer.setUpdateInProgress(true);
+    } else {
+        if (now + m_bounds.pollInterval > m_stageDeadline)
+            return UpdateEvent::TimedOut;
+        // The next refresh comes after the poll interval, or at once when the printer leaves, the
+        // update is cancelled or abandoned.
+        waitFor([&] { return printer.hasLeftBus() || cancelRequested(); }, m_bounds.pollInterval);
+    }
+    if (cancelRequested()) {
+        std::lock_guard lock(m_mutex);
+        m_cancelled = true;
+        m_progress.cancellable = false;
+        return UpdateEvent::Cancelled;
+    }
+    if (printer.hasLeftBus())
+        return UpdateEvent::PrinterLeft;
+    return printer.waitForPrinterStatusCode(QStringLiteral("00000"), facts);
+}
+
+UpdateEvent KVXUpdateOperation::awaitPrinter(std::shared_ptr<PXUSBPrinterKVX> &printer, UpdateFacts &facts)
+{
+    const std::shared_ptr<PXUSBPrinterKVX> next = takeArrival(m_bounds.restart);
+    if (!next)
+        return UpdateEvent::TimedOut;
+    printer = next;
+    // The object is new: only what it answers counts.
+    facts.mode = PrinterMode::Unknown;
+    facts.idle = false;
+    facts.firmwareVersion.clear();
+    facts.colorTableVersion.clear();
+    facts.unanswered.clear();
+    facts.heldElsewhere = false;
+    const PrinterBinding binding(printer.get(), shared_from_this());
+    if (!printer->probeAtInit(facts))
+        return UpdateEvent::PrinterLeft;
+    return UpdateEvent::PrinterArrived;
+}
+
+std::optional<UpdateEvent> KVXUpdateOperation::recheckPackage(PXUSBPrinterKVX &printer, UpdateFacts &facts,
+                                                              bool forTables)
+{
+    // What goes to the printer is what was checked when the update began: a package replaced on disk
+    // meanwhile would send firmware and tables that do not belong together.
+    const std::optional<KVXFirmwareUpdate::Package> now = printer.updatePackage();
+    if (!now) {
+        facts.packageFailure = true;
+        facts.failure = forTables ? QStringLiteral("The color tables of the package are missing.")
+                                  : QStringLiteral("there is a problem with the firmware files");
+        return UpdateEvent::NotSent;
+    }
+    if (!m_package || now->digest != m_package->digest) {
+        facts.failure = QStringLiteral("The firmware package changed while the update ran (it began with ")
+            + (m_package ? m_package->firmwareVersion : QStringLiteral("none")) + QStringLiteral(", it is now ")
+            + now->firmwareVersion + QStringLiteral("). Put back the package it began with and resume the update.");
+        return UpdateEvent::NotSent;
+    }
+    return std::nullopt;
+}
+
+bool KVXUpdateOperation::cancelRequested() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_cancelRequested;
+}
+
+bool KVXUpdateOperation::sendsToThePrinter(UpdateAction action)
+{
+    return action == UpdateAction::PrepareUpdateMode || action == UpdateAction::EnterUpdateMode
+        || action == UpdateAction::SendImage || action == UpdateAction::WriteColorTables;
+}
+
+bool KVXUpdateOperation::beginSending()
+{
+    // Under the lock that cancel() takes: a cancel is either seen here or refused afterwards.
+    std::lock_guard lock(m_mutex);
+    if (m_cancelRequested) {
+        m_cancelled = true;
+        m_progress.cancellable = false;
+        return false;
+    }
+    m_anythingSent = true;
+    m_progress.cancellable = false;
+    return true;
+}
+
+void KVXUpdateOperation::end(const UpdateStep &step, const UpdateFacts &facts, PXUSBPrinterKVX *printer)
+{
+    namespace U = KVXFirmwareUpdate;
+    const QString previous = facts.previousFirmwareVersion;
+    const QString current = facts.firmwareVersion.isNull() ? QStringLiteral("(null)") : facts.firmwareVersion;
+    QString message;
+    QString informative;
+    QStringList buttons;
+    switch (step.result) {
+    case UpdateResult::Succeeded:
+        message = U::kSuccessMessage;
+        informative = QStringLiteral("Firmware version updated from ") + previous + QStringLiteral(" to ") + current;
+        buttons = {QStringLiteral("Finish")};
+        break;
+    case UpdateResult::TablesFailed:
+        message = U::kFailureMessage;
+        informative = QStringLiteral("Previous firmware version: ") + previous + QStringLiteral(" current version: ") + current;
+        buttons = {QStringLiteral("Ok")};
+        break;
+    case UpdateResult::Failed:
+        message = U::kFailureMessage;
+        informative = step.message;
+        buttons = {QStringLiteral("Ok")};
+        break;
+    case UpdateResult::FileCorruption:
+        message = U::kCorruptionMessage;
+        informative = U::kCorruptionInformative;
+        buttons = {QStringLiteral("OK")};
+        break;
+    case UpdateResult::None:
+        break;
+    }
+    if (printer) {
+        printer->finishFirmwareUpdate(step.result != UpdateResult::Succeeded && step.result != UpdateResult::TablesFailed);
+        if (step.action == UpdateAction::ReEnumerate)
+            printer->reEnumerateUSBDevice();
+    }
+    KVXUpdateStage failedIn;
+    const bool ok = step.stage == KVXUpdateStage::Succeeded;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_finished || m_abandoned)
+            return;
+        m_finished = true;
+        m_succeeded = ok;
+        failedIn = m_progress.stage;
+        m_resultMessage = message;
+        m_resultInformative = informative;
+        m_resultButtons = buttons;
+        m_warning = step.warning;
+        m_progress.cancellable = false;
+        if (ok) {
+            m_progress.message = informative;
+        } else {
+            m_failureReason = stageName(failedIn) + QStringLiteral(": ") + step.message;
+            m_progress.message = m_failureReason;
+        }
+        m_progress.stage = step.stage;
+    }
+    if (!ok)
+        logLine(LogLevel::Info, QStringLiteral("firmware update of ") + m_key + QStringLiteral(" failed while ")
+                                    + stageName(failedIn) + QStringLiteral(": ") + step.message);
+    m_owner->operationEnded(*this, step.journal);
+    m_changed.notify_all();
+    publish(true);
 }

@@ -3,17 +3,23 @@
 // One firmware and color-table update of one printer, from the confirmation to its result, across the
 // two restarts in which the printer leaves the bus and comes back as a new printer object.
 //
+// The operation owns the update's position: its stage, the one place that says where the update is.
+// Its worker thread runs the state machine (UpdateStateMachine: the stage, the event that ended the last
+// action and the printer's facts give the next stage and action), performs each action with the
+// printer object's verbs (PXUSBPrinterKVXUpdate.cpp), and holds every wait of the update (each bounded,
+// each woken by an event: the printer's arrival or departure, a stored status, a queued exchange that
+// ran, a cancel, or the operation being abandoned). The journal mirrors the position at each change.
+//
 // The operation outlives the printer objects: KVXUpdateOperations (owned by the printer registry)
 // holds it under the printer's keyUSBdevice, and the object made after each restart is handed to it
-// when it arrives. The operation owns the one worker thread that runs the stages (the stage code is
-// the printer's: updateFirmwareAndColorTables, probeAtInit, uploadFirmware, finishFirmwareUpdate),
-// every wait of the update (each bounded, each woken by an event: the printer's arrival or departure,
-// a stored status, a queued exchange that ran, or the operation being abandoned), and the result.
+// when it arrives.
 //
 // Progress is announced with progressChanged on the main thread, in the order the stages were
-// entered. Anything can read the current progress at any time (progress(), stage()).
+// entered, and the end with finished: the listeners (the window, kvxctl, UpdateResultSheets) show it.
+// Anything can read the current progress and the result at any time.
 
 #include "printers/KVXFirmwareUpdate.h"
+#include "printers/UpdateStateMachine.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -32,18 +38,6 @@
 class PXUSBPrinterKVX;
 class KVXUpdateOperations;
 
-enum class KVXUpdateStage {
-    CheckingPackage,      // the package is read and checked; nothing sent yet
-    WaitingForIdle,       // the printer must report Idle before it is told anything
-    EnteringUpdateMode,   // the update-mode command goes to the printer
-    WaitingForLoader,     // restart 1: the printer comes back in its firmware update mode
-    SendingImage,         // the firmware image goes to the printer's loader
-    WaitingForRestart,    // restart 2: the printer writes its flash and comes back with the new firmware
-    WritingColorTables,   // the two color tables go to the printer
-    Confirming,           // the printer's answers are checked against what was written
-    Succeeded,
-    Failed,
-};
 
 struct KVXUpdateProgress {
     KVXUpdateStage stage = KVXUpdateStage::CheckingPackage;
@@ -53,6 +47,7 @@ struct KVXUpdateProgress {
     qint64 bytesTotal = 0;
     qint64 elapsedMs = 0;     // since the operation began
     QString message;          // the last thing the operation did or found, for people
+    bool cancellable = false; // it waits before anything was sent: a person may still stop it
 };
 Q_DECLARE_METATYPE(KVXUpdateProgress)
 
@@ -60,11 +55,13 @@ class KVXUpdateOperation : public QObject, public std::enable_shared_from_this<K
     Q_OBJECT
 
 public:
-    // How the operation began: the user's confirmed update, or the resume of an interrupted one.
-    enum class Origin { Confirmed, Resumed };
+    // How the operation began: the user's confirmed update, the resume of an interrupted one that a
+    // person asked for, or a resume that began by itself when the printer came back to this run.
+    enum class Origin { Confirmed, Resumed, ResumedOnArrival };
 
+    // previousFirmwareVersion: what the printer ran before the update ("unknown" when not told).
     KVXUpdateOperation(KVXUpdateOperations *owner, const QString &key, Origin origin,
-                       const KVXFirmwareUpdate::Bounds &bounds);
+                       const KVXFirmwareUpdate::Bounds &bounds, const QString &previousFirmwareVersion);
     ~KVXUpdateOperation() override;
 
     KVXUpdateOperation(const KVXUpdateOperation &) = delete;
@@ -74,19 +71,30 @@ public:
     QString key() const { return m_key; }
     Origin origin() const { return m_origin; }
     QDateTime startTime() const { return m_startTime; }
+    QString previousFirmwareVersion() const { return m_previousFirmwareVersion; }
 
     KVXUpdateProgress progress() const;
     KVXUpdateStage stage() const;
     bool isFinished() const;      // Succeeded, Failed, or abandoned
     bool succeeded() const;
     bool wasAbandoned() const;
+    bool wasCancelled() const;
     // The stage the update ended in and why, for a failure: "sending the image: ...".
     QString failureReason() const;
-    // The texts of the result the user was shown (the result sheet), when there was one.
+    // The result the user is shown (empty message: no sheet), its buttons, and a warning that goes with
+    // a success the printer's read-back did not quite confirm.
     QString resultMessage() const;
     QString resultInformative() const;
+    QStringList resultButtons() const;
+    QString warning() const;
     // Whether the worker thread still runs.
     bool isRunning() const;
+
+    // Stops the update while it waits before anything was sent to the printer (nothing is changed on
+    // it). False when it is past that point: then it goes on (see cancelRefusal()).
+    bool cancel();
+    bool canCancel() const;
+    static QString cancelRefusal();
 
     // Stage names for people ("sending the image") and the update's step of a stage (1..3).
     static QString stageName(KVXUpdateStage stage);
@@ -95,17 +103,9 @@ public:
     static QString stageJournalName(KVXUpdateStage stage);
     static std::optional<KVXUpdateStage> stageFromJournalName(const QString &name);
 
-    // ---- driven by the stage code (any thread) ----
-    void setStage(KVXUpdateStage stage, const QString &message = QString());
+    // ---- for the printer's verbs (the worker thread) ----
     void setTransfer(qint64 bytesSent, qint64 bytesTotal);
     void setMessage(const QString &message);
-    // Ends the operation. keepJournal: the printer still needs the update (it waits in its update
-    // mode), so the journal entry stays for a later resume.
-    void succeed(const QString &resultMessage, const QString &resultInformative);
-    void fail(const QString &reason, bool keepJournal = false, const QString &resultMessage = QString(),
-              const QString &resultInformative = QString());
-
-    // ---- waits (worker thread) ----
     // Waits until the condition holds, the operation is abandoned, or the time is up. The condition is
     // looked at again at every notify(). Returns the condition's last value (false when abandoned).
     bool waitFor(const std::function<bool()> &condition, std::chrono::milliseconds timeout);
@@ -114,16 +114,13 @@ public:
     const KVXFirmwareUpdate::Bounds &bounds() const { return m_bounds; }
 
     // ---- lifecycle ----
-    // Runs the job on the operation's worker thread (once per operation).
-    void start(std::function<void(const std::shared_ptr<KVXUpdateOperation> &)> job,
-               const std::shared_ptr<KVXUpdateOperation> &self);
+    // Runs the update on the operation's worker thread (once per operation), with the printer object
+    // it begins on. An operation that cannot be journaled ends at once, having sent nothing.
+    void start(const std::shared_ptr<PXUSBPrinterKVX> &printer);
     // The printer object made after a restart (or after an arrival) is handed over.
     void printerArrived(const std::shared_ptr<PXUSBPrinterKVX> &printer);
-    // Waits (worker) for the next printer object under the key; null when the bound ended first or
-    // the operation was abandoned.
-    std::shared_ptr<PXUSBPrinterKVX> waitForArrival(std::chrono::milliseconds timeout);
-    // Stops waiting and leaves the printer as it is: nothing more is sent, the recorded progress and
-    // the journal stay, so the update can be resumed later. Used when the process ends mid-update.
+    // Stops waiting and leaves the printer as it is: nothing more is sent, the journal stays, so the
+    // update can be resumed later. Used when the process ends mid-update.
     void abandon();
     // Joins the worker thread (it must not be the calling thread).
     void join();
@@ -135,6 +132,25 @@ signals:
     void finished(bool succeeded);
 
 private:
+    class PrinterBinding;
+
+    // The worker: the state machine's loop.
+    void run(std::shared_ptr<PXUSBPrinterKVX> printer);
+    UpdateEvent perform(UpdateAction action, std::shared_ptr<PXUSBPrinterKVX> &printer, UpdateFacts &facts);
+    UpdateEvent pollStatus(PXUSBPrinterKVX &printer, UpdateFacts &facts);
+    UpdateEvent awaitPrinter(std::shared_ptr<PXUSBPrinterKVX> &printer, UpdateFacts &facts);
+    // The package as it is now, against the one the update began with: NotSent when it changed or
+    // cannot be used any more.
+    std::optional<UpdateEvent> recheckPackage(PXUSBPrinterKVX &printer, UpdateFacts &facts, bool forTables);
+    // Where a resume goes on, from what the printer says once it has answered; false when it ended.
+    bool planOwnResume(PXUSBPrinterKVX &printer, UpdateFacts &facts);
+    void enterStage(KVXUpdateStage stage, const QString &message);
+    void end(const UpdateStep &step, const UpdateFacts &facts, PXUSBPrinterKVX *printer);
+    std::shared_ptr<PXUSBPrinterKVX> takeArrival(std::chrono::milliseconds timeout);
+    bool cancelRequested() const;
+    static bool sendsToThePrinter(UpdateAction action);
+    // Before an action that sends: false when a cancel came first (then nothing may be sent).
+    bool beginSending();
     void publish(bool finished);
 
     KVXUpdateOperations *const m_owner;
@@ -142,6 +158,7 @@ private:
     const Origin m_origin;
     const KVXFirmwareUpdate::Bounds m_bounds;
     const QDateTime m_startTime;
+    const QString m_previousFirmwareVersion;
     QElapsedTimer m_elapsed;
 
     mutable std::mutex m_mutex;
@@ -151,11 +168,21 @@ private:
     bool m_succeeded = false;              // guarded
     bool m_abandoned = false;              // guarded
     bool m_running = false;                // guarded
+    bool m_cancelRequested = false;        // guarded
+    bool m_cancelled = false;              // guarded
+    bool m_anythingSent = false;           // guarded: a frame that changes the printer went out
     QString m_failureReason;               // guarded
     QString m_resultMessage;               // guarded
     QString m_resultInformative;           // guarded
+    QStringList m_resultButtons;           // guarded
+    QString m_warning;                     // guarded
     std::shared_ptr<PXUSBPrinterKVX> m_arrived;  // guarded: handed over, not yet taken by the worker
     quint64 m_wakeups = 0;                 // guarded: counts notify() calls
+
+    // The worker's own:
+    std::optional<KVXFirmwareUpdate::Package> m_package;  // what the update sends, as checked at its start
+    std::chrono::steady_clock::time_point m_stageDeadline;
+    bool m_polledInStage = false;
 
     std::thread m_worker;
 };

@@ -1,24 +1,33 @@
 #include "printers/KVXUpdateOperations.h"
 
 #include "diagnostics/LogLine.h"
+#include "diagnostics/VisibleText.h"
 #include "platform/app/MainQueue.h"
-#include "printers/DeviceInfoKeys.h"
 #include "printers/KVXFirmwarePackage.h"
 #include "printers/KVXModels.h"
 #include "printers/PXUSBPrinterKVX.h"
+
+#include <QPointer>
 
 namespace {
 
 using Stage = KVXUpdateStage;
 
-bool isWaitingForRestart(Stage stage)
-{
-    return stage == Stage::WaitingForLoader || stage == Stage::WaitingForRestart;
-}
-
 QString modelNameOf(const PXUSBPrinterKVX &printer)
 {
     return KVXModels::current().modelForProductID(printer.productID());
+}
+
+bool inUpdateMode(const PXUSBPrinterKVX &printer)
+{
+    return printer.printerStatus() == stringForQXStatusString(QStringLiteral("FU00001"));
+}
+
+// A serial number the printer told (the placeholder of one that never did is not one).
+QString toldSerialNumber(const PXUSBPrinterKVX &printer)
+{
+    const QString serial = printer.printerSerialNumber();
+    return serial == QLatin1String("NULL") ? QString() : serial;
 }
 
 }  // namespace
@@ -85,28 +94,56 @@ int KVXUpdateOperations::runningCount() const
 std::shared_ptr<KVXUpdateOperation> KVXUpdateOperations::begin(const PXUSBPrinterKVX &printer,
                                                                KVXUpdateOperation::Origin origin)
 {
+    QString previous;
+    if (origin == KVXUpdateOperation::Origin::Confirmed) {
+        previous = printer.firmwareVersion();
+    } else {
+        std::lock_guard lock(m_mutex);
+        previous = m_identities.value(printer.keyUSBdevice()).previousFirmwareVersion;
+    }
+    if (previous.isEmpty() && origin != KVXUpdateOperation::Origin::Confirmed) {
+        if (const std::optional<KVXUpdateJournalEntry> entry = m_journal.entryForKey(printer.keyUSBdevice()))
+            previous = entry->previousFirmwareVersion;
+    }
+    return beginWithPrevious(printer, origin, previous);
+}
+
+std::shared_ptr<KVXUpdateOperation> KVXUpdateOperations::beginWithPrevious(const PXUSBPrinterKVX &printer,
+                                                                           KVXUpdateOperation::Origin origin,
+                                                                           const QString &previous)
+{
     const QString key = printer.keyUSBdevice();
     KVXUpdateJournalEntry identity;
     identity.keyUSBdevice = key;
     identity.model = printer.model();
-    identity.printerSerialNumber = printer.printerSerialNumber();
+    identity.printerSerialNumber = toldSerialNumber(printer);
     identity.usbLocation = printer.idLocation();
     identity.packageVersion = printer.newFirmwareVersion();
-    identity.previousFirmwareVersion = printer.firmwareVersion();
+    identity.previousFirmwareVersion = previous;
     std::shared_ptr<KVXUpdateOperation> operation;
     {
         std::lock_guard lock(m_mutex);
         const std::shared_ptr<KVXUpdateOperation> existing = m_operations.value(key);
         if (existing && existing->isRunning() && !existing->isFinished())
             return nullptr;
-        operation = std::make_shared<KVXUpdateOperation>(this, key, origin, m_bounds);
+        operation = std::make_shared<KVXUpdateOperation>(this, key, origin, m_bounds, previous);
         if (existing)
             m_retired << existing;
         m_operations.insert(key, operation);
-        if (!m_identities.contains(key) || origin == KVXUpdateOperation::Origin::Confirmed)
-            m_identities.insert(key, identity);
+        m_resumeOnArrival.remove(key);
+        // A resumed update keeps the identity its journal entry recorded: the printer and package it began with.
+        if (origin == KVXUpdateOperation::Origin::Confirmed || !m_identities.contains(key)) {
+            std::optional<KVXUpdateJournalEntry> recorded;
+            if (origin != KVXUpdateOperation::Origin::Confirmed)
+                recorded = m_journal.entryForKey(key);
+            KVXUpdateJournalEntry kept = recorded ? *recorded : identity;
+            if (kept.previousFirmwareVersion.isEmpty())
+                kept.previousFirmwareVersion = previous;
+            m_identities.insert(key, kept);
+        }
         identity = m_identities.value(key);
-        identity.startTime = operation->startTime();
+        if (origin == KVXUpdateOperation::Origin::Confirmed || !identity.startTime.isValid())
+            identity.startTime = operation->startTime();
         m_identities.insert(key, identity);
     }
     QPointer<KVXUpdateOperations> guard(this);
@@ -126,21 +163,25 @@ void KVXUpdateOperations::printerArrived(const std::shared_ptr<PXUSBPrinterKVX> 
     if (!printer)
         return;
     printer->setUpdateOperations(this);
-    const std::shared_ptr<KVXUpdateOperation> operation = operationFor(*printer);
+    const QString key = printer->keyUSBdevice();
+    const std::shared_ptr<KVXUpdateOperation> operation = operationForKey(key);
     if (operation && operation->isRunning() && !operation->isFinished()) {
         // The printer is back from a restart of its update: the update goes on with this object.
         operation->printerArrived(printer);
         return;
     }
-    // Progress restored from the class-wide registry: an update of this run that the printer left in
-    // the middle (it was unplugged, or its update ended at a bound) goes on now that it is back.
-    if (!printer->deviceInfoDict()->value(kDeviceFirmwareStatusKey).isValid())
+    // An update of this run that ended waiting for this printer (it left, or did not answer) goes on
+    // now that it is back; the operation looks first at what the printer says it is.
+    bool resumes;
+    {
+        std::lock_guard lock(m_mutex);
+        resumes = m_resumeOnArrival.contains(key);
+    }
+    if (!resumes)
         return;
-    const std::shared_ptr<KVXUpdateOperation> resumed = begin(*printer, KVXUpdateOperation::Origin::Resumed);
-    if (!resumed)
-        return;
-    resumed->start([this, printer](const std::shared_ptr<KVXUpdateOperation> &self) { runResumeJob(self, printer); },
-                   resumed);
+    const std::shared_ptr<KVXUpdateOperation> resumed = begin(*printer, KVXUpdateOperation::Origin::ResumedOnArrival);
+    if (resumed)
+        resumed->start(printer);
 }
 
 void KVXUpdateOperations::printerRemoved(PXUSBPrinterKVX *printer)
@@ -150,48 +191,6 @@ void KVXUpdateOperations::printerRemoved(PXUSBPrinterKVX *printer)
     // A wait on the printer that left looks at its printer again and ends.
     if (const std::shared_ptr<KVXUpdateOperation> operation = operationFor(*printer))
         operation->notify();
-}
-
-void KVXUpdateOperations::runResumeJob(const std::shared_ptr<KVXUpdateOperation> &operation,
-                                       const std::shared_ptr<PXUSBPrinterKVX> &printer)
-{
-    std::shared_ptr<PXUSBPrinterKVX> next = printer;
-    for (;;) {
-        next->runResumeStep(operation);
-        if (operation->isFinished())
-            return;
-        const KVXUpdateProgress progress = operation->progress();
-        if (!isWaitingForRestart(progress.stage)) {
-            // The stage stopped without a result of its own (nothing more could be sent).
-            operation->fail(progress.message.isEmpty() ? QStringLiteral("the update could not go on") : progress.message,
-                            next->deviceInfoDict()->value(kDeviceFirmwareStatusKey).isValid());
-            return;
-        }
-        next = operation->waitForArrival(operation->bounds().restart);
-        if (!next) {
-            if (!operation->wasAbandoned())
-                PXUSBPrinterKVX::restartBoundEnded(operation);
-            return;
-        }
-    }
-}
-
-void KVXUpdateOperations::followRestarts(const std::shared_ptr<KVXUpdateOperation> &operation)
-{
-    if (operation->isFinished())
-        return;
-    const KVXUpdateProgress progress = operation->progress();
-    if (!isWaitingForRestart(progress.stage)) {
-        operation->fail(progress.message.isEmpty() ? QStringLiteral("the update could not go on") : progress.message);
-        return;
-    }
-    const std::shared_ptr<PXUSBPrinterKVX> next = operation->waitForArrival(operation->bounds().restart);
-    if (!next) {
-        if (!operation->wasAbandoned())
-            PXUSBPrinterKVX::restartBoundEnded(operation);
-        return;
-    }
-    runResumeJob(operation, next);
 }
 
 // ---- interrupted updates ----
@@ -204,7 +203,7 @@ std::optional<KVXInterruptedUpdate> KVXUpdateOperations::interruptedUpdate(const
     KVXInterruptedUpdate found;
     found.entry = m_journal.entryForKey(printer.keyUSBdevice());
     found.fromJournal = found.entry.has_value();
-    found.inUpdateMode = printer.printerStatus() == stringForQXStatusString(QStringLiteral("FU00001"));
+    found.inUpdateMode = inUpdateMode(printer);
     found.hasPackage = !KVXFirmwarePackage::fileNamesForModel(modelNameOf(printer)).isEmpty();
     if (!found.fromJournal && !(found.inUpdateMode && found.hasPackage))
         return std::nullopt;
@@ -213,79 +212,75 @@ std::optional<KVXInterruptedUpdate> KVXUpdateOperations::interruptedUpdate(const
     return found;
 }
 
-std::shared_ptr<KVXUpdateOperation> KVXUpdateOperations::resume(const std::shared_ptr<PXUSBPrinterKVX> &printer,
-                                                                QString *error)
+KVXResumeOutcome KVXUpdateOperations::resume(const std::shared_ptr<PXUSBPrinterKVX> &printer)
 {
-    const auto fail = [error](const QString &text) -> std::shared_ptr<KVXUpdateOperation> {
-        if (error)
-            *error = text;
-        return nullptr;
-    };
-    if (!printer)
-        return fail(QStringLiteral("no printer"));
-    const QString model = modelNameOf(*printer);
-    const bool inUpdateMode = printer->printerStatus() == stringForQXStatusString(QStringLiteral("FU00001"));
-    const std::optional<KVXInterruptedUpdate> interrupted = interruptedUpdate(*printer);
-    if (!interrupted && !inUpdateMode)
-        return fail(QStringLiteral("no interrupted firmware update was found for ") + printer->descriptionUTF8()
-                    + QStringLiteral("; nothing was sent"));
-    if (KVXFirmwarePackage::fileNamesForModel(model).isEmpty())
-        return fail(QStringLiteral("there is no firmware package for the model ")
-                    + (model.isEmpty() ? QStringLiteral("(unknown)") : model)
-                    + QStringLiteral(" of this printer, so its update cannot be finished here; nothing was sent"));
-    if (!interrupted)
-        return fail(QStringLiteral("an update of this printer is running"));
-
-    const std::shared_ptr<DeviceInfo> info = printer->deviceInfoDict();
-    const std::optional<KVXUpdateJournalEntry> &entry = interrupted->entry;
-    // The version the printer ran before: the journal knows it; a loader does not tell it.
-    QString previous = entry ? entry->previousFirmwareVersion : QString();
-    if (previous.isEmpty())
-        previous = inUpdateMode ? QStringLiteral("unknown") : printer->firmwareVersion();
-    const std::optional<Stage> journalStage =
-        entry ? KVXUpdateOperation::stageFromJournalName(entry->stage) : std::nullopt;
-    const bool imageMayHaveGone = journalStage
-        && (*journalStage == Stage::SendingImage || *journalStage == Stage::WaitingForRestart
-            || *journalStage == Stage::WritingColorTables || *journalStage == Stage::Confirming);
-
-    if (!inUpdateMode && !imageMayHaveGone) {
-        // The printer never left its normal firmware: the update starts again from its beginning.
-        m_journal.remove(printer->keyUSBdevice());
-        printer->updateFirmwareAndColorTables();
-        const std::shared_ptr<KVXUpdateOperation> operation = operationFor(*printer);
-        if (!operation)
-            return fail(QStringLiteral("the update could not be started again"));
-        return operation;
+    KVXResumeOutcome outcome;
+    if (!printer) {
+        outcome.error = QStringLiteral("no printer");
+        return outcome;
     }
+    const QString model = modelNameOf(*printer);
+    if (const std::shared_ptr<KVXUpdateOperation> running = operationFor(*printer);
+        running && running->isRunning() && !running->isFinished()) {
+        outcome.error = QStringLiteral("an update of this printer is running");
+        return outcome;
+    }
+    const std::optional<KVXInterruptedUpdate> interrupted = interruptedUpdate(*printer);
+    if (!interrupted && !inUpdateMode(*printer)) {
+        outcome.error = QStringLiteral("no interrupted firmware update was found for ")
+            + visibleText(printer->descriptionUTF8()) + QStringLiteral("; nothing was sent");
+        return outcome;
+    }
+    if (KVXFirmwarePackage::fileNamesForModel(model).isEmpty()) {
+        outcome.error = QStringLiteral("there is no firmware package for the model ")
+            + (model.isEmpty() ? QStringLiteral("(unknown)") : model)
+            + QStringLiteral(" of this printer, so its update cannot be finished here; nothing was sent");
+        return outcome;
+    }
+
+    const std::optional<KVXFirmwareUpdate::Package> package = printer->updatePackage();
+    UpdateFacts facts;
+    printer->readUpdateFacts(facts);
+    const std::optional<UpdateStateMachine::ResumeIdentity> recorded = journalResumeIdentity(printer->keyUSBdevice());
+    const UpdateStateMachine::ResumePlan plan =
+        UpdateStateMachine::planResume(recorded ? &*recorded : nullptr, resumeIdentityOf(*printer, package), facts);
+    switch (plan.kind) {
+    case UpdateStateMachine::ResumePlan::Kind::Refused:
+        outcome.error = plan.reason;
+        logLine(LogLevel::Info, QStringLiteral("the firmware update of ") + visibleText(printer->descriptionUTF8())
+                                    + QStringLiteral(" was not resumed: ") + plan.reason);
+        return outcome;
+    case UpdateStateMachine::ResumePlan::Kind::StartOver:
+        outcome.needsConfirmation = true;
+        return outcome;
+    case UpdateStateMachine::ResumePlan::Kind::Resume:
+        break;
+    }
+    // The version the printer ran before: the journal knows it; a loader does not tell it.
+    QString previous = interrupted && interrupted->entry ? interrupted->entry->previousFirmwareVersion : QString();
+    if (previous.isEmpty())
+        previous = facts.mode == PrinterMode::UpdateMode ? QStringLiteral("unknown") : facts.firmwareVersion;
     {
         std::lock_guard lock(m_mutex);
-        KVXUpdateJournalEntry identity = entry ? *entry : KVXUpdateJournalEntry();
+        KVXUpdateJournalEntry identity = interrupted && interrupted->entry ? *interrupted->entry : KVXUpdateJournalEntry();
         identity.keyUSBdevice = printer->keyUSBdevice();
         if (identity.model.isEmpty())
             identity.model = printer->model();
         if (identity.printerSerialNumber.isEmpty())
-            identity.printerSerialNumber = printer->printerSerialNumber();
+            identity.printerSerialNumber = toldSerialNumber(*printer);
         identity.usbLocation = printer->idLocation();
         identity.previousFirmwareVersion = previous;
         m_identities.insert(identity.keyUSBdevice, identity);
     }
-    // The progress the printer object's resume step reads: in update mode the image goes next, and
-    // after an image the tables.
-    info->setValue(MOBREL_PXPrinterFirmwareVersionPrevious, previous);
-    if (!printer->manufacturer().isNull())
-        info->setValue(MOBREL_PXPrinterManufacturer, printer->manufacturer());
-    if (!printer->model().isNull())
-        info->setValue(MOBREL_PXPrinterModel, printer->model());
-    info->setValue(kDeviceFirmwareStatusKey,
-                   inUpdateMode ? KVXFirmwareStatusWaitingForUpdate : KVXFirmwareStatusRebootingAfterUpdate);
-    const std::shared_ptr<KVXUpdateOperation> operation = begin(*printer, KVXUpdateOperation::Origin::Resumed);
-    if (!operation)
-        return fail(QStringLiteral("an update of this printer is running"));
-    logLine(LogLevel::Info, QStringLiteral("resuming the firmware update of ") + printer->descriptionUTF8()
-                                + QStringLiteral(": ") + interrupted->text());
-    operation->start([this, printer](const std::shared_ptr<KVXUpdateOperation> &self) { runResumeJob(self, printer); },
-                     operation);
-    return operation;
+    outcome.operation = beginWithPrevious(*printer, KVXUpdateOperation::Origin::Resumed, previous);
+    if (!outcome.operation) {
+        outcome.error = QStringLiteral("an update of this printer is running");
+        return outcome;
+    }
+    logLine(LogLevel::Info, QStringLiteral("resuming the firmware update of ") + visibleText(printer->descriptionUTF8())
+                                + QStringLiteral(": ") + (interrupted ? interrupted->text() : QStringLiteral("found in its update mode")));
+    outcome.operation->start(printer);
+    return outcome;
 }
 
 void KVXUpdateOperations::abandonAll()
@@ -307,6 +302,39 @@ KVXUpdateJournalEntry KVXUpdateOperations::journalIdentity(const QString &key) c
     return m_identities.value(key);
 }
 
+std::optional<UpdateStateMachine::ResumeIdentity> KVXUpdateOperations::journalResumeIdentity(const QString &key) const
+{
+    const std::optional<KVXUpdateJournalEntry> entry = m_journal.entryForKey(key);
+    if (!entry)
+        return std::nullopt;
+    UpdateStateMachine::ResumeIdentity identity;
+    identity.model = entry->model;
+    identity.printerSerialNumber = entry->printerSerialNumber == QLatin1String("NULL") ? QString() : entry->printerSerialNumber;
+    identity.packageVersion = entry->packageVersion;
+    identity.packageDigest = entry->packageDigest;
+    return identity;
+}
+
+UpdateStateMachine::ResumeIdentity KVXUpdateOperations::resumeIdentityOf(const PXUSBPrinterKVX &printer,
+                                                                        const std::optional<KVXFirmwareUpdate::Package> &package)
+{
+    UpdateStateMachine::ResumeIdentity identity;
+    identity.model = printer.model();
+    identity.printerSerialNumber = toldSerialNumber(printer);
+    identity.packageVersion = package ? package->firmwareVersion : printer.newFirmwareVersion();
+    identity.packageDigest = package ? package->digest : QString();
+    return identity;
+}
+
+void KVXUpdateOperations::packageTaken(const KVXUpdateOperation &operation, const KVXFirmwareUpdate::Package &package)
+{
+    std::lock_guard lock(m_mutex);
+    KVXUpdateJournalEntry identity = m_identities.value(operation.key());
+    identity.packageVersion = package.firmwareVersion;
+    identity.packageDigest = package.digest;
+    m_identities.insert(operation.key(), identity);
+}
+
 void KVXUpdateOperations::journalProgress(const KVXUpdateOperation &operation, const KVXUpdateProgress &progress)
 {
     // Nothing on the printer has changed while the package is checked: no entry for that.
@@ -326,8 +354,15 @@ void KVXUpdateOperations::journalProgress(const KVXUpdateOperation &operation, c
     m_journal.write(entry);
 }
 
-void KVXUpdateOperations::journalEnded(const KVXUpdateOperation &operation, bool keepEntry)
+void KVXUpdateOperations::operationEnded(const KVXUpdateOperation &operation, JournalAfterEnd journal)
 {
-    if (!keepEntry)
+    {
+        std::lock_guard lock(m_mutex);
+        if (journal == JournalAfterEnd::KeepAndResumeOnArrival)
+            m_resumeOnArrival.insert(operation.key());
+        else
+            m_resumeOnArrival.remove(operation.key());
+    }
+    if (journal == JournalAfterEnd::Remove)
         m_journal.remove(operation.key());
 }

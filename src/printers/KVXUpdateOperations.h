@@ -3,12 +3,13 @@
 // The firmware updates of one printer registry: at most one KVXUpdateOperation per printer, kept
 // under the printer's keyUSBdevice for as long as the registry lives, so an update outlives the
 // printer objects its restarts replace. The registry hands every arriving and departing printer
-// object to it; an update in progress takes the object over, and a printer whose restored device
-// information still carries update progress resumes its update.
+// object to it; an update in progress takes the object over, and an update of this run that ended
+// waiting for the printer (it left, or did not answer) goes on when the printer comes back.
 //
 // It also keeps the journal of running updates and answers whether a printer found at start shows an
 // interrupted update (a journal entry, or a printer in its firmware update mode with a package for
-// its model), which kvxctl --resume and the window's resume sheet continue.
+// its model), which kvxctl --resume and the window's resume offer continue: the journal's entry and
+// the printer's facts decide where (UpdateStateMachine::planResume).
 //
 // Main thread, except where a function says otherwise.
 
@@ -18,7 +19,7 @@
 
 #include <QHash>
 #include <QObject>
-#include <QPointer>
+#include <QSet>
 
 #include <memory>
 #include <mutex>
@@ -35,6 +36,15 @@ struct KVXInterruptedUpdate {
     std::optional<KVXUpdateJournalEntry> entry;
     // "Update interrupted at stage 2 of 3"
     QString text() const;
+};
+
+// What came of asking to resume a printer's update.
+struct KVXResumeOutcome {
+    std::shared_ptr<KVXUpdateOperation> operation;  // the resumed update, when it began
+    QString error;                                  // why nothing began (for people); nothing was sent
+    // The printer never left its old firmware: the whole update starts again, but only once a person
+    // confirms it as any update (the warning sheet, or --yes). Nothing began.
+    bool needsConfirmation = false;
 };
 
 class KVXUpdateOperations : public QObject {
@@ -68,23 +78,23 @@ public:
     // Whether the printer shows an interrupted update (see above); nullopt when none, or while an
     // update of it runs in this process. Reads the printer's stored status: ask after its probe.
     std::optional<KVXInterruptedUpdate> interruptedUpdate(const PXUSBPrinterKVX &printer);
-    // Resumes the printer's interrupted update: from update mode the image and then the tables; from a
-    // journal past the image the tables; otherwise the whole update from its start. Null with *error
-    // set when nothing can be resumed (no interrupted update, no package for the model, running).
-    std::shared_ptr<KVXUpdateOperation> resume(const std::shared_ptr<PXUSBPrinterKVX> &printer, QString *error);
+    // Resumes the printer's interrupted update once its journal entry (model, printer serial number,
+    // package) matches the printer and the package now; where it goes on is what the printer reports.
+    // Refuses, touching nothing, when they do not match or nothing can be resumed.
+    KVXResumeOutcome resume(const std::shared_ptr<PXUSBPrinterKVX> &printer);
 
     // Abandons every running update: nothing more is sent, the journal keeps them for a resume.
     void abandonAll();
 
-    // ---- the update's course (an operation's worker thread) ----
-    // After a stage that ended with the printer restarting: waits for each printer object made after
-    // a restart and runs its resume step, until the update ends. A printer that is not back within the
-    // restart bound ends it as a failure.
-    void followRestarts(const std::shared_ptr<KVXUpdateOperation> &operation);
-
     // ---- called by operations (their worker thread) ----
     void journalProgress(const KVXUpdateOperation &operation, const KVXUpdateProgress &progress);
-    void journalEnded(const KVXUpdateOperation &operation, bool keepEntry);
+    void operationEnded(const KVXUpdateOperation &operation, JournalAfterEnd journal);
+    // The package an operation took at its start, for its journal entry. Any thread.
+    void packageTaken(const KVXUpdateOperation &operation, const KVXFirmwareUpdate::Package &package);
+    // The printer and package an interrupted update's journal entry names, and the ones now. Any thread.
+    std::optional<UpdateStateMachine::ResumeIdentity> journalResumeIdentity(const QString &key) const;
+    static UpdateStateMachine::ResumeIdentity resumeIdentityOf(const PXUSBPrinterKVX &printer,
+                                                              const std::optional<KVXFirmwareUpdate::Package> &package);
     // The printer an update is for (model, printer serial number, location), as its journal entries
     // name it. Any thread.
     KVXUpdateJournalEntry journalIdentity(const QString &key) const;
@@ -94,8 +104,8 @@ signals:
     void operationStarted(KVXUpdateOperation *operation);
 
 private:
-    void runResumeJob(const std::shared_ptr<KVXUpdateOperation> &operation,
-                      const std::shared_ptr<PXUSBPrinterKVX> &printer);
+    std::shared_ptr<KVXUpdateOperation> beginWithPrevious(const PXUSBPrinterKVX &printer,
+                                                          KVXUpdateOperation::Origin origin, const QString &previous);
 
     KVXUpdateJournal m_journal;
     mutable std::mutex m_mutex;
@@ -103,4 +113,5 @@ private:
     QHash<QString, std::shared_ptr<KVXUpdateOperation>> m_operations;     // guarded
     QList<std::shared_ptr<KVXUpdateOperation>> m_retired;                 // guarded: replaced, to be joined
     QHash<QString, KVXUpdateJournalEntry> m_identities;                   // guarded
+    QSet<QString> m_resumeOnArrival;                                      // guarded
 };

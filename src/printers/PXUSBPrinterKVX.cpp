@@ -67,12 +67,9 @@ PXUSBPrinterKVX::~PXUSBPrinterKVX()
     if (!model.isNull())
         info->setValue(MOBREL_PXPrinterModel, model);
     // The package's bytes go with the printer: every package check reads them again, so a printer
-    // that comes back has them at its probe. Only an update under way keeps them for the printer
-    // object of its next stage.
-    if (!info->contains(kDeviceFirmwareStatusKey)) {
-        for (const QString &name : KVXFirmwarePackage::fileNames(info->snapshot()))
-            info->remove(name);
-    }
+    // that comes back has them at its probe, and an update holds the package it started with.
+    for (const QString &name : KVXFirmwarePackage::fileNames(info->snapshot()))
+        info->remove(name);
     if (!setDeviceInfoUnlessTakenOver(info, keyUSBdevice()))
         MOBREL_Log::debug(QStringLiteral("a newer object holds the dictionary for key ") + keyUSBdevice());
     PackageFileStore::releaseUnused();

@@ -6,8 +6,10 @@
 // hooks of PXUSBPrinter (getDeviceCustomInfo, printerReply, image).
 
 #include "platform/app/AlertPresenter.h"
+#include "printers/KVXFirmwareUpdate.h"
 #include "printers/KVXStatus.h"
 #include "printers/PXUSBPrinter.h"
+#include "printers/UpdateStateMachine.h"
 
 #include <QPointer>
 #include <QVariantMap>
@@ -15,6 +17,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <optional>
 
 #include <cstdint>
 
@@ -122,35 +125,51 @@ public:
     void showPrinterBusyAlert();
 
     // ---- firmware and color-table update (PXUSBPrinterKVXUpdate.cpp) ----
-    // The user's command: the warning sheet; its second button starts stage 1.
+    // The user's command: the warning sheet; its second button starts the update.
     void updateFirmware(QObject *sender = nullptr);
-    // End handler of the update's sheets: only the warning sheet (no context) with its second button
-    // starts anything.
+    // End handler of the warning sheet: only its second button, with no context, starts anything.
     void alertDidEnd(const Alert &alert, int returnCode, const void *contextInfo);
-    // Stage 1: checks the version and the whole package here, then waits for "Idle" and sends the
-    // update-mode command on a thread of its own.
+    // Begins the confirmed update: an operation of the registry's updates takes over from here.
     void updateFirmwareAndColorTables();
-    // The resume step: runs the next stage when the device information holds update progress.
-    void probeAtInit();
-    // The resume step on the update's worker, for an object made after a restart: after this
-    // object's probe has queued its queries and their answers are stored.
-    void runResumeStep(const std::shared_ptr<KVXUpdateOperation> &operation);
-    void uploadFirmware();         // stage 2
-    void finishFirmwareUpdate();   // stage 3
-    bool updateColorTables();
-    // Refreshes the status at the update's poll interval until its text is the code's (for "00000",
-    // also a code with real digits that read 0); false when the bound ends, the printer left the bus
-    // or the update was abandoned first.
-    bool waitForPrinterStatusCode(const QString &code);
-    void setFirmwareUpdateStatus(int32_t value);
-    // An update's worker is running a stage on this object.
+    // An update's worker is driving this object now.
     bool isUpdateRunning() const;
     // The registry's updates, which this printer's update belongs to (set when it is listed).
     void setUpdateOperations(KVXUpdateOperations *operations);
-    // The update whose stage runs on this object now, or null.
+    // The update driving this object now, or null.
     std::shared_ptr<KVXUpdateOperation> updateOperation() const;
-    // The printer under the operation's key did not come back within the restart bound.
-    static void restartBoundEnded(const std::shared_ptr<KVXUpdateOperation> &operation);
+
+    // The update's verbs, run by its operation on its worker thread. Each reports what happened as the
+    // state machine's event and what the printer said in the facts.
+    // The package as checked now (complete, image passing its S-record check); nullopt otherwise.
+    std::optional<KVXFirmwareUpdate::Package> updatePackage();
+    // What this object's stored answers say (mode, Idle, versions).
+    void readUpdateFacts(UpdateFacts &facts) const;
+    // For an object made after a restart: waits for its probe, then makes sure the printer itself told
+    // its status and, running its firmware, its firmware version. False when it left meanwhile.
+    bool probeAtInit(UpdateFacts &facts);
+    // One status refresh: StatusAnswered (facts.idle: it reports the code's text, for "00000" from
+    // real digits that read 0), StatusUnanswered, or PrinterLeft.
+    UpdateEvent waitForPrinterStatusCode(const QString &code, UpdateFacts &facts);
+    // Stage 1: the printer shows "Updating firmware ..." and keeps manufacturer and model in the
+    // registry for the object made after its restart; then the update-mode command, after which the
+    // interface is closed.
+    void prepareUpdateMode();
+    UpdateEvent enterUpdateMode(UpdateFacts &facts);
+    // Stage 2: the firmware image in one frame.
+    UpdateEvent uploadFirmware(const KVXFirmwareUpdate::Package &package, UpdateFacts &facts);
+    // Stage 3: the table clear, then each table after its version; every write checked. Queues the
+    // color-table queries after the first table.
+    UpdateEvent updateColorTables(const KVXFirmwareUpdate::Package &package, UpdateFacts &facts);
+    // After the last table: the color-table queries again, and the version the printer answered; the
+    // interface is closed after them.
+    UpdateEvent readColorTableVersion(UpdateFacts &facts);
+    // The update ended: its flags are cleared (and the status text, for an update that did not get to
+    // the tables).
+    void finishFirmwareUpdate(bool clearStatus);
+    // Writes the line that names the command about to follow (1: update mode, 2: image).
+    void setFirmwareUpdateStatus(int32_t value);
+    bool openForUpdate();
+    bool hasLeftBus() const;
     // The status code text of the last answered status query (e.g. "00000", "FU00001").
     QString lastStatusCode() const;
     // How many times the printer has answered the query with a text (a failed or cut-off read, or
@@ -177,28 +196,16 @@ private:
     bool openForMaintenance();
     bool switchUSBSerial(bool on);
 
-    void runStage1();
-    void runStage(const std::shared_ptr<KVXUpdateOperation> &operation, const std::function<void()> &stage);
+    // While an operation drives this object (KVXUpdateOperation's binding).
+    void bindUpdateOperation(const std::shared_ptr<KVXUpdateOperation> &operation);
     bool updateAbandoned() const;
-    bool confirmColorTableVersion(const QByteArray &writtenPayload);
-    bool checkWholePackage();
-    void showUpdateSheet(const Alert &alert);
-    void showFileCorruptionSheet();
     void queueColorTableQueries();
-    void clearUpdateProgress();
-    void endUpdateWithFailure(const QString &reason);
-    bool hasLeftBus() const;
     // True when the command was written to the printer.
     bool sendUpdateCommand(int32_t code, const QByteArray &payload = QByteArray());
     bool waitForQueuedExchanges();
-    bool openForUpdate();
     // Asks the query again, a few times at the poll interval, until the printer has answered it more
     // often than `answersBefore`; false when it never did, it left the bus or the update was abandoned.
     bool askUntilAnswered(KVXQuery query, unsigned answersBefore);
-    // The resume step could not read what it decides on: the update stops with its progress kept
-    // (in the device information and the journal) so that it can be resumed. A printer that left the
-    // bus is waited for instead.
-    void stopUnanswered(const QString &what);
 
     std::atomic<int> m_updateThreads{0};
     std::atomic<bool> m_updateInProgress{false};
@@ -208,10 +215,10 @@ private:
     QPointer<KVXUpdateOperations> m_updateOperations;  // main thread
     mutable QMutex m_operationMutex;
     std::shared_ptr<KVXUpdateOperation> m_operation;  // guarded by m_operationMutex
-    QString m_colorTableFailure;                      // the update's worker only
     mutable QMutex m_statusCodeMutex;
     QString m_lastStatusCode;                         // guarded by m_statusCodeMutex
     std::array<std::atomic<unsigned>, 7> m_queryAnswers{};  // by KVXQuery
 
     friend class PXUSBPrinter;
+    friend class KVXUpdateOperation;
 };

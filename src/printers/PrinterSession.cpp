@@ -4,6 +4,7 @@
 #include "platform/app/WaitForCondition.h"
 #include "printers/PXPrinters.h"
 #include "printers/PXUSBPrinter.h"
+#include "printers/UpdateResultSheets.h"
 
 namespace {
 
@@ -22,11 +23,13 @@ std::unique_ptr<PrinterSession> PrinterSession::open(const UsbBackendOptions &op
     session->m_backend = std::move(backend);
     // The registry adds the printers already attached while it is made.
     session->m_registry = std::make_unique<PXPrinters>(session->m_backend->bus());
+    session->m_updateResults = std::make_unique<UpdateResultSheets>(session->m_registry->updateOperations());
     return session;
 }
 
 void PrinterSession::closeRegistry()
 {
+    m_updateResults.reset();
     if (m_registry)
         m_registry->shutdown();
     m_registry.reset();

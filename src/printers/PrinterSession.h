@@ -2,7 +2,8 @@
 
 // What the window and kvxctl both run on: the USB backend the options choose (real USB or emulated
 // printers) and the printer registry on it, torn down in order: the registry is shut down and goes,
-// then the bus once every printer object is gone (printers hold user-clients of the bus). A front end
+// then the bus once every printer object is gone (printers hold user-clients of the bus). The updates'
+// results are shown as sheets through the current alert presenter (UpdateResultSheets). A front end
 // keeps only what is its own (window, alert presenter, console) around it.
 //
 // Main thread only.
@@ -14,6 +15,7 @@
 #include <memory>
 
 class PXPrinters;
+class UpdateResultSheets;
 
 class PrinterSession {
 public:
@@ -38,4 +40,5 @@ private:
 
     std::unique_ptr<UsbBackend> m_backend;
     std::unique_ptr<PXPrinters> m_registry;
+    std::unique_ptr<UpdateResultSheets> m_updateResults;
 };

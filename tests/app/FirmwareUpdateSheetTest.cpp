@@ -2,6 +2,7 @@
 
 #include "platform/app/MainQueue.h"
 #include "printers/DeviceInfoKeys.h"
+#include "printers/KVXUpdateJournal.h"
 #include "printers/KVXModels.h"
 
 #include <QAction>
@@ -84,7 +85,7 @@ TEST_F(FirmwareUpdateSheetTest, CancelStartsNothing)
     MainQueue::async([&] { flushed = true; });
     ASSERT_TRUE(waitUntil([&] { return flushed; }));
     EXPECT_FALSE(printer->updateInProgress());
-    EXPECT_FALSE(printer->deviceInfoDict()->value(kDeviceFirmwareStatusKey).isValid());
+    EXPECT_FALSE(KVXUpdateJournal().entryForKey(printer->keyUSBdevice()).has_value());
     EXPECT_EQ(framesNamed(QStringLiteral("FW_UPDFLASH_REWRITE")), 0);
     EXPECT_FALSE(printer->isUpdateRunning());
 }

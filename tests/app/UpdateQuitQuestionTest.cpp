@@ -4,6 +4,7 @@
 #include "AppSessionFixture.h"
 
 #include "ResumeUpdateSheet.h"
+#include "UpdateProgressView.h"
 #include "UpdateQuitGuard.h"
 
 #include "platform/app/Resources.h"
@@ -11,6 +12,7 @@
 #include "printers/KVXUpdateJournal.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -112,4 +114,107 @@ TEST_F(UpdateQuitQuestionTest, APrinterInItsUpdateModeIsOfferedForResume)
     buttonTitled(offer, QStringLiteral("Later"))->click();
     ASSERT_TRUE(waitUntil([] { return visibleMessageBoxes().isEmpty(); }));
     EXPECT_EQ(updates().runningCount(), 0);
+}
+
+TEST_F(UpdateQuitQuestionTest, AfterLaterUpdateFirmwareOnTheInterruptedPrinterIsItsResume)
+{
+    openQX10(QStringLiteral("QX10:mode=update:restart_ms=60"));
+    QMessageBox *offer = sheet();
+    ASSERT_NE(offer, nullptr);
+    buttonTitled(offer, QStringLiteral("Later"))->click();
+    ASSERT_TRUE(waitUntil([] { return visibleMessageBoxes().isEmpty(); }));
+
+    // Starting afresh would wait for an Idle that a printer in its update mode never reports.
+    session->window().actions()->updateFirmware()->trigger();
+    QMessageBox *again = sheet();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->text(), QStringLiteral("The firmware update of QX10 (QX10-000001) did not finish."));
+    buttonTitled(again, QStringLiteral("Resume Update"))->click();
+    ASSERT_TRUE(waitUntil([&] { return updates().runningCount() == 1; }));
+    const auto operation = updates().runningOperations().first();
+    ASSERT_TRUE(waitUntil([&] { return operation->isFinished() && !operation->isRunning(); }, std::chrono::seconds(30)));
+    EXPECT_TRUE(operation->succeeded()) << operation->failureReason().toStdString();
+}
+
+TEST_F(UpdateQuitQuestionTest, AResumeOfAPrinterBackOnItsOldFirmwareAsksForTheWholeUpdate)
+{
+    openQX10(QStringLiteral("QX10:fw=QX10_0100:restart_ms=60"));
+    // An earlier run stopped while the image was on its way; the printer never took it.
+    PXUSBPrinterKVX *printer = printerAt(0);
+    KVXUpdateJournalEntry entry;
+    entry.keyUSBdevice = printer->keyUSBdevice();
+    entry.model = QStringLiteral("QX10");
+    entry.printerSerialNumber = printer->printerSerialNumber();
+    entry.stage = QStringLiteral("sending-image");
+    entry.step = 2;
+    entry.packageVersion = QStringLiteral("QX10_0130");
+    entry.previousFirmwareVersion = QStringLiteral("QX10_0100");
+    ASSERT_TRUE(KVXUpdateJournal().write(entry));
+
+    session->window().actions()->updateFirmware()->trigger();
+    QMessageBox *offer = sheet();
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->text(), QStringLiteral("The firmware update of QX10 (QX10-000001) did not finish."));
+    buttonTitled(offer, QStringLiteral("Resume Update"))->click();
+    // Nothing of it reached the printer: the whole update again, after the usual confirmation.
+    QMessageBox *confirmation = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        confirmation = sheet();
+        return confirmation && confirmation->text() == QStringLiteral("-- Warning --\n\nAre you certain you want to update the firmware?");
+    }));
+    EXPECT_EQ(updates().runningCount(), 0);
+    buttonTitled(confirmation, buttonTitles(confirmation).value(1))->click();
+    ASSERT_TRUE(waitUntil([&] { return updates().runningCount() == 1; }));
+    const auto operation = updates().runningOperations().first();
+    ASSERT_TRUE(waitUntil([&] { return operation->isFinished() && !operation->isRunning(); }, std::chrono::seconds(30)));
+    EXPECT_TRUE(operation->succeeded()) << operation->failureReason().toStdString();
+    EXPECT_EQ(operation->origin(), KVXUpdateOperation::Origin::Confirmed);
+    EXPECT_FALSE(KVXUpdateJournal().entryForKey(entry.keyUSBdevice).has_value());
+}
+
+TEST_F(UpdateQuitQuestionTest, ThePanelsCancelStopsAWaitingUpdateAndSaysWhyItCannotLater)
+{
+    // The printer prints: the update waits for Idle with nothing sent. A restart takes it a minute.
+    openQX10(QStringLiteral("QX10:status=00001:restart_ms=60000"));
+    session->window().actions()->updateFirmware()->trigger();
+    QMessageBox *confirmation = sheet();
+    ASSERT_NE(confirmation, nullptr);
+    buttonTitled(confirmation, buttonTitles(confirmation).value(1))->click();
+    ASSERT_TRUE(waitUntil([&] { return updates().runningCount() == 1; }));
+    const auto operation = updates().runningOperations().first();
+    UpdateProgressView *view = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        view = session->window().updateViewFor(operation->key());
+        return view && view->cancelButton()->isEnabled();
+    }));
+    view->cancelButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return operation->isFinished() && !operation->isRunning(); }));
+    EXPECT_TRUE(operation->wasCancelled());
+    EXPECT_FALSE(KVXUpdateJournal().entryForKey(operation->key()).has_value());
+    ASSERT_TRUE(waitUntil([&] { return view->hasEnded(); }));
+    EXPECT_FALSE(view->cancelButton()->isVisible());
+    // A cancelled update is no failure to report.
+    EXPECT_TRUE(visibleMessageBoxes().isEmpty());
+
+    // Told to enter its update mode, the printer restarts: from then on Cancel is disabled and says why.
+    auto emulated = std::dynamic_pointer_cast<EmulatedPrinter>(bus().deviceAt(bus().attachedLocations().front()));
+    ASSERT_TRUE(emulated);
+    emulated->setStatus(QStringLiteral("00000"));
+    session->window().actions()->updateFirmware()->trigger();
+    confirmation = sheet();
+    ASSERT_NE(confirmation, nullptr);
+    buttonTitled(confirmation, buttonTitles(confirmation).value(1))->click();
+    std::shared_ptr<KVXUpdateOperation> second;
+    ASSERT_TRUE(waitUntil([&] {
+        second = updates().operationForKey(operation->key());
+        return second != operation && second && second->stage() == KVXUpdateStage::WaitingForLoader;
+    }));
+    ASSERT_TRUE(waitUntil([&] {
+        view = session->window().updateViewFor(second->key());
+        return view && view->shownStage() == KVXUpdateStage::WaitingForLoader;
+    }));
+    EXPECT_TRUE(view->cancelButton()->isVisible());
+    EXPECT_FALSE(view->cancelButton()->isEnabled());
+    EXPECT_EQ(view->cancelButton()->toolTip(), KVXUpdateOperation::cancelRefusal());
+    second->abandon();
 }

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QTemporaryDir>
@@ -105,40 +106,160 @@ TEST(KvxctlUpdateFirmware, ResumeWithoutAPackageSaysSoAndSendsNothing)
     EXPECT_FALSE(sent.contains("TBL_WT") || sent.contains("TBL_CL")) << sent.toStdString();
 }
 
-TEST(KvxctlUpdateFirmware, TheFirstSignalOnlyWarnsTheSecondStopsAndKeepsTheJournal)
+TEST(KvxctlUpdateFirmware, ASignalStopsAWaitButOnlyWarnsOnceThePrinterWasTold)
 {
-    // The printer prints, so the update waits for Idle until the signals come.
-    auto out = std::make_shared<QString>();
-    auto err = std::make_shared<QString>();
-    int raised = 0;
-    KvxctlIO io;
-    io.out = [&, out](const QString &text) {
-        *out += text;
-        if (raised == 0 && out->contains(QStringLiteral("waiting for Idle"))) {
-            ++raised;
-            std::raise(SIGINT);
-        }
+    struct Case {
+        const char *name;
+        const char *setup;
+        QString raiseAt;        // the progress line after which the first signal comes
+        int signalCount;        // how many the case sends
+        QString told;           // what kvxctl says at the end
+        QString journalStage;   // the journal entry left behind (empty: none)
     };
-    io.err = [&, err](const QString &text) {
-        *err += text;
-        if (raised == 1 && err->contains(QStringLiteral("the firmware update goes on"))) {
-            ++raised;
-            std::raise(SIGTERM);
-        }
+    const Case cases[] = {
+        // The printer prints: the update waits for Idle with nothing sent, and one signal ends it.
+        {"before anything was sent", "QX10:status=00001", QStringLiteral("waiting for Idle"), 1,
+         QStringLiteral("cancelled; nothing was sent"), QString()},
+        // The printer was told to enter its update mode and takes a minute to come back: the first
+        // signal only warns, the second leaves the update for a resume.
+        {"after the update-mode command", "QX10:restart_ms=60000", QStringLiteral("waiting for the loader"), 2,
+         QStringLiteral("stopped; the update was left at stage 2 of 3 (waiting for the loader)"),
+         QStringLiteral("waiting-for-loader")},
     };
-    const int exitCode = runKvxctl({QStringLiteral("--simulate=QX10:status=00001"), QStringLiteral("--models"),
-                                    QStringLiteral("QX10"), QStringLiteral("update-firmware"), QStringLiteral("--yes"),
-                                    QStringLiteral("--timeout"), QStringLiteral("120")},
-                                   io);
-    EXPECT_EQ(raised, 2) << err->toStdString();
-    EXPECT_EQ(exitCode, 1);
-    EXPECT_TRUE(err->contains(QStringLiteral("Send the signal again"))) << err->toStdString();
-    EXPECT_TRUE(err->contains(QStringLiteral("stopped; the update was left at stage 1 of 3 (waiting for Idle)")))
-        << err->toStdString();
-    bool found = false;
-    for (const KVXUpdateJournalEntry &entry : KVXUpdateJournal().entries())
-        found = found || (entry.model == QLatin1String("QX10") && entry.stage == QLatin1String("waiting-for-idle"));
-    EXPECT_TRUE(found);
-    for (const KVXUpdateJournalEntry &entry : KVXUpdateJournal().entries())
-        KVXUpdateJournal().remove(entry.keyUSBdevice);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto out = std::make_shared<QString>();
+        auto err = std::make_shared<QString>();
+        int raised = 0;
+        KvxctlIO io;
+        io.out = [&, out](const QString &text) {
+            *out += text;
+            if (raised == 0 && out->contains(c.raiseAt)) {
+                ++raised;
+                std::raise(SIGINT);
+            }
+        };
+        io.err = [&, err](const QString &text) {
+            *err += text;
+            if (raised == 1 && c.signalCount == 2 && err->contains(QStringLiteral("the firmware update goes on"))) {
+                ++raised;
+                std::raise(SIGTERM);
+            }
+        };
+        const int exitCode = runKvxctl({QStringLiteral("--simulate=") + QLatin1String(c.setup), QStringLiteral("--models"),
+                                        QStringLiteral("QX10"), QStringLiteral("update-firmware"), QStringLiteral("--yes"),
+                                        QStringLiteral("--timeout"), QStringLiteral("120")},
+                                       io);
+        EXPECT_EQ(raised, c.signalCount) << err->toStdString();
+        EXPECT_EQ(exitCode, 1);
+        EXPECT_EQ(err->contains(QStringLiteral("Send the signal again")), c.signalCount == 2) << err->toStdString();
+        EXPECT_TRUE(err->contains(c.told)) << err->toStdString();
+        QString left;
+        for (const KVXUpdateJournalEntry &entry : KVXUpdateJournal().entries()) {
+            if (entry.model == QLatin1String("QX10"))
+                left = entry.stage;
+            KVXUpdateJournal().remove(entry.keyUSBdevice);
+        }
+        EXPECT_EQ(left, c.journalStage);
+    }
+}
+
+namespace {
+
+QString keyOfTheOnlyPrinter(const QStringList &setup)
+{
+    const KvxctlRun list = kvxctl(setup + QStringList{QStringLiteral("list"), QStringLiteral("--json")});
+    const QJsonArray printers = QJsonDocument::fromJson(list.out.toUtf8()).array();
+    return printers.size() == 1 ? printers.at(0).toObject().value(QStringLiteral("keyUSBdevice")).toString() : QString();
+}
+
+}  // namespace
+
+TEST(KvxctlUpdateFirmware, AResumeForAnotherPrinterOnThePortIsRefusedAndTouchesNothing)
+{
+    // The journal names a QX10 with serial QX10-AAAAAA at the color tables; another QX10, running
+    // something else, now sits on that port.
+    QTemporaryDir dir;
+    const QString trace = dir.filePath(QStringLiteral("trace.jsonl"));
+    const QStringList setup = {QStringLiteral("--simulate=QX10:serial=QX10-BBBBBB:fw=QX10_0120"), QStringLiteral("--models"),
+                               QStringLiteral("QX10")};
+    KVXUpdateJournalEntry entry;
+    entry.keyUSBdevice = keyOfTheOnlyPrinter(setup);
+    ASSERT_FALSE(entry.keyUSBdevice.isEmpty());
+    entry.model = QStringLiteral("QX10");
+    entry.printerSerialNumber = QStringLiteral("QX10-AAAAAA");
+    entry.stage = QStringLiteral("writing-color-tables");
+    entry.step = 3;
+    entry.packageVersion = QStringLiteral("QX10_0130");
+    entry.previousFirmwareVersion = QStringLiteral("QX10_0100");
+    ASSERT_TRUE(KVXUpdateJournal().write(entry));
+
+    const KvxctlRun run = kvxctl(setup + QStringList{QStringLiteral("--sim-trace"), trace, QStringLiteral("update-firmware"),
+                                                     QStringLiteral("--resume"), QStringLiteral("--yes")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("the interrupted update was for another printer (QX10, serial number "
+                                                "QX10-AAAAAA); this one is QX10, serial number QX10-BBBBBB")))
+        << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains(QStringLiteral("successful")));
+    QFile frames(trace);
+    const QByteArray sent = frames.open(QIODevice::ReadOnly) ? frames.readAll() : QByteArray();
+    EXPECT_FALSE(sent.contains("FW_UPD") || sent.contains("TBL_WT") || sent.contains("TBL_CL")) << sent.toStdString();
+    const auto kept = KVXUpdateJournal().entryForKey(entry.keyUSBdevice);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->printerSerialNumber, QStringLiteral("QX10-AAAAAA"));
+    KVXUpdateJournal().remove(entry.keyUSBdevice);
+}
+
+TEST(KvxctlUpdateFirmware, IfNeededDoesNothingForAnUpToDatePrinterAndUpdatesTheOthers)
+{
+    struct Case {
+        const char *name;
+        const char *setup;
+        int exitCode;
+        QString result;
+        bool sends;
+    };
+    const Case cases[] = {
+        {"up to date", "--simulate=QX10:fw=QX10_0130:ctver=QX10_600_0130.CWD", 0, QStringLiteral("up-to-date"), false},
+        {"old tables", "--simulate=QX10:fw=QX10_0130:ctver=QX10_600_0100.CWD", 0, QStringLiteral("updated"), true},
+        {"old firmware", "--simulate=QX10:fw=QX10_0100", 0, QStringLiteral("updated"), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString trace = dir.filePath(QStringLiteral("trace.jsonl"));
+        const KvxctlRun run = kvxctl({QString::fromLatin1(c.setup), QStringLiteral("--models"), QStringLiteral("QX10"),
+                                      QStringLiteral("--sim-trace"), trace, QStringLiteral("update-firmware"),
+                                      QStringLiteral("--if-needed"), QStringLiteral("--yes"), QStringLiteral("--json")});
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        const QJsonObject result = QJsonDocument::fromJson(run.out.toUtf8()).object();
+        EXPECT_EQ(result.value(QStringLiteral("result")).toString(), c.result) << run.out.toStdString();
+        EXPECT_EQ(result.value(QStringLiteral("firmwareVersion")).toString(), QStringLiteral("QX10_0130"));
+        QFile frames(trace);
+        const QByteArray sent = frames.open(QIODevice::ReadOnly) ? frames.readAll() : QByteArray();
+        EXPECT_EQ(sent.contains("TBL_WT"), c.sends) << sent.toStdString();
+    }
+    const KvxctlRun plain = kvxctl({QStringLiteral("--simulate=QX10:fw=QX10_0130:ctver=QX10_600_0130.CWD"),
+                                    QStringLiteral("--models"), QStringLiteral("QX10"), QStringLiteral("update-firmware"),
+                                    QStringLiteral("--if-needed"), QStringLiteral("--yes")});
+    EXPECT_EQ(plain.exitCode, 0);
+    EXPECT_TRUE(plain.out.contains(QStringLiteral("is already up to date (firmware QX10_0130, color tables "
+                                                  "QX10_600_0130.CWD); nothing was sent")))
+        << plain.out.toStdString();
+}
+
+TEST(KvxctlUpdateFirmware, AnUpdateThatCannotBeJournaledDoesNotStart)
+{
+    const QString journalDir = QFileInfo(KVXUpdateJournal::defaultPath()).absolutePath();
+    QDir(journalDir).removeRecursively();
+    QFile blocker(journalDir);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const KvxctlRun run = kvxctl({QStringLiteral("--simulate=QX10:fw=QX10_0100"), QStringLiteral("--models"),
+                                  QStringLiteral("QX10"), QStringLiteral("update-firmware"), QStringLiteral("--yes")});
+    QFile::remove(journalDir);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("The update cannot be recorded"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(journalDir)) << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains(QStringLiteral("stage 1: waiting for Idle"))) << run.out.toStdString();
 }

@@ -625,9 +625,16 @@ TEST_F(FaultMatrix, EachUpdateStageMeetsEachFault)
                 plugBackIn(cellPrinter);
                 std::shared_ptr<KVXUpdateOperation> resumed = updates().operationForKey(cellPrinter.key);
                 if (resumed == operations[i]) {
-                    QString error;
-                    resumed = updates().resume(printer(cellPrinter), &error);
-                    ASSERT_TRUE(resumed) << error.toStdString();
+                    const KVXResumeOutcome outcome = updates().resume(printer(cellPrinter));
+                    if (outcome.needsConfirmation) {
+                        // Back on its old firmware: the whole update again, once confirmed like any.
+                        printer(cellPrinter)->updateFirmware();
+                        ASSERT_TRUE(waitUntil([&] { return updates().operationForKey(cellPrinter.key) != operations[i]; }, 2s));
+                        resumed = updates().operationForKey(cellPrinter.key);
+                    } else {
+                        ASSERT_TRUE(outcome.operation) << outcome.error.toStdString();
+                        resumed = outcome.operation;
+                    }
                 }
                 ASSERT_TRUE(waitUntil([&] { return resumed->isFinished() && !resumed->isRunning(); }, updateBound));
                 EXPECT_TRUE(resumed->succeeded()) << resumed->failureReason().toStdString();

@@ -13,6 +13,8 @@
 #include "printers/PXPrinters.h"
 #include "printers/PXUSBPrinterKVX.h"
 #include "printers/PrintQueueCleanup.h"
+#include "printers/KVXUpdateJournal.h"
+#include "printers/UpdateResultSheets.h"
 
 #include <QSignalSpy>
 
@@ -57,6 +59,7 @@ protected:
     void TearDown() override
     {
         EXPECT_TRUE(waitUntil([this] { return !registry || registry->updateOperations().runningCount() == 0; }, 20s));
+        resultSheets.reset();
         registry.reset();
         EXPECT_TRUE(waitUntil([] { return PXUSBPrinter::liveObjectCount() == 0; }, 20s));
         PXPrinters::destroySharedNotificationPort();
@@ -74,6 +77,7 @@ protected:
         ASSERT_TRUE(m_bus->unavailableReason().isEmpty()) << qPrintable(m_bus->unavailableReason());
         PXPrinters::setSharedNotificationPort(m_bus.get());
         registry = std::make_unique<PXPrinters>(*m_bus);
+        resultSheets = std::make_unique<UpdateResultSheets>(registry->updateOperations());
         if (m_updateBounds)
             registry->updateOperations().setBounds(*m_updateBounds);
     }
@@ -133,6 +137,7 @@ protected:
     }
 
     std::unique_ptr<PXPrinters> registry;
+    std::unique_ptr<UpdateResultSheets> resultSheets;
     std::shared_ptr<RecordingAlertPresenter> presenter;
     std::optional<KVXFirmwareUpdate::Bounds> m_updateBounds;
     std::atomic<int> queueCleanups{0};
@@ -314,10 +319,7 @@ TEST_F(LibusbPrinterEndToEnd, WholeFirmwareUpdateThroughBothRestarts)
     EXPECT_FALSE(after->updateInProgress());
     EXPECT_FALSE(after->inFirmwareUpdate());
     EXPECT_EQ(after->statusString(), QString(""));
-    const std::shared_ptr<DeviceInfo> saved = PXUSBPrinter::deviceInfoForKey(key);
-    ASSERT_TRUE(saved);
-    EXPECT_FALSE(saved->contains(kDeviceFirmwareStatusKey));
-    EXPECT_FALSE(saved->contains(MOBREL_PXPrinterFirmwareVersionPrevious));
+    EXPECT_FALSE(KVXUpdateJournal().entryForKey(key).has_value());
     EXPECT_EQ(after->interfaceStatus(), int(PXUSBStateClosed));
     EXPECT_FALSE(m_bridge->isClaimed(emulated, 0));
     EXPECT_EQ(m_bridge->kernelDriver(emulated, 0), QStringLiteral("usblp"));
@@ -387,8 +389,7 @@ TEST_F(LibusbPrinterEndToEnd, AnUnplugWhileTheUpdateWaitsForIdleEndsIt)
     EXPECT_FALSE(commandTexts(emulated->trace()).contains(QStringLiteral("FW_UPDFLASH_REWRITE")));
     EXPECT_TRUE(emulated->violations().empty()) << qPrintable(violationsText(*emulated));
     EXPECT_TRUE(waitUntil([&] { return registry->printers().isEmpty(); }));
-    const std::shared_ptr<DeviceInfo> saved = PXUSBPrinter::deviceInfoForKey(key);
-    EXPECT_FALSE(saved && saved->contains(kDeviceFirmwareStatusKey));
+    EXPECT_FALSE(KVXUpdateJournal().entryForKey(key).has_value());
     EXPECT_TRUE(waitUntil([&] { return m_bridge->urbsInFlight() == 0; }));
 }
 

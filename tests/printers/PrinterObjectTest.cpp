@@ -110,7 +110,7 @@ TEST_F(PrinterObjectTest, DestructionSavesAndTheNextObjectWithTheKeyRestores)
     uint32_t location = 0;
     auto first = registeredPrinter(&location);
     const QString key = first->keyUSBdevice();
-    first->deviceInfoDict()->setValue(kDeviceFirmwareStatusKey, 1);
+    first->deviceInfoDict()->setValue(MOBREL_PXPrinterLifetimeCounter, QStringLiteral("00000042"));
     first->setManufacturer(QStringLiteral("Saved Maker"));
     first->setModel(QStringLiteral("Saved Model"));
     first.reset();
@@ -124,7 +124,7 @@ TEST_F(PrinterObjectTest, DestructionSavesAndTheNextObjectWithTheKeyRestores)
     EXPECT_TRUE(logs.contains(QStringLiteral("INFO: KVX Printer Utility: initing device for key ") + key));
     EXPECT_EQ(second->manufacturer(), QStringLiteral("Saved Maker"));
     EXPECT_EQ(second->model(), QStringLiteral("Saved Model"));
-    EXPECT_EQ(second->deviceInfoDict()->value(kDeviceFirmwareStatusKey).toInt(), 1);
+    EXPECT_EQ(second->deviceInfoDict()->string(MOBREL_PXPrinterLifetimeCounter), QStringLiteral("00000042"));
     // A copy of the entries, not the saved object.
     EXPECT_NE(second->deviceInfoDict(), saved);
 }

@@ -6,6 +6,7 @@
 #include "printers/DeviceInfoKeys.h"
 #include "printers/KVXFirmwareUpdate.h"
 #include "printers/KVXModels.h"
+#include "printers/KVXUpdateJournal.h"
 #include "support/Wait.h"
 
 #include <QMutexLocker>
@@ -43,8 +44,8 @@ IOReturn ObservedPrinter::bulkOut(uint8_t endpoint, const QByteArray &data)
         QMutexLocker lock(&m_mutex);
         key = m_key;
     }
-    if (const std::shared_ptr<DeviceInfo> info = PXUSBPrinter::deviceInfoForKey(key))
-        frame.progress = info->value(kDeviceFirmwareStatusKey);
+    if (const std::optional<KVXUpdateJournalEntry> entry = KVXUpdateJournal().entryForKey(key))
+        frame.journalStage = entry->stage;
     {
         QMutexLocker lock(&m_mutex);
         m_frames << frame;
@@ -136,7 +137,9 @@ void UpdateTest::SetUp()
 
 void UpdateTest::startRegistry()
 {
+    resultSheets.reset();
     registry = std::make_unique<PXPrinters>(*bus);
+    resultSheets = std::make_unique<UpdateResultSheets>(registry->updateOperations());
     KVXFirmwareUpdate::Bounds bounds;
     bounds.statusWait = std::chrono::seconds(5);
     bounds.restart = std::chrono::seconds(5);
@@ -148,6 +151,7 @@ void UpdateTest::startRegistry()
 void UpdateTest::TearDown()
 {
     EXPECT_TRUE(waitForUpdateThreads());
+    resultSheets.reset();
     registry.reset();
     EXPECT_TRUE(waitUntil([] { return PXUSBPrinter::liveObjectCount() == 0; }));
     PXPrinters::destroySharedNotificationPort();

@@ -1,14 +1,15 @@
 #pragma once
 
 // The firmware update on the simulated bus: an emulated printer behind a thin wrapper that notes the
-// recorded update progress at the moment each frame reaches the printer, the printer registry, the
-// demo package and a recording alert presenter.
+// journal's stage for the printer at the moment each frame reaches it, the printer registry with its
+// result sheets, the demo package and a recording alert presenter.
 
 #include "emulator/EmulatedPrinter.h"
 #include "platform/app/AlertPresenter.h"
 #include "platform/usb/sim/SimulatedBus.h"
 #include "printers/PXPrinters.h"
 #include "printers/PXUSBPrinterKVX.h"
+#include "printers/UpdateResultSheets.h"
 
 #include <QMutex>
 #include <QStringList>
@@ -20,10 +21,10 @@
 struct ObservedFrame {
     QString commandText;
     qsizetype length = 0;   // the whole transfer
-    QVariant progress;      // "deviceFirmwareStatus" in the registry when the frame arrived
+    QString journalStage;   // the printer's journal entry's stage when the frame arrived (empty: none)
 };
 
-// Forwards to an emulated printer; notes each bulk OUT frame with the registry's progress for the key.
+// Forwards to an emulated printer; notes each bulk OUT frame with the journal's stage for the key.
 class ObservedPrinter : public SimDevice, private SimDeviceHost {
 public:
     explicit ObservedPrinter(std::shared_ptr<EmulatedPrinter> inner) : m_inner(std::move(inner)) {}
@@ -98,6 +99,7 @@ protected:
 
     std::unique_ptr<SimulatedBus> bus;
     std::unique_ptr<PXPrinters> registry;
+    std::unique_ptr<UpdateResultSheets> resultSheets;
     std::shared_ptr<RecordingAlertPresenter> presenter;
     uint32_t location = 0;
 };

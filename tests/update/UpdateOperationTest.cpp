@@ -131,9 +131,9 @@ TEST_F(UpdateOperation, AnUpdateLeftByAnEndedSessionIsResumedByTheNext)
         EXPECT_EQ(interrupted->fromJournal, !c.journalLost);
         EXPECT_TRUE(device->emulated().violations().empty());
 
-        QString error;
-        const auto resumed = updates().resume(printer(), &error);
-        ASSERT_TRUE(resumed) << error.toStdString();
+        const KVXResumeOutcome outcome = updates().resume(printer());
+        const std::shared_ptr<KVXUpdateOperation> resumed = outcome.operation;
+        ASSERT_TRUE(resumed) << outcome.error.toStdString();
         ASSERT_TRUE(waitForEnd(resumed));
         EXPECT_TRUE(resumed->succeeded()) << resumed->failureReason().toStdString();
         const EmulatedPrinterState state = device->emulated().state();
@@ -157,9 +157,9 @@ TEST_F(UpdateOperation, ResumeWithoutAPackageForTheModelSendsNothing)
     auto device = attachPrinter(QStringLiteral("QX30:status=FU00001"));
     const int before = device->frames().size();
     EXPECT_FALSE(updates().interruptedUpdate(*printer()).has_value());
-    QString error;
-    EXPECT_FALSE(updates().resume(printer(), &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("no firmware package for the model QX30"))) << error.toStdString();
+    const KVXResumeOutcome outcome = updates().resume(printer());
+    EXPECT_FALSE(outcome.operation);
+    EXPECT_TRUE(outcome.error.contains(QStringLiteral("no firmware package for the model QX30"))) << outcome.error.toStdString();
     EXPECT_EQ(device->frames().size(), before);
 }
 
@@ -203,8 +203,8 @@ TEST_F(UpdateOperation, AColorTableThePrinterDidNotTakeFailsTheUpdate)
     const Case cases[] = {
         {"failed table write", QStringLiteral("TBL_WTCTRLD_UPDATE_CW"), kIOReturnNotResponding, 0,
          QStringLiteral("Writing color table 300 failed")},
-        {"version write lost on the way", QStringLiteral("TBL_WTVersion"), kIOReturnSuccess, 1,
-         QStringLiteral("reports color table version QX10_300_0130.CWD instead of the written QX10_600_0130.CWD")},
+        {"failed version write", QStringLiteral("TBL_WTVersion"), kIOReturnNotResponding, 1,
+         QStringLiteral("Writing color table version 600 failed")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,7 +220,11 @@ TEST_F(UpdateOperation, AColorTableThePrinterDidNotTakeFailsTheUpdate)
         ASSERT_TRUE(op);
         EXPECT_FALSE(op->succeeded());
         EXPECT_TRUE(op->failureReason().contains(c.reason)) << op->failureReason().toStdString();
-        EXPECT_FALSE(printer()->deviceInfoDict()->contains(kDeviceFirmwareStatusKey));
+        // The firmware is in, the tables are not: the journal keeps the update for a resume.
+        const auto entry = KVXUpdateJournal().entryForKey(savedKey);
+        ASSERT_TRUE(entry.has_value());
+        EXPECT_EQ(entry->stage, QStringLiteral("writing-color-tables"));
+        KVXUpdateJournal().remove(savedKey);
         bus->detach(location);
         ASSERT_TRUE(waitUntil([&] { return printer() == nullptr; }));
     }

@@ -2,10 +2,12 @@
 
 #include "UpdateFixture.h"
 
+#include "emulator/SRecordImage.h"
 #include "platform/app/Resources.h"
 #include "printers/DeviceInfoKeys.h"
 #include "printers/KVXFirmwarePackage.h"
 #include "printers/KVXFirmwareUpdate.h"
+#include "printers/KVXUpdateJournal.h"
 #include "support/LogCapture.h"
 #include "support/Wait.h"
 
@@ -32,6 +34,18 @@ public:
     }
     QString path() const { return m_dir.path(); }
     void remove(const QString &name) { QFile::remove(m_dir.filePath(name)); }
+    // The image's header record names another version than its file name.
+    void setImageVersion(const QString &name, const QByteArray &version)
+    {
+        QFile file(m_dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        const qsizetype end = bytes.indexOf('\r');
+        bytes.replace(0, end, makeSRecord(0, 0, version));
+        file.resize(0);
+        file.seek(0);
+        file.write(bytes);
+    }
     void breakImage(const QString &name)
     {
         QFile file(m_dir.filePath(name));
@@ -70,7 +84,7 @@ protected:
         bus->detach(location);
     }
     void plugIn(const std::shared_ptr<ObservedPrinter> &device) { ASSERT_EQ(bus->attach(device, location), location); }
-    std::shared_ptr<DeviceInfo> saved() const { return PXUSBPrinter::deviceInfoForKey(savedKey); }
+    std::optional<KVXUpdateJournalEntry> journalEntry() const { return KVXUpdateJournal().entryForKey(savedKey); }
 
     QString savedKey;
 };
@@ -99,8 +113,9 @@ TEST_F(UpdateScenario, WholeUpdateThroughBothRestarts)
     const int program = indexOf(texts, kProgram);
     ASSERT_GE(rewrite, 0);
     ASSERT_GT(program, rewrite);
-    EXPECT_EQ(frames[rewrite].progress.toInt(), KVXFirmwareStatusWaitingForUpdate);
-    EXPECT_EQ(frames[program].progress.toInt(), KVXFirmwareStatusRebootingAfterUpdate);
+    // The journal holds the update's position before each command that changes the printer goes out.
+    EXPECT_EQ(frames[rewrite].journalStage, QStringLiteral("waiting-for-loader"));
+    EXPECT_EQ(frames[program].journalStage, QStringLiteral("sending-image"));
     QFile image(QStringLiteral(KVX_SOURCE_DIR "/firmware/demo/QX10_0130.fw"));
     ASSERT_TRUE(image.open(QIODevice::ReadOnly));
     EXPECT_EQ(frames[program].length, 32 + KVXFirmwarePackage::paddedData(image.readAll()).size());
@@ -125,8 +140,7 @@ TEST_F(UpdateScenario, WholeUpdateThroughBothRestarts)
     EXPECT_FALSE(after->updateInProgress());
     EXPECT_FALSE(after->inFirmwareUpdate());
     EXPECT_EQ(after->statusString(), QString(""));
-    EXPECT_FALSE(saved()->contains(kDeviceFirmwareStatusKey));
-    EXPECT_FALSE(saved()->contains(MOBREL_PXPrinterFirmwareVersionPrevious));
+    EXPECT_FALSE(journalEntry().has_value());
 }
 
 TEST_F(UpdateScenario, CancelStartsNothing)
@@ -254,7 +268,8 @@ TEST_F(UpdateScenario, BadImageInStageTwoSendsNothingAndKeepsProgressOne)
     ASSERT_TRUE(waitForSheets(2));
     ASSERT_TRUE(waitForUpdateThreads());
     EXPECT_FALSE(device->commandTexts().contains(kProgram));
-    EXPECT_EQ(saved()->value(kDeviceFirmwareStatusKey).toInt(), KVXFirmwareStatusWaitingForUpdate);
+    ASSERT_TRUE(journalEntry().has_value());
+    EXPECT_EQ(journalEntry()->stage, QStringLiteral("sending-image"));
     EXPECT_EQ(sheets()[1].alert.messageText, KVXFirmwareUpdate::kCorruptionMessage);
     EXPECT_TRUE(device->emulated().state().updateMode);
     // Replugged with a good package, the recorded progress resumes the update.
@@ -267,22 +282,73 @@ TEST_F(UpdateScenario, BadImageInStageTwoSendsNothingAndKeepsProgressOne)
     ASSERT_TRUE(waitForUpdateThreads());
 }
 
-TEST_F(UpdateScenario, UnchangedVersionAfterStageTwoLogsAndShowsNoSheet)
+TEST_F(UpdateScenario, APrinterAlreadyOnThePackageFirmwareGetsOnlyItsTables)
 {
-    LogCapture lines;
-    auto device = attachPrinter(QStringLiteral("QX10:fw=QX10_0130:status=00000:restart_ms=50"));
+    // The state after a stop in stage 3 whose journal entry was lost: the new firmware runs, the old
+    // tables are in. Sending the image again would end where it began.
+    auto device = attachPrinter(QStringLiteral("QX10:fw=QX10_0130:ctver=QX10_600_0100.CWD:status=00000:restart_ms=50"));
+    savedKey = key();
+    const int start = device->frames().size();
     confirm();
-    ASSERT_TRUE(waitUntil([&] { return lines.contains(QStringLiteral("firmware version unchanged at QX10_0130")); },
-                          std::chrono::seconds(20)));
+    ASSERT_TRUE(waitForSheets(2));
     ASSERT_TRUE(waitForUpdateThreads());
-    EXPECT_EQ(sheets().size(), 1);
-    // Nothing more will come of this update: the printer is usable again and a later arrival does not
-    // look at it again.
-    EXPECT_FALSE(printer()->inFirmwareUpdate());
-    EXPECT_FALSE(printer()->updateInProgress());
-    EXPECT_FALSE(printer()->deviceInfoDict()->value(kDeviceFirmwareStatusKey).isValid());
-    EXPECT_TRUE(device->commandTexts().filter(QStringLiteral("TBL_")).filter(QStringLiteral("TBL_RD")).size()
-                == device->commandTexts().filter(QStringLiteral("TBL_")).size());
+    EXPECT_EQ(sheets()[1].alert.messageText, KVXFirmwareUpdate::kSuccessMessage);
+    const QStringList texts = device->commandTexts().mid(start);
+    EXPECT_FALSE(texts.contains(kRewrite));
+    EXPECT_FALSE(texts.contains(kProgram));
+    EXPECT_EQ(texts.filter(QStringLiteral("TBL_WTCTRLD_UPDATE_CW")).size(), 2);
+    EXPECT_EQ(device->emulated().state().colorTables.size(), 2u);
+    EXPECT_EQ(device->emulated().state().restartRequests, 0);
+    EXPECT_FALSE(journalEntry().has_value());
+}
+
+TEST_F(UpdateScenario, AnImageThatBringsAnotherVersionIsNoSuccess)
+{
+    // The package's image carries a version other than its name: the printer then runs what the image
+    // said, and the tables, which belong to the package's firmware, must not follow.
+    struct Case {
+        const char *name;
+        const char *before;
+        QString logged;
+        bool sheet;
+    };
+    const Case cases[] = {
+        {"another version", "QX10_0100", QStringLiteral("firmware version changed from QX10_0100 to QX10_0120"), true},
+        {"the same version as before", "QX10_0120", QStringLiteral("firmware version unchanged at QX10_0120"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        presenter->clear();
+        BrokenPackage package;
+        package.setImageVersion(QStringLiteral("QX10_0130.fw"), "QX10_0120");
+        Resources::setFirmwareDirectory(package.path());
+        LogCapture lines;
+        auto device = attachPrinter(QStringLiteral("QX10:status=00000:restart_ms=50:fw=") + QLatin1String(c.before));
+        savedKey = key();
+        const int start = device->frames().size();
+        confirm();
+        ASSERT_TRUE(waitUntil([&] { return lines.contains(c.logged); }, std::chrono::seconds(20)));
+        ASSERT_TRUE(waitForUpdateThreads());
+        const auto operation = registry->updateOperations().operationForKey(savedKey);
+        ASSERT_TRUE(operation);
+        EXPECT_FALSE(operation->succeeded());
+        EXPECT_EQ(device->emulated().state().firmwareVersion, QStringLiteral("QX10_0120"));
+        EXPECT_TRUE(device->commandTexts().mid(start).filter(QStringLiteral("TBL_WT")).isEmpty());
+        EXPECT_TRUE(device->commandTexts().mid(start).filter(QStringLiteral("TBL_CL")).isEmpty());
+        if (c.sheet) {
+            ASSERT_TRUE(waitForSheets(2));
+            EXPECT_EQ(sheets()[1].alert.messageText, KVXFirmwareUpdate::kFailureMessage);
+            EXPECT_TRUE(sheets()[1].alert.informativeText.contains(QStringLiteral("not the package's QX10_0130")))
+                << sheets()[1].alert.informativeText.toStdString();
+        } else {
+            EXPECT_EQ(sheets().size(), 1);
+        }
+        EXPECT_FALSE(printer()->inFirmwareUpdate());
+        EXPECT_FALSE(printer()->updateInProgress());
+        EXPECT_FALSE(journalEntry().has_value());
+        bus->detach(location);
+        ASSERT_TRUE(waitUntil([&] { return printer() == nullptr; }));
+    }
 }
 
 TEST_F(UpdateScenario, TableUpdateFailureShowsFailureSheetAndClearsFlags)
@@ -303,8 +369,9 @@ TEST_F(UpdateScenario, TableUpdateFailureShowsFailureSheetAndClearsFlags)
     const auto after = printer();
     EXPECT_FALSE(after->updateInProgress());
     EXPECT_FALSE(after->inFirmwareUpdate());
-    EXPECT_FALSE(saved()->contains(kDeviceFirmwareStatusKey));
-    EXPECT_FALSE(saved()->contains(MOBREL_PXPrinterFirmwareVersionPrevious));
+    // The printer runs its new firmware without the tables it needs: a resume writes them.
+    ASSERT_TRUE(journalEntry().has_value());
+    EXPECT_EQ(journalEntry()->stage, QStringLiteral("writing-color-tables"));
 }
 
 TEST_F(UpdateScenario, WaitForIdleEndsAtItsBound)
@@ -321,7 +388,7 @@ TEST_F(UpdateScenario, WaitForIdleEndsAtItsBound)
     EXPECT_FALSE(device->commandTexts().contains(kRewrite));
     EXPECT_FALSE(printer()->updateInProgress());
     EXPECT_FALSE(printer()->inFirmwareUpdate());
-    EXPECT_FALSE(saved() && saved()->contains(kDeviceFirmwareStatusKey));
+    EXPECT_FALSE(journalEntry().has_value());
 }
 
 TEST_F(UpdateScenario, UnplugWhileStageOneWaits)
@@ -336,7 +403,7 @@ TEST_F(UpdateScenario, UnplugWhileStageOneWaits)
     ASSERT_TRUE(waitForUpdateThreads());
     EXPECT_EQ(sheets()[1].alert.messageText, KVXFirmwareUpdate::kFailureMessage);
     EXPECT_FALSE(device->commandTexts().contains(kRewrite));
-    EXPECT_FALSE(saved() && saved()->contains(kDeviceFirmwareStatusKey));
+    EXPECT_FALSE(journalEntry().has_value());
 }
 
 TEST_F(UpdateScenario, PrinterThatDoesNotComeBackEndsAtTheRestartBound)
@@ -352,8 +419,9 @@ TEST_F(UpdateScenario, PrinterThatDoesNotComeBackEndsAtTheRestartBound)
         confirmAndHoldRestartAfter(device, command);
         ASSERT_TRUE(waitForSheets(2));
         EXPECT_EQ(sheets()[1].alert.messageText, KVXFirmwareUpdate::kFailureMessage);
-        EXPECT_FALSE(saved()->contains(kDeviceFirmwareStatusKey));
+        // It may come back later still in its update mode: the journal keeps the update for a resume.
         ASSERT_TRUE(waitForUpdateThreads());
+        EXPECT_TRUE(journalEntry().has_value());
     }
 }
 
@@ -373,7 +441,8 @@ TEST_F(UpdateScenario, UnplugDuringTheImageTransferSendsTheImageAgainWhenThePrin
     }));
     // The printer never got the image: it still waits in its update mode with the old firmware.
     EXPECT_EQ(device->emulated().state().firmwareVersion, QStringLiteral("QX10_0100"));
-    EXPECT_EQ(saved()->value(kDeviceFirmwareStatusKey).toInt(), 2);
+    ASSERT_TRUE(journalEntry().has_value());
+    EXPECT_EQ(journalEntry()->stage, QStringLiteral("waiting-for-restart"));
 
     plugIn(device);
     ASSERT_TRUE(waitForSheets(2));
@@ -382,7 +451,7 @@ TEST_F(UpdateScenario, UnplugDuringTheImageTransferSendsTheImageAgainWhenThePrin
     EXPECT_EQ(device->commandTexts().count(kProgram), 2);
     EXPECT_NE(device->emulated().state().firmwareVersion, QStringLiteral("QX10_0100"));
     EXPECT_TRUE(device->emulated().violations().empty());
-    EXPECT_FALSE(saved()->contains(kDeviceFirmwareStatusKey));
+    EXPECT_FALSE(journalEntry().has_value());
 }
 
 TEST_F(UpdateScenario, UnplugWhileStageThreeWaits)
@@ -399,5 +468,6 @@ TEST_F(UpdateScenario, UnplugWhileStageThreeWaits)
     ASSERT_TRUE(waitForUpdateThreads());
     EXPECT_EQ(sheets()[1].alert.messageText, KVXFirmwareUpdate::kFailureMessage);
     EXPECT_TRUE(device->commandTexts().filter(QStringLiteral("TBL_CL")).isEmpty());
-    EXPECT_FALSE(saved()->contains(kDeviceFirmwareStatusKey));
+    ASSERT_TRUE(journalEntry().has_value());
+    EXPECT_EQ(journalEntry()->stage, QStringLiteral("writing-color-tables"));
 }
