@@ -2,6 +2,7 @@
 #include "AppSession.h"
 #include "QtAlertPresenter.h"
 
+#include "diagnostics/DiagnosticLog.h"
 #include "kvx/Version.h"
 
 #include <QApplication>
@@ -82,6 +83,8 @@ int main(int argc, char *argv[])
     const std::optional<AppOptions> options = parseAppOptions(arguments, &error);
     if (!options)
         return usageError(error);
+    // The whole log is kept in a file before anything is logged: nobody keeps a desktop program's stderr.
+    DiagnosticLog::start(options->logFilePath);
 
     bool isUsageError = false;
     std::unique_ptr<AppSession> session = AppSession::open(*options, &error, &isUsageError);

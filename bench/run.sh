@@ -16,8 +16,8 @@
 #
 # References: a memchr scan of the image's line breaks (the floor of any line-based check),
 # srec_info (package srecord) on the same image, one memcpy of the frame's payload, libcrypto's
-# HMAC-SHA1, the emulated device time of the probe, the emulated printer's set bulk rate, and a
-# sleeping process for the idle figures.
+# HMAC-SHA1, the emulated device time of the probe, the emulated printer's set bulk rate, one printer's
+# peak memory for sixteen printers holding the same package, and a sleeping process for the idle figures.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -163,6 +163,22 @@ row("kvxctl verify-package (60 MiB package), whole process, CPU", fmt(verify, "s
     fmt(reference, "s", 3) + " (srec_info)" if reference is not None else "srec_info not installed",
     "n/a" if None in (verify, reference) else f"{reference / verify:.1f}x faster", ">= 15x faster",
     None if None in (verify, reference) else reference / verify >= 15)
+
+# The printers' package in memory: every printer of a model holds its package, one copy for all.
+def peak_rss_mib(command):
+    """The peak resident memory of a whole run of the command, in MiB."""
+    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(process.pid, 0)
+    return usage.ru_maxrss / 1024 if os.waitstatus_to_exitcode(status) == 0 else None
+
+def printers_list(count):
+    setup = ",".join("QX10:location=%02x100000" % (0x30 + i) for i in range(count))
+    return [kvxctl, "--simulate=" + setup, "--models", "QX10", "--firmware-dir", os.path.join(work, "package"), "list"]
+
+one, sixteen = peak_rss_mib(printers_list(1)), peak_rss_mib(printers_list(16))
+row("kvxctl list, 16 printers with the 60 MiB package: peak memory", fmt(sixteen, "MiB", 0), fmt(one, "MiB", 0) + " (1 printer)",
+    "n/a" if None in (one, sixteen) else f"+{sixteen - one:.0f} MiB", "<= 1 printer + 16 MiB",
+    None if None in (one, sixteen) else sixteen - one <= 16)
 
 # Frame build.
 ours, reference = ms("BM_FrameBuild8MB"), ms("BM_Memcpy8MB")

@@ -2,6 +2,9 @@
 
 #include "ConsoleAlertPresenter.h"
 #include "KvxctlCommands.h"
+#include "diagnostics/DiagnosticLog.h"
+#include "diagnostics/LogLine.h"
+#include "diagnostics/VisibleText.h"
 #include "platform/app/Resources.h"
 #include "printers/KVXModels.h"
 
@@ -46,19 +49,36 @@ const QHash<QString, Command> &commands()
     return table;
 }
 
+StderrVerbosity verbosityFor(int level)
+{
+    return level >= 2 ? StderrVerbosity::Everything
+         : level == 1 ? StderrVerbosity::Info
+                      : StderrVerbosity::WarningsAndErrors;
+}
+
 // The run's choices that live in process-wide services, restored when the run ends (kvxctl may run
-// more than once in one process, as in the tests).
+// more than once in one process, as in the tests). Results go to stdout and only warnings and errors
+// to stderr unless -v asks for more; the whole log goes to the log file either way.
 class RunSettings {
 public:
-    RunSettings() : m_drivenModels(KVXModels::current().drivenModels) {}
+    explicit RunSettings(const KvxctlOptions &options)
+        : m_drivenModels(KVXModels::current().drivenModels)
+        , m_verbosity(stderrVerbosity())
+    {
+        setStderrVerbosity(verbosityFor(options.verbosity));
+        DiagnosticLog::start(options.logFilePath);
+    }
     ~RunSettings()
     {
         Resources::setFirmwareDirectory(QString());
         KVXModels::setDrivenModels(m_drivenModels, nullptr);
+        DiagnosticLog::stop();
+        setStderrVerbosity(m_verbosity);
     }
 
 private:
     const QStringList m_drivenModels;
+    const StderrVerbosity m_verbosity;
 };
 
 }  // namespace
@@ -73,7 +93,8 @@ int runKvxctl(const QStringList &arguments, const KvxctlIO &io)
     QString error;
     const std::optional<KvxctlOptions> options = parseKvxctlOptions(arguments, &error);
     if (!options) {
-        io.err(QStringLiteral("kvxctl: ") + error + QLatin1Char('\n') + kvxctlUsage());
+        // The error may quote what was given (a printer setup): one line, shown inert.
+        io.err(QStringLiteral("kvxctl: ") + visibleText(error) + QLatin1Char('\n') + kvxctlUsage());
         return KvxctlExitUsage;
     }
     if (options->help) {
@@ -91,7 +112,7 @@ int runKvxctl(const QStringList &arguments, const KvxctlIO &io)
         return KvxctlExitUsage;
     }
 
-    RunSettings settings;
+    RunSettings settings(*options);
     if (!options->models.isEmpty() && !KVXModels::setDrivenModels(options->models, &error)) {
         context.error(QStringLiteral("--models: ") + error);
         return KvxctlExitUsage;

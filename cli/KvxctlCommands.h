@@ -6,6 +6,10 @@
 
 int runListCommand(const KvxctlContext &context);
 int runWatchCommand(const KvxctlContext &context);
+// watch on a session that is open already (null: its own, as the command opens it); the soak
+// benchmark drives the simulated bus of the session beside it.
+class KvxctlSession;
+int runWatch(const KvxctlContext &context, KvxctlSession *openedSession);
 int runMetricsCommand(const KvxctlContext &context);
 int runDecodeDeviceIdCommand(const KvxctlContext &context);
 int runVersionCommand(const KvxctlContext &context);

@@ -1,9 +1,12 @@
 #pragma once
 
 // What every kvxctl command gets: the parsed options and where its output goes (stdout for results,
-// stderr for messages to the person; the diagnostic log has its own writer on stderr).
+// stderr for warnings and errors to the person; the diagnostic log has its own writer, which shows
+// its warnings and errors on stderr and keeps the whole log in the log file).
 
 #include "KvxctlOptions.h"
+
+#include "diagnostics/VisibleText.h"
 
 #include <QString>
 
@@ -29,6 +32,10 @@ struct KvxctlContext {
     KvxctlIO io;
 
     void out(const QString &text) const { io.out(text); }
-    // "kvxctl: message" and a line end on stderr.
-    void error(const QString &message) const { io.err(QStringLiteral("kvxctl: ") + message + QLatin1Char('\n')); }
+    // "kvxctl: message" and a line end on stderr: one line, whatever outside text (a printer's name,
+    // a path) the message holds, its control characters shown as "\xHH".
+    void error(const QString &message) const
+    {
+        io.err(QStringLiteral("kvxctl: ") + visibleText(message) + QLatin1Char('\n'));
+    }
 };

@@ -1,5 +1,6 @@
 #include "KvxctlOptions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -26,6 +27,8 @@ QString kvxctlUsage()
         "  --if-needed          update-firmware: do nothing when the printer already has the package's\n"
         "                       firmware and color tables\n"
         "  --textfile DIR       watch: keep DIR/kvx_printers.prom current for node_exporter\n"
+        "  -v, -vv, --verbose   stderr shows INFO lines (-v) or the whole log (-vv); without it,\n"
+        "                       only warnings and errors\n"
         "commands:\n"
         "  list                 wait until attached printers are probed, print them\n"
         "  watch                print arrivals, removals and value changes until interrupted\n"
@@ -92,6 +95,10 @@ std::optional<KvxctlOptions> parseKvxctlOptions(const QStringList &arguments, QS
             options.resume = true;
         } else if (name == QLatin1String("--if-needed") && !value) {
             options.ifNeeded = true;
+        } else if ((name == QLatin1String("-v") || name == QLatin1String("--verbose")) && !value) {
+            options.verbosity = std::min(options.verbosity + 1, 2);
+        } else if (name == QLatin1String("-vv") && !value) {
+            options.verbosity = 2;
         } else if ((name == QLatin1String("--help") || name == QLatin1String("-h")) && !value) {
             options.help = true;
         } else {

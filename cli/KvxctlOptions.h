@@ -19,6 +19,7 @@ struct KvxctlOptions : RunOptions {
     bool ifNeeded = false;         // --if-needed (update-firmware)
     bool help = false;             // --help, -h
     QString textfileDirectory;     // --textfile DIR (watch)
+    int verbosity = 0;             // -v 1 (INFO on stderr), -vv 2 (everything); --verbose counts as -v
 
     QString command;
     QStringList arguments;

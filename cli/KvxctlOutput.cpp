@@ -103,7 +103,23 @@ QString formatTable(const QStringList &headers, const QList<QStringList> &rows)
     return text;
 }
 
+QString jsonText(const QJsonDocument &document, QJsonDocument::JsonFormat format)
+{
+    const QString text = QString::fromUtf8(document.toJson(format));
+    // JSON escapes the C0 controls itself; DEL and C1 (a terminal's CSI, U+009B) only as \u escapes
+    // here. Outside strings JSON text is ASCII, so every one of them stands inside a string.
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x7F && c.unicode() <= 0x9F)
+            escaped += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
 QString compactJson(const QJsonObject &object)
 {
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    return jsonText(QJsonDocument(object), QJsonDocument::Compact);
 }

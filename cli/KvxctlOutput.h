@@ -3,6 +3,7 @@
 // How kvxctl shows printers: one JSON object per printer with the documented keys (JSON null where a
 // value is absent), and aligned text tables for people.
 
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -25,4 +26,7 @@ QString printerTextValue(const PXUSBPrinter &printer, const QString &key);
 QString formatTable(const QStringList &headers, const QList<QStringList> &rows);
 
 // A JSON document on one line (no line end).
+// The document as kvxctl prints it: DEL and C1 control characters in its strings written as \u
+// escapes, so that device text can drive no terminal, and the values stay exact for a program.
+QString jsonText(const QJsonDocument &document, QJsonDocument::JsonFormat format);
 QString compactJson(const QJsonObject &object);

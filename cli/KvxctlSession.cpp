@@ -26,6 +26,11 @@ KvxctlSession::~KvxctlSession() = default;
 
 bool KvxctlSession::waitUntilProbed(const QDeadlineTimer &deadline)
 {
+    return waitUntilProbed(deadline, [] { return false; });
+}
+
+bool KvxctlSession::waitUntilProbed(const QDeadlineTimer &deadline, const std::function<bool()> &stop)
+{
     const auto settled = [this] {
         for (const auto &printer : registry().printers()) {
             if (printer->isProbing() || !printer->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0)))
@@ -34,12 +39,12 @@ bool KvxctlSession::waitUntilProbed(const QDeadlineTimer &deadline)
         return true;
     };
     for (;;) {
-        if (!waitForCondition(settled, deadline))
+        if (!waitForCondition([&] { return stop() || settled(); }, deadline) || stop())
             return false;
         // What the probes queued on the main thread (stores, interest notices) runs before this marker.
         auto flushed = std::make_shared<std::atomic<bool>>(false);
         MainQueue::async([flushed] { flushed->store(true); });
-        if (!waitForCondition([flushed] { return flushed->load(); }, deadline))
+        if (!waitForCondition([&] { return stop() || flushed->load(); }, deadline) || stop())
             return false;
         if (settled())
             return true;

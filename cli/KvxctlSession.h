@@ -13,6 +13,7 @@
 #include <QDeadlineTimer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class PXUSBPrinterKVX;
@@ -29,6 +30,8 @@ public:
     // Waits until every attached printer's probe has settled: its probe thread ended, its command
     // queue drained and what they queued on the main thread ran. False when the deadline passed first.
     bool waitUntilProbed(const QDeadlineTimer &deadline);
+    // The same, given up early (false) once stop() says so.
+    bool waitUntilProbed(const QDeadlineTimer &deadline, const std::function<bool()> &stop);
 
     // The printer a --printer selector names: a list index (empty = 0), a keyUSBdevice or a USB serial
     // number. Null when there is none.

@@ -101,7 +101,7 @@ int runListCommand(const KvxctlContext &context)
             object.insert(QStringLiteral("interruptedStage"), step ? QJsonValue(*step) : QJsonValue(QJsonValue::Null));
             array.append(object);
         }
-        context.out(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented)));
+        context.out(jsonText(QJsonDocument(array), QJsonDocument::Indented));
     } else if (printers.isEmpty()) {
         context.out(QStringLiteral("No printers found.\n"));
     } else {

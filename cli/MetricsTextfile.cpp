@@ -2,8 +2,9 @@
 
 #include "PrinterMetrics.h"
 
+#include "base/FileReplacement.h"
+
 #include <QDir>
-#include <QSaveFile>
 
 MetricsTextfile::MetricsTextfile(const QString &directory, PrinterMetrics &metrics,
                                  std::function<void(const QString &)> report)
@@ -47,19 +48,12 @@ bool MetricsTextfile::write(const QString &text)
 {
     if (m_hasWritten && text == m_written)
         return true;
-    QSaveFile file(m_path);
-    const QByteArray bytes = text.toUtf8();
+    // Replaced, never written through: a link planted at the path (by whoever may write in the
+    // directory) is itself replaced, its target never touched. node_exporter reads as another user.
     QString problem;
-    if (!file.open(QIODevice::WriteOnly))
-        problem = file.errorString();
-    else if (file.write(bytes) != bytes.size())
-        problem = file.errorString();
-    else if (!file.commit())
-        problem = file.errorString();
-    if (!problem.isEmpty()) {
-        file.cancelWriting();
+    if (!replaceFileContents(m_path, text.toUtf8(), &problem, 0644)) {
         if (problem != m_lastProblem && m_report)
-            m_report(QStringLiteral("cannot write the metrics file %1: %2").arg(m_path, problem));
+            m_report(problem);
         m_lastProblem = problem;
         return false;
     }

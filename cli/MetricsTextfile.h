@@ -2,7 +2,8 @@
 
 // Keeps DIR/kvx_printers.prom current for node_exporter's textfile collector. Each write goes to a
 // temporary file in the same directory that is then renamed over the old one, so a scrape never reads
-// half a file; the temporary name does not end in ".prom", so the collector never picks it up.
+// half a file; the temporary name does not end in ".prom", so the collector never picks it up. The
+// rename replaces whatever is at the path: a link planted there is replaced, its target never written.
 // Changes are gathered for at most kDebounceMs and written together; a write that would not change
 // the file is skipped; a failed write is retried. On finish() the file is rewritten with kvx_exporter_up 0 and no printer series:
 // a stopped kvxctl cannot say which printers are there.

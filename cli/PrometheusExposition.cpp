@@ -1,5 +1,7 @@
 #include "PrometheusExposition.h"
 
+#include "diagnostics/VisibleText.h"
+
 #include <cmath>
 
 namespace {
@@ -24,16 +26,16 @@ QString escapePrometheusLabelValue(const QString &value)
     qsizetype length = std::min(value.size(), kPrometheusMaxLabelValueLength);
     if (length > 0 && length < value.size() && value.at(length - 1).isHighSurrogate())
         --length;
+    // Control characters (a terminal's ESC or CSI, a line end) are shown as "\xHH", as everywhere
+    // else a printer's text is shown; the backslash that brings in is then escaped like any other.
+    const QString shown = visibleText(value.left(length));
     QString escaped;
-    escaped.reserve(length + 8);
-    for (qsizetype i = 0; i < length; ++i) {
-        const QChar c = value.at(i);
+    escaped.reserve(shown.size() + 8);
+    for (const QChar c : shown) {
         if (c == QLatin1Char('\\'))
             escaped += QStringLiteral("\\\\");
         else if (c == QLatin1Char('"'))
             escaped += QStringLiteral("\\\"");
-        else if (c == QLatin1Char('\n'))
-            escaped += QStringLiteral("\\n");
         else
             escaped += c;
     }

@@ -14,7 +14,8 @@
 inline constexpr qsizetype kPrometheusMaxLabelValueLength = 256;
 
 // The label value as it stands between the double quotes: cut to kPrometheusMaxLabelValueLength
-// characters (never inside a surrogate pair), then backslash, double quote and line feed escaped.
+// characters (never inside a surrogate pair), control characters shown as "\xHH" (VisibleText.h),
+// then backslash and double quote escaped.
 QString escapePrometheusLabelValue(const QString &value);
 
 using PrometheusLabels = QList<QPair<QString, QString>>;  // name (the program's own), value (any text)

@@ -40,11 +40,15 @@ int runVerifyPackageCommand(const KvxctlContext &context)
         Resources::setDemoFirmwareDirectory(QString());
 
     if (context.options.json)
-        context.out(QString::fromUtf8(QJsonDocument(report.toJson()).toJson(QJsonDocument::Indented)));
+        context.out(jsonText(QJsonDocument(report.toJson()), QJsonDocument::Indented));
     else
         context.out(report.toText());
     if (!report.passes()) {
-        context.error(!report.hasPackage ? QStringLiteral("there is no firmware package for ") + model
+        const QString changed = report.changedFilePath();
+        context.error(!changed.isNull() ? QStringLiteral("the package file ") + changed
+                                              + QStringLiteral(" changed while it was read; check it again once it "
+                                                               "is written in full")
+                      : !report.hasPackage ? QStringLiteral("there is no firmware package for ") + model
                       : !report.complete ? QStringLiteral("the package of ") + model + QStringLiteral(" is incomplete")
                                          : QStringLiteral("the firmware image of ") + model
                                                + QStringLiteral(" fails the S-record check: ")

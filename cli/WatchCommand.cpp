@@ -3,11 +3,13 @@
 #include "KvxctlSession.h"
 #include "MetricsTextfile.h"
 #include "PrinterMetrics.h"
+#include "ServiceNotifier.h"
 #include "TerminationSignals.h"
 
 #include "printers/PXPrinters.h"
 #include "printers/PXUSBPrinterKVX.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QHash>
@@ -17,6 +19,9 @@
 #include <csignal>
 
 namespace {
+
+// The longest the service's start waits for the first probe of the printers attached at the start.
+constexpr double kReadyWaitSeconds = 30;
 
 // Prints what happens to the printer list: arrivals, removals and changes of the values a printer
 // shows (the keys of the JSON form), each change once.
@@ -103,6 +108,11 @@ private:
 
 int runWatchCommand(const KvxctlContext &context)
 {
+    return runWatch(context, nullptr);
+}
+
+int runWatch(const KvxctlContext &context, KvxctlSession *openedSession)
+{
     if (!context.options.arguments.isEmpty()) {
         context.error(QStringLiteral("watch takes no arguments"));
         return KvxctlExitUsage;
@@ -114,20 +124,25 @@ int runWatchCommand(const KvxctlContext &context)
     }
     // Signals are caught from the start, so a person who stops the watch early still gets a clean end.
     QEventLoop loop;
-    bool interrupted = false;
-    TerminationSignals termination([&loop, &interrupted](int) {
-        interrupted = true;
+    bool stopAsked = false;  // a signal, or the --timeout bound
+    const auto stop = [&loop, &stopAsked] {
+        stopAsked = true;
         loop.quit();
-    });
+    };
+    TerminationSignals termination([&stop](int) { stop(); });
     if (!termination.isActive())
         context.error(QStringLiteral("cannot watch for SIGINT and SIGTERM; stop with --timeout"));
 
     QString error;
-    std::unique_ptr<KvxctlSession> session = KvxctlSession::open(context.options, &error);
-    if (!session) {
-        context.error(error);
-        return KvxctlExitFailed;
+    std::unique_ptr<KvxctlSession> ownSession;
+    if (!openedSession) {
+        ownSession = KvxctlSession::open(context.options, &error);
+        if (!ownSession) {
+            context.error(error);
+            return KvxctlExitFailed;
+        }
     }
+    KvxctlSession *session = openedSession ? openedSession : ownSession.get();
     {
         // With --textfile the metrics file follows the same registry; a directory that cannot be
         // written ends the watch at once rather than leave the operator with a stale file.
@@ -145,12 +160,20 @@ int runWatchCommand(const KvxctlContext &context)
         QTimer bound;
         if (context.options.timeoutSeconds) {
             bound.setSingleShot(true);
-            QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+            QObject::connect(&bound, &QTimer::timeout, &loop, stop);
             bound.start(int(std::min(*context.options.timeoutSeconds * 1000, 2e9)));
         }
+        // Under systemd the service is ready once the printers there at the start have answered (or
+        // the wait for them ran out); arrivals are printed meanwhile.
+        ServiceNotifier service;
+        if (service.isActive()) {
+            session->waitUntilProbed(QDeadlineTimer(qint64(kReadyWaitSeconds * 1000)), [&stopAsked] { return stopAsked; });
+            service.ready();
+        }
         // A signal that came while the registry started has already asked to stop.
-        if (!interrupted)
+        if (!stopAsked)
             loop.exec();
+        service.stopping();
         if (textfile && !textfile->finish())
             return KvxctlExitFailed;
     }

@@ -7,6 +7,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-l10n-tools libgl-dev
   libusb-1.0-0-dev libssl-dev
+  # sd_notify for kvxctl watch as a systemd service; systemd-analyze (package systemd) checks its unit.
+  libsystemd-dev systemd
   libgtest-dev libgmock-dev libbenchmark-dev
   # srec_info, the reference of bench/run.sh's verify-package figure.
   srecord

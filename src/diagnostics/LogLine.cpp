@@ -1,5 +1,6 @@
 #include "diagnostics/LogLine.h"
 
+#include "diagnostics/MOBREL_Log.h"
 #include "diagnostics/VisibleText.h"
 
 #include <QMutex>
@@ -15,6 +16,35 @@ namespace {
 QMutex sinkMutex;
 std::shared_ptr<LogLineSink> currentSink;
 std::atomic<bool> linesToStderr{true};
+std::atomic<StderrVerbosity> verbosity{StderrVerbosity::Everything};
+
+bool stderrShows(LogLevel level)
+{
+    switch (level) {
+    case LogLevel::Warn:
+    case LogLevel::Error:
+        return true;
+    case LogLevel::Info:
+        return verbosity.load() != StderrVerbosity::WarningsAndErrors;
+    case LogLevel::Debug:
+    case LogLevel::Debug2:
+        return verbosity.load() == StderrVerbosity::Everything;
+    }
+    return true;
+}
+
+// The level number of the log class for a level of this writer.
+int64_t logClassLevel(LogLevel level)
+{
+    switch (level) {
+    case LogLevel::Info: return 0;
+    case LogLevel::Debug: return 1;
+    case LogLevel::Debug2: return 2;
+    case LogLevel::Error: return 3;
+    case LogLevel::Warn: return 4;
+    }
+    return 1;
+}
 
 // One write(2) per line, so lines from several threads never interleave inside a line.
 void writeWhole(const QByteArray &bytes)
@@ -30,9 +60,9 @@ void writeWhole(const QByteArray &bytes)
     }
 }
 
-void emitLine(const QString &line)
+void emitLine(LogLevel level, const QString &line)
 {
-    if (linesToStderr.load())
+    if (linesToStderr.load() && stderrShows(level))
         writeWhole(line.toUtf8());
     std::shared_ptr<LogLineSink> sink;
     {
@@ -67,12 +97,20 @@ void logLine(LogLevel level, const QString &message, bool newline)
                    + QStringLiteral(": ") + visibleText(text);
     if (newline)
         line += QLatin1Char('\n');
-    emitLine(line);
+    emitLine(level, line);
+    MOBREL_Log::storeLine(logClassLevel(level), text);
 }
 
 void logRawLine(const QString &line)
 {
-    emitLine(visibleText(line.endsWith(QLatin1Char('\n')) ? line.chopped(1) : line) + QLatin1Char('\n'));
+    const QString text = line.endsWith(QLatin1Char('\n')) ? line.chopped(1) : line;
+    emitLine(LogLevel::Error, visibleText(text) + QLatin1Char('\n'));
+    MOBREL_Log::storeLine(logClassLevel(LogLevel::Error), text);
+}
+
+void writeStderrLine(LogLevel level, const QString &line)
+{
+    emitLine(level, visibleText(line.endsWith(QLatin1Char('\n')) ? line.chopped(1) : line) + QLatin1Char('\n'));
 }
 
 void setLogLineSink(LogLineSink sink)
@@ -80,6 +118,16 @@ void setLogLineSink(LogLineSink sink)
     auto next = sink ? std::make_shared<LogLineSink>(std::move(sink)) : nullptr;
     QMutexLocker lock(&sinkMutex);
     currentSink = std::move(next);
+}
+
+void setStderrVerbosity(StderrVerbosity value)
+{
+    verbosity.store(value);
+}
+
+StderrVerbosity stderrVerbosity()
+{
+    return verbosity.load();
 }
 
 void setLogLinesToStderr(bool enabled)

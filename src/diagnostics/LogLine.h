@@ -28,15 +28,29 @@ inline QString orNull(const std::optional<QString> &text)
 }
 
 // "LEVEL: KVX Printer Utility: message" and a line end (none when newline is false: a few lines have
-// none, and the next line then continues it).
+// none, and the next line then continues it). The log class keeps a copy (the log file).
 void logLine(LogLevel level, const QString &message, bool newline = true);
 
-// A line written as it stands, with "\n" appended when it has none; used for "ERROR: …" lines.
+// A line written as it stands, with "\n" appended when it has none; used for "ERROR: …" lines, which
+// are kept at the ERROR level.
 void logRawLine(const QString &line);
 
-// Tests and the command line may also receive every line written (after it went to stderr).
+// A line the log class has built for stderr ("DEBUG: KVX Printer Utility: …"), at its level. The log
+// class keeps its own copy of it, so this only writes it.
+void writeStderrLine(LogLevel level, const QString &line);
+
+// Which lines reach stderr. The log file keeps every line whatever stderr shows.
+enum class StderrVerbosity {
+    WarningsAndErrors,  // kvxctl without -v
+    Info,               // kvxctl -v: INFO lines as well
+    Everything,         // kvxctl -vv and the window: DEBUG and DEBUG2 too (frames, hex dumps)
+};
+void setStderrVerbosity(StderrVerbosity verbosity);
+StderrVerbosity stderrVerbosity();
+
+// Tests may also receive every line written, whether stderr shows it or not.
 // The sink is called on the writing thread, outside any lock of the writer. Pass {} to remove.
 using LogLineSink = std::function<void(const QString &line)>;
 void setLogLineSink(LogLineSink sink);
-// Whether lines still go to stderr (default true).
+// Whether lines still go to stderr at all (default true).
 void setLogLinesToStderr(bool enabled);

@@ -44,6 +44,8 @@ struct LogState {
     bool shouldLogToStdErr = true;
     bool shouldLogAppName = false;
     int savedStderr = -1;                          // the original stderr while it points at the file
+    QString openedPath;                            // the path of logFile
+    qint64 logFileBytes = 0;                       // its size as this process knows it
 };
 
 LogState &logState()
@@ -56,16 +58,17 @@ struct LevelNames {
     const char *label;
     bool withApplicationName;
     const char *letter;
+    LogLevel level;  // what stderr's verbosity goes by
 };
 
 LevelNames levelNames(int64_t level)
 {
     switch (level) {
-    case 0: return {"INFO", false, "I"};
-    case 2: return {"DEBUG2", true, "D2"};
-    case 3: return {"ERROR", false, "E"};
-    case 4: return {"WARN", false, "W"};
-    default: return {"DEBUG", true, "D"};
+    case 0: return {"INFO", false, "I", LogLevel::Info};
+    case 2: return {"DEBUG2", true, "D2", LogLevel::Debug2};
+    case 3: return {"ERROR", false, "E", LogLevel::Error};
+    case 4: return {"WARN", false, "W", LogLevel::Warn};
+    default: return {"DEBUG", true, "D", LogLevel::Debug};
     }
 }
 
@@ -100,20 +103,10 @@ QString errnoText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// The last `count` bytes of a file (all of it when shorter); nullopt when it cannot be read.
-std::optional<QByteArray> readTail(const QString &path, qint64 size, qint64 count)
+qint64 currentSize(int fd)
 {
-    if (count <= 0 || size <= 0)
-        return QByteArray();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    if (count < size && !file.seek(size - count))
-        return std::nullopt;
-    const QByteArray bytes = file.read(qMin(count, size));
-    if (bytes.size() != qMin(count, size))
-        return std::nullopt;
-    return bytes;
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 ? qint64(info.st_size) : 0;
 }
 
 // Whether the path is a regular file itself (not a link to one).
@@ -123,16 +116,107 @@ bool isRegularFile(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// Puts the content at the path in one step: written in full to a new file beside it, which then
+// The old-log content after a roll: the target's content followed by the file's, read and written in
+// pieces. A roll happens on whatever thread logs past the size, and taking megabytes at once there
+// would leave them with that thread's allocator for good: a service that rolls for months grew by
+// tens of megabytes.
+class CombinedLog {
+public:
+    CombinedLog(const QString &target, const QString &path, qint64 fileSize)
+        : m_target(target)
+        , m_path(path)
+        // Only a regular file at the old-log path is read: anything else there (a link) is not ours to copy.
+        , m_targetSize(isRegularFile(target) ? QFileInfo(target).size() : 0)
+        , m_fileSize(fileSize)
+    {
+    }
+
+    // Writes the combination to out, keeping at most the last 10 MiB and starting behind a line end.
+    bool writeTo(QFile &out)
+    {
+        QFile old(m_target);
+        QFile current(m_path);
+        if ((m_targetSize > 0 && !old.open(QIODevice::ReadOnly)) || !current.open(QIODevice::ReadOnly))
+            return false;
+        const qint64 total = m_targetSize + m_fileSize;
+        qint64 start = 0;
+        if (total > kOldLogLimit) {
+            // The cut looks for the first line end at or after index total - limit - 1.
+            const std::optional<qint64> newline = findNewline(old, current, total - kOldLogLimit - 1);
+            // No line end behind the cut: nothing is kept (unless the files could not be read).
+            if (!newline)
+                return !m_readFailed;
+            start = *newline + 1;
+        }
+        return copy(old, qMax<qint64>(0, m_targetSize - start), start, out)
+            && copy(current, m_fileSize - qMax<qint64>(0, start - m_targetSize), qMax<qint64>(0, start - m_targetSize), out);
+    }
+
+private:
+    static constexpr qint64 kPiece = 64 * 1024;
+
+    // Reads one piece of the combination from index at; empty at its end or on an error.
+    QByteArray piece(QFile &old, QFile &current, qint64 at)
+    {
+        QFile &file = at < m_targetSize ? old : current;
+        const qint64 offset = at < m_targetSize ? at : at - m_targetSize;
+        const qint64 size = at < m_targetSize ? m_targetSize : m_fileSize;
+        if (!file.seek(offset)) {
+            m_readFailed = true;
+            return QByteArray();
+        }
+        const QByteArray bytes = file.read(qMin(kPiece, size - offset));
+        if (bytes.isEmpty() && offset < size)
+            m_readFailed = true;
+        return bytes;
+    }
+
+    std::optional<qint64> findNewline(QFile &old, QFile &current, qint64 from)
+    {
+        for (qint64 at = from; at < m_targetSize + m_fileSize;) {
+            const QByteArray bytes = piece(old, current, at);
+            if (bytes.isEmpty())
+                return std::nullopt;
+            const qsizetype found = bytes.indexOf('\n');
+            if (found >= 0)
+                return at + found;
+            at += bytes.size();
+        }
+        return std::nullopt;
+    }
+
+    bool copy(QFile &in, qint64 count, qint64 from, QFile &out)
+    {
+        if (count <= 0)
+            return true;
+        if (!in.seek(from))
+            return false;
+        while (count > 0) {
+            const QByteArray bytes = in.read(qMin(kPiece, count));
+            if (bytes.isEmpty() || out.write(bytes) != bytes.size())
+                return false;
+            count -= bytes.size();
+        }
+        return true;
+    }
+
+    const QString m_target;
+    const QString m_path;
+    const qint64 m_targetSize;
+    const qint64 m_fileSize;
+    bool m_readFailed = false;
+};
+
+// Puts the combined log at the path in one step: written in full to a new file beside it, which then
 // takes the path's place. A write that fails leaves what was at the path untouched, and whatever was
 // there (a link planted at the old-log path included) is replaced, never written through.
-bool replaceFile(const QString &path, const QByteArray &content)
+bool replaceWithCombinedLog(const QString &path, CombinedLog &content)
 {
     QTemporaryFile out(path + QStringLiteral(".XXXXXX"));
     out.setAutoRemove(true);
     if (!out.open())
         return false;
-    if (out.write(content) != content.size() || !out.flush())
+    if (!content.writeTo(out) || !out.flush())
         return false;
     const int fd = out.handle();
     if (::fchmod(fd, kLogFileMode) != 0 || ::fsync(fd) != 0)
@@ -141,36 +225,6 @@ bool replaceFile(const QString &path, const QByteArray &content)
         return false;
     out.setAutoRemove(false);  // it has become the old log
     return true;
-}
-
-// The old-log content after a roll: the target's content followed by the file's, keeping at most the
-// last 10 MiB and starting behind a line end. Only the bytes that can survive the cut are read, so a
-// runaway file never has to fit in memory.
-std::optional<QByteArray> combinedOldLog(const QString &target, const QString &path, qint64 fileSize)
-{
-    // Only a regular file at the old-log path is read: anything else there (a link) is not ours to copy.
-    const qint64 targetSize = isRegularFile(target) ? QFileInfo(target).size() : 0;
-    const qint64 total = targetSize + fileSize;
-    if (total <= kOldLogLimit) {
-        auto old = readTail(target, targetSize, targetSize);
-        auto current = readTail(path, fileSize, fileSize);
-        if (!old || !current)
-            return std::nullopt;
-        return *old + *current;
-    }
-    // The cut looks for the first line end at or after index total - limit - 1.
-    const qint64 keep = kOldLogLimit + 1;
-    const qint64 fromFile = qMin(fileSize, keep);
-    auto old = readTail(target, targetSize, keep - fromFile);
-    auto current = readTail(path, fileSize, fromFile);
-    if (!old || !current)
-        return std::nullopt;
-    QByteArray tail = *old + *current;
-    const qsizetype newline = tail.indexOf('\n');
-    if (newline < 0)
-        return QByteArray();
-    tail.remove(0, newline + 1);
-    return tail;
 }
 
 // Rolling with the log lock held, so no stored line reaches the file between reading and emptying it.
@@ -191,8 +245,8 @@ QStringList rollLocked(const QString &path, const QString &toPath, uint64_t atSi
         target = stem + QStringLiteral("_old.") + (suffix.isEmpty() ? QStringLiteral("log") : suffix);
     }
 
-    const std::optional<QByteArray> content = combinedOldLog(target, path, info.st_size);
-    if (!content || !replaceFile(target, *content)) {
+    CombinedLog content(target, path, info.st_size);
+    if (!replaceWithCombinedLog(target, content)) {
         // The current file keeps its lines, the old log its own; the next roll tries again.
         messages << QStringLiteral("Error writing old log file to ") + target;
         return messages;
@@ -239,12 +293,19 @@ void MOBREL_Log::logLevel(int64_t level, const QString &message)
         QString label = QLatin1String(names.label);
         if (names.withApplicationName)
             label += QStringLiteral(": ") + applicationName;
-        logRawLine(label + QStringLiteral(": ") + message + QLatin1Char('\n'));
+        writeStderrLine(names.level, label + QStringLiteral(": ") + message);
     }
+    storeLine(level, message);
+}
 
+void MOBREL_Log::storeLine(int64_t level, const QString &message)
+{
+    LogState &state = logState();
+    const LevelNames names = levelNames(level);
     QString stored;
     QString path;
     bool notify = false;
+    QStringList rollMessages;
     {
         QMutexLocker lock(&state.mutex);
         if (!state.logString && state.logFile < 0)
@@ -271,13 +332,25 @@ void MOBREL_Log::logLevel(int64_t level, const QString &message)
             // shared buffers happens inside Qt's library, where ThreadSanitizer cannot follow it.
             log.append(stored.constData(), stored.size());
         } else {
-            writeAll(state.logFile, stored.toUtf8());
+            const QByteArray bytes = stored.toUtf8();
+            writeAll(state.logFile, bytes);
+            state.logFileBytes += bytes.size();
+            // A run of months (the watch service) rolls as it goes, as a start does.
+            if (state.logFileBytes >= qint64(kRollSize)) {
+                rollMessages = rollLocked(state.openedPath, QString(), kRollSize);
+                state.logFileBytes = currentSize(state.logFile);
+                // An old log that could not be written is tried again after as much again.
+                if (state.logFileBytes >= qint64(kRollSize))
+                    state.logFileBytes -= qint64(kRollSize);
+            }
         }
         notify = state.shouldNotifyForUpdates;
         path = state.logFilePath;
     }
     if (notify)
         emit MOBREL_LogNotifier::instance()->logFileDidUpdate(path, stored);
+    for (const QString &rollMessage : rollMessages)
+        logLine(LogLevel::Info, rollMessage);
 }
 
 void MOBREL_Log::debug(const QString &message)
@@ -432,6 +505,8 @@ bool MOBREL_Log::setLogFile(const QString &path)
                 writeAll(fd, state.logString->toUtf8());
             state.logString.reset();
             state.logFile = fd;
+            state.openedPath = standardized;
+            state.logFileBytes = currentSize(fd);
             if (!state.shouldLogToStdErr) {
                 // The direct diagnostic lines of the rest of the program then land in the file too.
                 if (state.savedStderr < 0)
@@ -464,6 +539,36 @@ void MOBREL_Log::rollLogFile(const QString &path, const QString &toPath, uint64_
         logLine(LogLevel::Info, message);
 }
 
+namespace {
+
+// With the log's lock held: stderr back where it was, the file closed; later lines go to a fresh
+// in-memory log.
+void closeLogFileLocked(LogState &state)
+{
+    if (state.savedStderr >= 0) {
+        ::dup2(state.savedStderr, STDERR_FILENO);
+        ::close(state.savedStderr);
+        state.savedStderr = -1;
+    }
+    if (state.logFile >= 0) {
+        ::close(state.logFile);
+        state.logFile = -1;
+        state.logString = QString();
+    }
+    state.logFilePath = QString();
+    state.openedPath = QString();
+    state.logFileBytes = 0;
+}
+
+}  // namespace
+
+void MOBREL_Log::closeLogFile()
+{
+    LogState &state = logState();
+    QMutexLocker lock(&state.mutex);
+    closeLogFileLocked(state);
+}
+
 QString MOBREL_Log::inMemoryLog()
 {
     LogState &state = logState();
@@ -475,15 +580,7 @@ void MOBREL_Log::resetState()
 {
     LogState &state = logState();
     QMutexLocker lock(&state.mutex);
-    if (state.savedStderr >= 0) {
-        ::dup2(state.savedStderr, STDERR_FILENO);
-        ::close(state.savedStderr);
-        state.savedStderr = -1;
-    }
-    if (state.logFile >= 0)
-        ::close(state.logFile);
-    state.logFile = -1;
-    state.logFilePath = QString();
+    closeLogFileLocked(state);
     state.logString = QString();
     state.applicationName = MOBREL_HostInfo::processName();
     state.shouldNotifyForUpdates = false;

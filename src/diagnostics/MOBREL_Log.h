@@ -1,8 +1,9 @@
 #pragma once
 
-// The application's log: every line goes to the standard error stream (as "LABEL: message") and a
-// stored copy ("L [date] message") is kept in a bounded in-memory log or, once a log file is set, in
-// that file. Multi-line debug text and hexadecimal dumps of frames and firmware data come through here.
+// The application's log: every line goes to the standard error stream (as "LABEL: message", as far
+// as stderr's verbosity shows it, LogLine.h) and a stored copy ("L [date] message") is kept in a
+// bounded in-memory log or, once a log file is set, in that file, which rolls at 1 MiB as it is
+// written. The direct diagnostic lines (LogLine.h) are stored here too. Multi-line debug text and hexadecimal dumps of frames and firmware data come through here.
 // Every operation is safe from any thread: a line is never torn or interleaved with another, in the
 // in-memory log, in the file or on stderr.
 
@@ -39,6 +40,9 @@ public:
 
     // Levels: 0 INFO, 1 DEBUG, 2 DEBUG2, 3 ERROR, 4 WARN; any other value is written as 1.
     static void logLevel(int64_t level, const QString &message);
+    // Keeps the stored copy of a line that was written to stderr elsewhere (the direct diagnostic
+    // lines): the level picks its letter, as in logLevel.
+    static void storeLine(int64_t level, const QString &message);
     // Level 1; each "\n"-separated piece is a line of its own, empty pieces included.
     static void debug(const QString &message);
     // Level 3.
@@ -65,6 +69,10 @@ public:
     // the file holds atSize bytes or more; the old-log file keeps its last 10 MiB, cut at a line start.
     // The file is emptied only when the old-log file was written.
     static void rollLogFile(const QString &path, const QString &toPath, uint64_t atSize);
+
+    // Closes the log file; later lines go to a fresh in-memory log until a file is set again. For a
+    // run that ends while its process goes on (kvxctl run in the tests' process).
+    static void closeLogFile();
 
     // The in-memory log (empty once a log file took over). For diagnostics views and tests.
     static QString inMemoryLog();

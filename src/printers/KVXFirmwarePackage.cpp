@@ -4,7 +4,7 @@
 #include "diagnostics/MOBREL_Log.h"
 #include "platform/app/Resources.h"
 #include "printers/DeviceInfoKeys.h"
-#include "printers/PackageFileContent.h"
+#include "printers/PackageFileStore.h"
 #include "printers/SRecord.h"
 
 #include <QSettings>
@@ -34,9 +34,9 @@ constexpr PackageRow kPackages[] = {
     {"QX-TM1", {"QX-TM1_0110.fw", "QX-TM1_300_0100.cwd", "QX-TM1_600_0100.cwd"}},
 };
 
-// Finds one package file, checks its size, reads or maps it and logs its length and digest; look
-// sees the bytes while they are at hand.
-PackageFile readPackageFile(const QString &name, PackageFileContent::Use use,
+// Finds one package file, checks its size, reads it (or takes the copy already in memory) and logs
+// its length and digest; look sees the bytes while they are at hand.
+PackageFile readPackageFile(const QString &name, bool keep,
                             const std::function<void(const PackageFile &, QByteArrayView)> &look)
 {
     PackageFile file;
@@ -45,16 +45,20 @@ PackageFile readPackageFile(const QString &name, PackageFileContent::Use use,
     const QString base = dot < 0 ? name : name.left(dot);
     const QString type = dot < 0 ? QString() : name.mid(dot + 1);
     file.path = Resources::pathForResource(base, type);
-    std::optional<PackageFileContent> content;
-    QByteArrayView bytes;
+    QByteArray bytes;
     if (!file.path.isNull()) {
-        content.emplace(file.path, kPackageFileLimit, use);
-        file.tooLarge = content->tooLarge();
+        const PackageFileStore::File content = PackageFileStore::read(file.path, kPackageFileLimit);
+        file.tooLarge = content.tooLarge;
+        file.changedWhileRead = content.changedWhileRead;
         if (file.tooLarge)
             logLine(LogLevel::Warn, QStringLiteral("the package file ") + file.path
                                         + QStringLiteral(" is larger than ") + QString::number(kPackageFileLimit)
                                         + QStringLiteral(" bytes and is not used"));
-        bytes = content->bytes();
+        if (file.changedWhileRead)
+            logLine(LogLevel::Warn, QStringLiteral("the package file ") + file.path
+                                        + QStringLiteral(" changed while it was read and is not used; check it again "
+                                                         "once it is written in full"));
+        bytes = content.bytes;
     }
     file.length = bytes.size();
     logLine(LogLevel::Info, QStringLiteral("got data of length ") + QString::number(file.length)
@@ -62,23 +66,22 @@ PackageFile readPackageFile(const QString &name, PackageFileContent::Use use,
     if (!bytes.isEmpty()) {
         file.digestHex = verifyBlob(bytes);
         logLine(LogLevel::Info, QStringLiteral("hash for ") + name + QLatin1Char(':') + orNull(file.digestHex));
-        if (use == PackageFileContent::Use::Keep)
-            file.bytes = content->keptBytes();
+        if (keep)
+            file.bytes = bytes;
     }
     if (look)
         look(file, bytes);
     return file;
 }
 
-Package readPackage(uint16_t productID, const QString &model, PackageFileContent::Use use,
-                    const PackageFileLook &look)
+Package readPackage(uint16_t productID, const QString &model, bool keep, const PackageFileLook &look)
 {
     logLine(LogLevel::Info, QStringLiteral("switching on ") + QString::number(productID));
     Package package;
     package.fileNames = fileNamesForModel(model);
     package.exists = !package.fileNames.isEmpty();
     for (int position = 0; position < package.fileNames.size(); ++position) {
-        package.files << readPackageFile(package.fileNames.at(position), use,
+        package.files << readPackageFile(package.fileNames.at(position), keep,
                                          [&](const PackageFile &file, QByteArrayView bytes) {
                                              if (look)
                                                  look(position, file, bytes);
@@ -157,12 +160,15 @@ QStringList Package::missingFileNames() const
 
 Package loadPackage(uint16_t productID, const QString &model)
 {
-    return readPackage(productID, model, PackageFileContent::Use::Keep, nullptr);
+    return readPackage(productID, model, true, nullptr);
 }
 
 Package inspectPackage(uint16_t productID, const QString &model, const PackageFileLook &look)
 {
-    return readPackage(productID, model, PackageFileContent::Use::LookInPlace, look);
+    const Package package = readPackage(productID, model, false, look);
+    // Nothing holds the bytes once they were looked at.
+    PackageFileStore::releaseUnused();
+    return package;
 }
 
 QByteArray digestKey()

@@ -41,6 +41,7 @@ struct PackageFile {
     QByteArray bytes;   // the bytes, when the package keeps them (loadPackage); else empty
     QString digestHex;  // null when there were no bytes
     bool tooLarge = false;  // larger than kPackageFileLimit, so not read
+    bool changedWhileRead = false;  // rewritten while it was read, so not used
 };
 
 struct Package {
@@ -59,13 +60,13 @@ struct Package {
 
 // verifyFirmwareArchive: "switching on %u", then for each file of the model's package its lookup,
 // read, "got data of length %u for file at path %@" and "hash for %@:%@" lines. The files' bytes are
-// kept in the package (for the printer's device information).
+// kept in the package (for the printer's device information); every printer that holds the same,
+// unchanged file holds the same bytes (PackageFileStore).
 Package loadPackage(uint16_t productID, const QString &model);
 
-// The same look at the package, with the same log lines, for a caller that only reads the files: each
-// file is mapped rather than read, and look(position, file, bytes) sees its bytes in place, after its
-// digest, for as long as the call runs. The package keeps no bytes; each file's length tells what
-// was found.
+// The same look at the package, with the same log lines, for a caller that only reads the files:
+// look(position, file, bytes) sees each file's bytes after its digest, for as long as the call runs.
+// The package keeps no bytes; each file's length tells what was found.
 using PackageFileLook = std::function<void(int position, const PackageFile &file, QByteArrayView bytes)>;
 Package inspectPackage(uint16_t productID, const QString &model, const PackageFileLook &look);
 

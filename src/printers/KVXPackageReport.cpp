@@ -24,9 +24,9 @@ KVXPackageReport verifyPackage(const QString &model, uint16_t productID)
     namespace P = KVXFirmwarePackage;
     KVXPackageReport report;
     report.model = model;
-    // Each file is looked at in place, once: the image's check and the tables' byte sums are taken
-    // while it is mapped, right after its digest. Their log lines come afterwards, in the order a
-    // printer's package check writes them.
+    // Each file is read once: the image's check and the tables' byte sums are taken while its bytes
+    // are at hand, right after its digest. Their log lines come afterwards, in the order a printer's
+    // package check writes them.
     SRecordCheck check = checkSRecData(QByteArrayView());
     P::ByteSums tableSums[3];
     const P::Package package = P::inspectPackage(productID, model,
@@ -40,7 +40,8 @@ KVXPackageReport verifyPackage(const QString &model, uint16_t productID)
     if (!package.exists)
         return report;
     for (const P::PackageFile &file : package.files)
-        report.files << KVXPackageReport::File{file.name, file.path, file.length, file.digestHex, file.tooLarge};
+        report.files << KVXPackageReport::File{file.name, file.path, file.length, file.digestHex, file.tooLarge,
+                                               file.changedWhileRead};
     report.complete = package.isComplete();
 
     const QVariantMap names = package.entries();  // the file list; no bytes are kept
@@ -60,6 +61,15 @@ KVXPackageReport verifyPackage(const QString &model, uint16_t productID)
     return report;
 }
 
+QString KVXPackageReport::changedFilePath() const
+{
+    for (const File &file : files) {
+        if (file.changedWhileRead)
+            return file.path;
+    }
+    return QString();
+}
+
 QJsonObject KVXPackageReport::toJson() const
 {
     QJsonObject object;
@@ -73,6 +83,7 @@ QJsonObject KVXPackageReport::toJson() const
         entry.insert(QStringLiteral("length"), static_cast<qint64>(file.length));
         entry.insert(QStringLiteral("hmac"), textOrNull(file.hmac));
         entry.insert(QStringLiteral("tooLarge"), file.tooLarge);
+        entry.insert(QStringLiteral("changedWhileRead"), file.changedWhileRead);
         fileArray.append(entry);
     }
     object.insert(QStringLiteral("files"), fileArray);
@@ -103,6 +114,10 @@ QString KVXPackageReport::toText() const
         text += QStringLiteral("file ") + file.name + QStringLiteral(": ");
         if (file.path.isNull()) {
             text += QStringLiteral("missing\n");
+            continue;
+        }
+        if (file.changedWhileRead) {
+            text += QStringLiteral("changed while it was read, ") + file.path + QLatin1Char('\n');
             continue;
         }
         if (file.tooLarge) {

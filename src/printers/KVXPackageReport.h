@@ -18,6 +18,7 @@ struct KVXPackageReport {
         qsizetype length = 0;
         QString hmac;       // lower-case hex; null without content
         bool tooLarge = false;  // over the package file limit, so not read
+        bool changedWhileRead = false;  // rewritten while it was read, so not used
     };
 
     QString model;
@@ -37,6 +38,8 @@ struct KVXPackageReport {
 
     // The command's exit rule: a complete package whose image passes the check.
     bool passes() const { return complete && firmwareImageValid; }
+    // The first file that changed while it was read; null when none did.
+    QString changedFilePath() const;
 
     QJsonObject toJson() const;
     QString toText() const;

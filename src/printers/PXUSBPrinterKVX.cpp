@@ -3,7 +3,9 @@
 #include "diagnostics/LogLine.h"
 #include "diagnostics/MOBREL_Log.h"
 #include "printers/DeviceInfoKeys.h"
+#include "printers/KVXFirmwarePackage.h"
 #include "printers/KVXModels.h"
+#include "printers/PackageFileStore.h"
 
 namespace {
 
@@ -64,8 +66,13 @@ PXUSBPrinterKVX::~PXUSBPrinterKVX()
         info->setValue(MOBREL_PXPrinterManufacturer, manufacturer);
     if (!model.isNull())
         info->setValue(MOBREL_PXPrinterModel, model);
+    // The package's bytes go with the printer: every package check reads them again, so a printer
+    // that comes back has them at its probe, and an update holds the package it started with.
+    for (const QString &name : KVXFirmwarePackage::fileNames(info->snapshot()))
+        info->remove(name);
     if (!setDeviceInfoUnlessTakenOver(info, keyUSBdevice()))
         MOBREL_Log::debug(QStringLiteral("a newer object holds the dictionary for key ") + keyUSBdevice());
+    PackageFileStore::releaseUnused();
 }
 
 QSet<uint16_t> PXUSBPrinterKVX::supportedVendorIDs()

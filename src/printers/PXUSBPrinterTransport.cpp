@@ -91,6 +91,10 @@ void PXUSBPrinter::setInterfaceInterface(std::shared_ptr<UsbInterface> interface
         old = std::exchange(m_iInterface, std::move(interface));
     }
     old.reset();
+    // Without an interface (the printer object going) the three strings come out nil, as its
+    // destructor has already set them: asking the device that left would only log three errors.
+    if (!interfaceInterface())
+        return;
     getUSBProductString();
     getUSBSerialNumberString();
     getUSBVendorString();

@@ -337,8 +337,8 @@ bool verifyMotorolaSFile(const QUrl &fileUrl)
 
 bool verifyMotorolaSFilePath(const QString &path)
 {
-    const PackageFileContent content(path, -1, PackageFileContent::Use::LookInPlace);
-    if (!content.opened())
+    const PackageFileContent content(path, -1);
+    if (!content.opened() || content.changedWhileRead())
         return false;
     return verifySRecData(content.bytes());
 }

@@ -39,8 +39,8 @@ SRecordCheck checkSRecData(QByteArrayView data);
 // verifySRecData: checkSRecData(data).passed().
 bool verifySRecData(QByteArrayView data);
 
-// verifyMotorolaSFile: the bytes themselves, or the whole content of a file given by URL or path
-// (looked at in place, not read into memory). A non-file URL or an unreadable file gives false.
+// verifyMotorolaSFile: the bytes themselves, or the whole content of a file given by URL or path. A
+// non-file URL, an unreadable file or one that changed while it was read gives false.
 bool verifyMotorolaSFile(const QByteArray &data);
 bool verifyMotorolaSFile(const QUrl &fileUrl);
 bool verifyMotorolaSFilePath(const QString &path);

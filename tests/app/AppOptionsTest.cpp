@@ -55,6 +55,12 @@ TEST(AppOptions, ParsesThePrinterOptionsLikeKvxctl)
         EXPECT_EQ(options->models, c.models);
         EXPECT_EQ(options->firmwareDirectory, c.firmwareDirectory);
     }
+
+    // The log's place, taken as kvxctl takes it.
+    QString error;
+    EXPECT_EQ(parseAppOptions({"--log-file", "/tmp/w.log"}, &error)->logFilePath, QStringLiteral("/tmp/w.log"));
+    EXPECT_FALSE(parseAppOptions({"--log-file="}, &error).has_value());
+    EXPECT_TRUE(error.contains(QLatin1String("--log-file needs a file name"))) << error.toStdString();
 }
 
 TEST(AppOptions, HelpAndVersion)

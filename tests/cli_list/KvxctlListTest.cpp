@@ -166,6 +166,9 @@ TEST(KvxctlListTest, UsageErrorsAndFailures)
          "--sim-trace needs a file name"},
         {{QStringLiteral("--models"), QStringLiteral(" , "), QStringLiteral("list")}, 2, "--models needs at least one model"},
         {{QStringLiteral("--firmware-dir="), QStringLiteral("list")}, 2, "--firmware-dir needs a directory"},
+        {{QStringLiteral("--log-file="), QStringLiteral("list")}, 2, "--log-file needs a file name"},
+        {{QStringLiteral("list"), QStringLiteral("--log-file")}, 2, "--log-file needs a value"},
+        {{QStringLiteral("-vvv"), QStringLiteral("list")}, 2, "unknown option -vvv"},
         {{QStringLiteral("decode-device-id")}, 2, "decode-device-id needs one device ID"},
         {{QStringLiteral("list"), QStringLiteral("extra")}, 2, "list takes no arguments"},
         {{QStringLiteral("--simulate=QX99"), QStringLiteral("list")}, 2, "bad printer setup: printer 1: unknown model"},
@@ -209,6 +212,16 @@ TEST(KvxctlListTest, OptionsMayStandAnywhere)
     EXPECT_TRUE(simulated->simulate);
     EXPECT_EQ(simulated->simSetup, QStringLiteral("QX10:fw=1,QX30"));
     EXPECT_EQ(simulated->timeout(30), 2.5);
+    EXPECT_EQ(simulated->verbosity, 0);
+
+    // -v twice is -vv; the log file is shared with the window's options.
+    const auto verbose = parseKvxctlOptions({QStringLiteral("-v"), QStringLiteral("list"), QStringLiteral("--verbose"),
+                                             QStringLiteral("--log-file"), QStringLiteral("/tmp/k.log")},
+                                            &error);
+    ASSERT_TRUE(verbose.has_value()) << error.toStdString();
+    EXPECT_EQ(verbose->verbosity, 2);
+    EXPECT_EQ(verbose->logFilePath, QStringLiteral("/tmp/k.log"));
+    EXPECT_EQ(parseKvxctlOptions({QStringLiteral("-vv"), QStringLiteral("-v"), QStringLiteral("list")}, &error)->verbosity, 2);
 }
 
 TEST(KvxctlListTest, SimTraceFileIsCreated)
@@ -230,4 +243,32 @@ TEST(KvxctlListTest, TablesAlignAndTrimTheLastColumn)
                           {{QStringLiteral("wide cell"), QStringLiteral("x"), QStringLiteral("end")}}),
               QStringLiteral("A          LONGER  Z\n"
                              "wide cell  x       end\n"));
+}
+
+// A printer's text with C1 controls (CSI U+009B, NEL U+0085) in its model name reaches no output raw:
+// text shows them as \x9B, JSON as \u escapes that give the exact value back, metrics labels as \x9B.
+TEST(KvxctlListTest, ControlCharactersOfAPrinterNeverReachTheOutputRaw)
+{
+    const QString model = QStringLiteral("Q") + QChar(0x9B) + QStringLiteral("2J") + QChar(0x85) + QStringLiteral("X");
+    const QString setup = QStringLiteral(R"(--simulate=[{"model":"QX30","deviceid":"MFG:KVX;MDL:Q\u009b2J\u0085X;CMD:x;",)"
+                                         R"("location":"1c100000"}])");
+    const struct {
+        QStringList arguments;
+        QString shown;
+    } cases[] = {
+        {{setup, QStringLiteral("list")}, QStringLiteral("Q\\x9B2J\\x85X")},
+        {{setup, QStringLiteral("--json"), QStringLiteral("list")}, QStringLiteral("\"model\": \"Q\\u009b2J\\u0085X\"")},
+        {{setup, QStringLiteral("metrics")}, QStringLiteral("model=\"Q\\\\x9B2J\\\\x85X\"")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const KvxctlRun run = kvxctl(c.arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains(c.shown)) << run.out.toStdString();
+        for (const QChar ch : run.out + run.err)
+            ASSERT_FALSE(ch.unicode() >= 0x7F && ch.unicode() <= 0x9F) << run.out.toStdString();
+    }
+    const KvxctlRun json = kvxctl({setup, QStringLiteral("--json"), QStringLiteral("list")});
+    EXPECT_EQ(QJsonDocument::fromJson(json.out.toUtf8()).array().at(0).toObject().value(QStringLiteral("model")).toString(),
+              model);
 }

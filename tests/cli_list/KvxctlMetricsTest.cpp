@@ -144,7 +144,10 @@ TEST(PrometheusExpositionTest, LabelValuesAreEscapedAndBounded)
         {QStringLiteral("QX30-000001"), QStringLiteral("QX30-000001")},
         {QStringLiteral("a\\b"), QStringLiteral("a\\\\b")},
         {QStringLiteral("say \"hi\""), QStringLiteral("say \\\"hi\\\"")},
-        {QStringLiteral("two\nlines"), QStringLiteral("two\\nlines")},
+        // Control characters show as everywhere else a printer's text is shown: C0, DEL and C1 alike.
+        {QStringLiteral("two\nlines"), QStringLiteral("two\\\\x0Alines")},
+        {QStringLiteral("csi") + QChar(0x9B) + QStringLiteral("2J nel") + QChar(0x85) + QStringLiteral("esc\x1b[m"),
+         QStringLiteral("csi\\\\x9B2J nel\\\\x85esc\\\\x1B[m")},
         {QStringLiteral("x\"} kvx_exporter_up{a=\"1"), QStringLiteral("x\\\"} kvx_exporter_up{a=\\\"1")},
         {QString(), QString()},
         {longText, longText.left(kPrometheusMaxLabelValueLength)},
@@ -158,7 +161,7 @@ TEST(PrometheusExpositionTest, LabelValuesAreEscapedAndBounded)
     document.sample(QStringLiteral("kvx_test_total"), {{QStringLiteral("serial"), QStringLiteral("a\nb")}}, 12);
     document.sample(QStringLiteral("kvx_test_total"), {}, 1.5);
     EXPECT_EQ(document.text(), QStringLiteral("# HELP kvx_test_total A test.\n# TYPE kvx_test_total counter\n"
-                                              "kvx_test_total{serial=\"a\\nb\"} 12\nkvx_test_total 1.5\n"));
+                                              "kvx_test_total{serial=\"a\\\\x0Ab\"} 12\nkvx_test_total 1.5\n"));
     const PromtoolResult check = promtoolCheck(document.text());
     if (check.available) {
         EXPECT_EQ(check.exitCode, 0) << check.output.toStdString();
@@ -302,8 +305,49 @@ TEST(MetricsTextfileTest, AFileThatCannotBeWrittenEndsTheWatchWithOneMessage)
     const KvxctlRun run = kvxctl({QStringLiteral("--simulate"), QStringLiteral("watch"), QStringLiteral("--textfile"),
                                   directory.path(), QStringLiteral("--timeout"), QStringLiteral("30")});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err.count(QStringLiteral("cannot write the metrics file")), 1) << run.err.toStdString();
+    EXPECT_EQ(run.err.count(QStringLiteral("cannot write ") + directory.filePath(QString::fromLatin1(MetricsTextfile::kFileName))), 1)
+        << run.err.toStdString();
     EXPECT_TRUE(QFileInfo(directory.filePath(QString::fromLatin1(MetricsTextfile::kFileName))).isDir());
+}
+
+TEST(MetricsTextfileTest, ALinkPlantedAtThePathIsReplacedAndItsTargetNeverWritten)
+{
+    // Whoever may write in the collector's directory could point the file's name anywhere; a watch
+    // running with more rights than they have must not write there for them.
+    TextfileRig rig(QStringLiteral("QX30"));
+    ASSERT_TRUE(rig.session);
+    const QString path = rig.textfile->path();
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("target"));
+    const struct {
+        const char *name;
+        bool targetExists;
+    } cases[] = {{"a link to an existing file", true}, {"a dangling link", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        QFile::remove(target);
+        if (c.targetExists) {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("precious\n");
+        }
+        ASSERT_TRUE(QFile::link(target, path));
+
+        PrinterMetrics metrics(rig.session->registry());
+        MetricsTextfile textfile(rig.directory.path(), metrics, {});
+        ASSERT_TRUE(textfile.writeNow());
+
+        const QFileInfo written(path);
+        EXPECT_FALSE(written.isSymLink());
+        EXPECT_TRUE(readFile(path).contains(QLatin1String("\nkvx_exporter_up 1\n")));
+        // Readable by node_exporter, which runs as another user.
+        EXPECT_EQ(written.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::ReadGroup | QFile::ReadOther);
+        if (c.targetExists)
+            EXPECT_EQ(readFile(target), QStringLiteral("precious\n"));
+        else
+            EXPECT_FALSE(QFileInfo::exists(target));
+    }
 }
 
 TEST(MetricsTextfileTest, AFailedWriteIsReportedOnceAndRetriedUntilItSucceeds)

@@ -1,12 +1,23 @@
 // The built kvxctl program: its exit status and output streams, and watch ending on a signal.
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 
 namespace {
 
@@ -36,18 +47,56 @@ quint64 signalBit(int signalNumber)
 
 }  // namespace
 
-TEST(KvxctlProgramTest, ListPrintsResultsOnStdoutAndTheLogOnStderr)
+TEST(KvxctlProgramTest, StderrShowsWhatItsVerbosityAsksAndTheLogFileKeepsEverything)
 {
-    QProcess process;
-    process.start(kProgram, {QStringLiteral("--simulate"), QStringLiteral("list")});
-    ASSERT_TRUE(process.waitForFinished(60000));
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0);
-    const QString out = QString::fromUtf8(process.readAllStandardOutput());
-    const QString err = QString::fromUtf8(process.readAllStandardError());
-    EXPECT_EQ(out.count(QLatin1Char('\n')), 3) << out.toStdString();
-    EXPECT_FALSE(out.contains(QLatin1String("KVX Printer Utility:")));
-    EXPECT_TRUE(err.contains(QLatin1String("INFO: KVX Printer Utility: running probe on KVX QX30")));
+    // The default place of the log is the state directory of the test's own environment.
+    const QString defaultLog = qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/kvx-printer-utility/kvx-printer-utility.log");
+    QTemporaryDir directory;
+    const struct {
+        const char *name;
+        QStringList options;
+        QString log;
+        bool info;   // INFO lines on stderr
+        bool debug;  // DEBUG lines and hex dumps on stderr
+    } cases[] = {
+        {"quiet", {}, defaultLog, false, false},
+        {"-v", {QStringLiteral("-v")}, defaultLog, true, false},
+        {"--verbose", {QStringLiteral("--verbose")}, defaultLog, true, false},
+        {"-vv and --log-file", {QStringLiteral("-vv"), QStringLiteral("--log-file"), directory.filePath(QStringLiteral("own.log"))},
+         directory.filePath(QStringLiteral("own.log")), true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(c.log);
+        QProcess process;
+        process.start(kProgram, c.options + QStringList{QStringLiteral("--simulate"), QStringLiteral("list")});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0);
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+
+        // The table and nothing else: a header and two printers.
+        EXPECT_EQ(out.count(QLatin1Char('\n')), 3) << out.toStdString();
+        EXPECT_TRUE(out.startsWith(QLatin1String("#  KEY"))) << out.toStdString();
+        EXPECT_FALSE(out.contains(QLatin1String("KVX Printer Utility:")));
+        if (!c.info) {
+            EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+        }
+        EXPECT_EQ(err.contains(QLatin1String("INFO: KVX Printer Utility: running probe on KVX QX30")), c.info) << err.toStdString();
+        EXPECT_EQ(err.contains(QLatin1String("DEBUG: KVX Printer Utility: 00000000  ")), c.debug) << err.toStdString();
+        for (const QString &line : err.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            EXPECT_TRUE(line.startsWith(QLatin1String("INFO: KVX Printer Utility: ")) || line.startsWith(QLatin1String("DEBUG"))) << line.toStdString();
+
+        // Whatever stderr showed, the file has the whole log, every line naming the application.
+        QFile file(c.log);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.log.toStdString();
+        const QStringList stored = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        EXPECT_FALSE(stored.filter(QRegularExpression(QStringLiteral(R"(^I \[[^]]+\] KVX Printer Utility: running probe on KVX QX30)"))).isEmpty());
+        EXPECT_FALSE(stored.filter(QRegularExpression(QStringLiteral(R"(^D \[[^]]+\] KVX Printer Utility: 00000000  )"))).isEmpty());
+        EXPECT_EQ(stored.filter(QRegularExpression(QStringLiteral(R"(^(I|D|D2|W|E) \[[^]]+\] KVX Printer Utility: )"))).size(), stored.size());
+        EXPECT_TRUE(stored.filter(QStringLiteral("kvxctl:")).isEmpty());
+    }
 }
 
 TEST(KvxctlProgramTest, RealUsbListsWhatIsThere)
@@ -110,7 +159,8 @@ TEST(KvxctlProgramTest, EveryThreadLeavesTerminationSignalsToTheMainThread)
 TEST(KvxctlProgramTest, ASignalNoCommandTakesEndsTheProgram)
 {
     QProcess process;
-    process.start(kProgram, {QStringLiteral("--simulate=QX30:rate=10"), QStringLiteral("list"), QStringLiteral("--timeout"),
+    // -v: the probe's INFO lines on stderr tell when it runs.
+    process.start(kProgram, {QStringLiteral("-v"), QStringLiteral("--simulate=QX30:rate=10"), QStringLiteral("list"), QStringLiteral("--timeout"),
                              QStringLiteral("600")});
     ASSERT_TRUE(process.waitForStarted(60000));
     process.setReadChannel(QProcess::StandardError);
@@ -133,4 +183,92 @@ TEST(KvxctlProgramTest, WatchEndsAtItsTimeout)
     EXPECT_EQ(process.exitCode(), 0);
     const QString out = QString::fromUtf8(process.readAllStandardOutput());
     EXPECT_EQ(out.count(QStringLiteral("added    4B580030")), 2) << out.toStdString();
+}
+
+namespace {
+
+// The datagram socket systemd listens on for a Type=notify service: each datagram is one message
+// ("READY=1").
+class NotifySocket {
+public:
+    explicit NotifySocket(const QString &path) : m_fd(::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        if (m_fd < 0 || size_t(name.size()) >= sizeof address.sun_path)
+            return;
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        m_bound = ::bind(m_fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    }
+    ~NotifySocket()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool isBound() const { return m_bound; }
+
+    // Collects messages until one equals the wanted one, at most until the deadline.
+    bool waitFor(const QByteArray &wanted, const QDeadlineTimer &deadline)
+    {
+        while (!deadline.hasExpired()) {
+            pollfd readable{m_fd, POLLIN, 0};
+            if (::poll(&readable, 1, int(std::min<qint64>(deadline.remainingTime(), 1000))) <= 0)
+                continue;
+            char buffer[4096];
+            const ssize_t got = ::recv(m_fd, buffer, sizeof buffer, 0);
+            if (got <= 0)
+                continue;
+            const QByteArray message(buffer, got);
+            received << message;
+            if (message == wanted)
+                return true;
+        }
+        return false;
+    }
+
+    QList<QByteArray> received;
+
+private:
+    const int m_fd;
+    bool m_bound = false;
+};
+
+}  // namespace
+
+TEST(KvxctlProgramTest, WatchTellsSystemdReadyWatchdogAndStopping)
+{
+    QTemporaryDir directory;
+    NotifySocket socket(directory.filePath(QStringLiteral("notify")));
+    ASSERT_TRUE(socket.isBound());
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("NOTIFY_SOCKET"), directory.filePath(QStringLiteral("notify")));
+    environment.insert(QStringLiteral("WATCHDOG_USEC"), QStringLiteral("200000"));
+    environment.remove(QStringLiteral("WATCHDOG_PID"));
+    process.setProcessEnvironment(environment);
+    process.start(kProgram, {QStringLiteral("--simulate"), QStringLiteral("watch")});
+    ASSERT_TRUE(process.waitForStarted(60000));
+
+    // Ready only once both printers have answered their probe: their firmware versions are out by then.
+    ASSERT_TRUE(socket.waitFor("READY=1", QDeadlineTimer(60000))) << socket.received.size();
+    QByteArray out;
+    const QDeadlineTimer printed(10000);
+    while (out.count("firmwareVersion:") < 2 && !printed.hasExpired()) {
+        process.waitForReadyRead(100);
+        out += process.readAllStandardOutput();
+    }
+    EXPECT_EQ(out.count("firmwareVersion:"), 2) << out.toStdString();
+
+    // The event loop feeds the watchdog again and again, at half the period.
+    socket.received.clear();
+    ASSERT_TRUE(socket.waitFor("WATCHDOG=1", QDeadlineTimer(10000)));
+    ASSERT_TRUE(socket.waitFor("WATCHDOG=1", QDeadlineTimer(10000)));
+
+    ::kill(pid_t(process.processId()), SIGTERM);
+    EXPECT_TRUE(socket.waitFor("STOPPING=1", QDeadlineTimer(60000)));
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_FALSE(socket.received.contains("READY=1"));
 }

@@ -123,5 +123,10 @@ TEST_F(LogConcurrency, LogFileLinesStayWholeWhileTheFileRolls)
     all += currentFile.readAll();
     QStringList lines = QString::fromUtf8(all).split(QLatin1Char('\n'));
     ASSERT_EQ(lines.takeLast(), QString());
+    // The roll writes its own lines into the log as well; whole ones, like every other.
+    static const QRegularExpression rollLine(QStringLiteral(
+        R"(^I \[[^]]+\] (Rolling log file\.|Rolled previous log file into .*|Starting new log file at .*)$)"));
+    const qsizetype rollLines = lines.removeIf([](const QString &line) { return rollLine.match(line).hasMatch(); });
+    EXPECT_GT(rollLines, 0);
     expectWholeLines(lines, storedLineShape());
 }

@@ -253,7 +253,32 @@ TEST_F(LogFile, SetLogFileRollsAnOversizedFileFirst)
     writeFile(log, lines("x", kOneMiB));
     ASSERT_TRUE(MOBREL_Log::setLogFile(log));
     EXPECT_EQ(QFileInfo(path(QStringLiteral("big_old.log"))).size(), kOneMiB);
-    EXPECT_EQ(QFileInfo(log).size(), 0);
+    // The new file starts with the roll's own lines.
+    QStringList stored;
+    for (const QByteArray &line : readFile(log).split('\n')) {
+        if (!line.isEmpty())
+            stored << storedLineShape().match(QString::fromUtf8(line)).captured(2);
+    }
+    EXPECT_EQ(stored, (QStringList{QStringLiteral(" Rolling log file."),
+                                   QStringLiteral(" Rolled previous log file into ") + path(QStringLiteral("big_old.log")),
+                                   QStringLiteral(" Starting new log file at ") + log}));
+}
+
+// A run of months (the watch service) rolls its file as it writes, and loses no line doing so.
+TEST_F(LogFile, AnOpenFileRollsOnceItHoldsOneMiB)
+{
+    const QString log = path(QStringLiteral("long.log"));
+    ASSERT_TRUE(MOBREL_Log::setLogFile(log));
+    const QString filler(200, QLatin1Char('x'));
+    const int count = int(kOneMiB * 3 / 2 / 240);
+    for (int i = 0; i < count; ++i)
+        MOBREL_Log::debug(QStringLiteral("line %1 ").arg(i, 6, 10, QLatin1Char('0')) + filler);
+
+    EXPECT_LT(QFileInfo(log).size(), kOneMiB);
+    const QByteArray both = readFile(path(QStringLiteral("long_old.log"))) + readFile(log);
+    for (int i = 0; i < count; ++i)
+        ASSERT_EQ(both.count(QStringLiteral(" line %1 ").arg(i, 6, 10, QLatin1Char('0')).toUtf8()), 1) << i;
+    EXPECT_EQ(both.count(" Rolled previous log file into "), 1);
 }
 
 TEST_F(LogFile, UnopenableFileLeavesTheInMemoryLogInUse)

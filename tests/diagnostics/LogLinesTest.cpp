@@ -2,6 +2,8 @@
 
 #include <QTimeZone>
 
+#include <functional>
+
 namespace {
 
 struct LevelCase {
@@ -40,6 +42,34 @@ TEST_F(LogLines, EachLevelHasItsLabelAndLetter)
         ASSERT_TRUE(match.hasMatch()) << stored.first().toStdString();
         EXPECT_EQ(match.captured(1), QLatin1String(c.letter)) << c.level;
         EXPECT_EQ(match.captured(2), QStringLiteral(" m")) << c.level;
+    }
+}
+
+// The direct lines of the rest of the program are kept beside the log class's own, so the log file
+// has the whole log, each line with its level's letter.
+TEST_F(LogLines, DirectLinesAreStoredWithTheirLetters)
+{
+    MOBREL_Log::setShouldLogAppName(true);
+    const struct {
+        std::function<void()> write;
+        const char *stored;
+    } cases[] = {
+        {[] { logLine(LogLevel::Info, QStringLiteral("probe")); }, "I TestApp: probe"},
+        {[] { logLine(LogLevel::Debug, QStringLiteral("detail")); }, "D TestApp: detail"},
+        {[] { logLine(LogLevel::Debug2, QStringLiteral("more")); }, "D2 TestApp: more"},
+        {[] { logLine(LogLevel::Warn, QStringLiteral("odd\n")); }, "W TestApp: odd"},
+        {[] { logLine(LogLevel::Error, QStringLiteral("bad \x1b[2J")); }, "E TestApp: bad \\x1B[2J"},
+        {[] { logRawLine(QStringLiteral("ERROR: QueryInterface() returned [1]")); },
+         "E TestApp: ERROR: QueryInterface() returned [1]"},
+    };
+    for (const auto &c : cases) {
+        const qsizetype before = storedLines().size();
+        c.write();
+        const QStringList stored = storedLines().mid(before);
+        ASSERT_EQ(stored.size(), 1) << c.stored;
+        const auto match = storedLineShape().match(stored.first());
+        ASSERT_TRUE(match.hasMatch()) << stored.first().toStdString();
+        EXPECT_EQ(match.captured(1) + match.captured(2), QLatin1String(c.stored));
     }
 }
 

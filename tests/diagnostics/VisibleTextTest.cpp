@@ -42,7 +42,10 @@ TEST_F(VisibleLogLines, OutsideTextCannotBreakOrDriveALine)
                   QStringLiteral("ERROR: reply \\x9B2J\n"),
                   QStringLiteral("ERROR: status \\x1B[2J\\x0Aline\n"),
               }));
+    // The stored copies (the direct lines are kept too) are as inert.
     const QStringList stored = storedLines();
-    ASSERT_EQ(stored.size(), 1);
-    EXPECT_TRUE(stored.first().endsWith(QStringLiteral(" status \\x1B[2J\\x0Aline")));
+    ASSERT_EQ(stored.size(), 3);
+    EXPECT_TRUE(stored.at(0).endsWith(QStringLiteral(" device ID MFG:\\x1B[31mX;MDL:\\x0D\\x0AINFO: forged;")));
+    EXPECT_TRUE(stored.at(1).endsWith(QStringLiteral(" ERROR: reply \\x9B2J")));
+    EXPECT_TRUE(stored.at(2).endsWith(QStringLiteral(" status \\x1B[2J\\x0Aline")));
 }

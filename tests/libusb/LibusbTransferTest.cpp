@@ -124,7 +124,10 @@ TEST_F(LibusbTransferTest, ClosingEndsAWaitingRead)
     startRead(pending, 60000);
     ASSERT_TRUE(waitUntil([&] { return m_bridge->urbsInFlight() == 1; }));
     EXPECT_EQ(interface->close(), kIOReturnSuccess);
-    ASSERT_TRUE(pending.finished.load());  // close returns only after the read let go of the handle
+    // Close returns only after the read let go of the handle: its transfer is back. The read then
+    // returns to its caller on its own thread, a moment later.
+    EXPECT_EQ(m_bridge->urbsInFlight(), 0);
+    ASSERT_TRUE(waitUntil([&] { return pending.finished.load(); }));
     EXPECT_EQ(pending.result.load(), kIOReturnAborted);
     EXPECT_FALSE(m_bridge->isClaimed(printer, 0));
 }

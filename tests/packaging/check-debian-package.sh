@@ -60,6 +60,8 @@ echo "--- contents"
 expected=(
   usr/bin/kvx-printer-utility
   usr/bin/kvxctl
+  usr/lib/sysusers.d/kvx-printer-watch.conf
+  usr/lib/systemd/system/kvx-printer-watch.service
   usr/lib/udev/rules.d/60-kvx-printer-utility.rules
   usr/share/applications/kvx-printer-utility.desktop
   usr/share/bash-completion/completions/kvxctl
@@ -105,10 +107,26 @@ for page in kvxctl kvx-printer-utility; do
   zcat "$file" | grep -q '^\.SH NAME' || fail "man page $page has no NAME section"
 done
 
+echo "--- systemd service"
+unit=$root/usr/lib/systemd/system/kvx-printer-watch.service
+dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -q '^\./postinst$' || fail "the package has no postinst to create the service's user"
+grep -q '^u kvx-printer-watch ' "$root/usr/lib/sysusers.d/kvx-printer-watch.conf" || fail "sysusers.d does not create kvx-printer-watch"
+if command -v systemd-analyze >/dev/null; then
+  # The unit as installed, running the extracted kvxctl; its manual page from the extracted root.
+  sed "s|^ExecStart=/usr/bin/kvxctl |ExecStart=$root/usr/bin/kvxctl |" "$unit" >"$work/kvx-printer-watch.service"
+  verify=$(cd "$work" && MANPATH="$share/man" systemd-analyze verify ./kvx-printer-watch.service 2>&1) \
+    && [ -z "$verify" ] || fail "systemd-analyze verify: $verify"
+else
+  echo "systemd-analyze is not installed: the unit's own test (systemd.UnitVerifies) is skipped too"
+fi
+
 echo "--- bash completion"
 completion=$(bash -c 'source "$1"; COMP_WORDS=(kvxctl --simulate ver); COMP_CWORD=2; _kvxctl; echo "${COMPREPLY[*]}"' \
   completion "$share/bash-completion/completions/kvxctl")
 [ "$completion" = "verify-package version" ] || fail "completing \"kvxctl --simulate ver\" gives \"$completion\""
+completion=$(bash -c 'source "$1"; COMP_WORDS=(kvxctl -v --log-file my.log ver); COMP_CWORD=4; _kvxctl; echo "${COMPREPLY[*]}"' \
+  completion "$share/bash-completion/completions/kvxctl")
+[ "$completion" = "verify-package version" ] || fail "completing \"kvxctl -v --log-file my.log ver\" gives \"$completion\""
 
 echo "--- programs from the extracted root"
 for program in kvx-printer-utility kvxctl; do

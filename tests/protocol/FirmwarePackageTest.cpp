@@ -4,6 +4,7 @@
 #include "printers/DeviceInfoKeys.h"
 #include "printers/KVXFirmwarePackage.h"
 #include "printers/KVXPackageReport.h"
+#include "printers/PackageFileContent.h"
 #include "printers/SRecord.h"
 
 #include <QDir>
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace P = KVXFirmwarePackage;
 
@@ -377,6 +380,56 @@ TEST_F(PackageDirectory, OversizedFileIsReportedAndNotRead)
     EXPECT_TRUE(files.at(0).toObject().value(QStringLiteral("tooLarge")).toBool());
     EXPECT_FALSE(files.at(1).toObject().value(QStringLiteral("tooLarge")).toBool());
     EXPECT_TRUE(report.toText().contains(QStringLiteral("file QX10_0130.fw: too large (over 67108864 bytes), ")));
+}
+
+// A file rewritten while it is read (`cp` over it) is neither mapped (its lost pages would end the
+// process) nor taken half old, half new: it is not used, and the report says why. The change comes
+// between the file's opening and its reading, every time.
+TEST_F(PackageDirectory, AFileThatChangesWhileItIsReadIsNotUsed)
+{
+    const QByteArray image = QByteArray("S00600004844521B\n") + QByteArray("S101FE\n").repeated(4000) + "S9030000FC\n";
+    const struct {
+        const char *name;
+        std::function<void(QFile &)> change;
+    } cases[] = {
+        {"cut short", [](QFile &file) { file.resize(file.size() / 2); }},
+        {"emptied", [](QFile &file) { file.resize(0); }},
+        {"grown", [](QFile &file) {
+             file.open(QIODevice::Append);
+             file.write("S101FE\n");
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeQX10(image);
+        const QString imagePath = m_dir.filePath(QStringLiteral("QX10_0130.fw"));
+        PackageFileContent::setReadStepHookForTests([&](const QString &path) {
+            if (path.endsWith(QLatin1String("QX10_0130.fw"))) {
+                QFile file(imagePath);
+                c.change(file);
+            }
+        });
+        LogCapture log;
+        const P::Package package = P::loadPackage(0x0010, QStringLiteral("QX10"));
+        writeQX10(image);
+        const KVXPackageReport report = verifyPackage(QStringLiteral("QX10"), 0x0010);
+        PackageFileContent::setReadStepHookForTests({});
+
+        EXPECT_TRUE(package.files.at(0).changedWhileRead);
+        EXPECT_EQ(package.files.at(0).length, 0);
+        EXPECT_FALSE(package.isComplete());
+        EXPECT_FALSE(package.entries().contains(QStringLiteral("QX10_0130.fw")));
+        EXPECT_EQ(log.count(QStringLiteral(" changed while it was read and is not used")), 2);
+        EXPECT_FALSE(report.passes());
+        EXPECT_EQ(report.changedFilePath(), QFileInfo(imagePath).absoluteFilePath());
+        EXPECT_TRUE(report.toText().contains(QStringLiteral("file QX10_0130.fw: changed while it was read, ")))
+            << report.toText().toStdString();
+        EXPECT_TRUE(report.toJson().value(QStringLiteral("files")).toArray().at(0).toObject()
+                        .value(QStringLiteral("changedWhileRead")).toBool());
+    }
+    // Left alone, the same file passes.
+    writeQX10(image);
+    EXPECT_TRUE(verifyPackage(QStringLiteral("QX10"), 0x0010).passes());
 }
 
 // The demo package that ships for the simulated bus is complete and its images pass the check.

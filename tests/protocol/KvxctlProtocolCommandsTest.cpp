@@ -2,12 +2,23 @@
 // reset-counter, usb-serial and verify-package.
 
 #include "support/KvxctlInProcess.h"
+#include "support/Wait.h"
+#include "KvxctlSession.h"
 
 #include "platform/app/Preferences.h"
+#include "platform/app/Resources.h"
+#include "printers/DeviceInfo.h"
+#include "printers/KVXModels.h"
+#include "printers/PXPrinters.h"
 #include "printers/PXUSBPrinter.h"
+#include "printers/PXUSBPrinterKVX.h"
+#include "printers/PackageFileContent.h"
+#include "printers/PackageFileStore.h"
 #include "printers/PrintQueueCleanup.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,6 +28,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ctime>
 
 namespace {
 
@@ -195,4 +209,72 @@ TEST(KvxctlProtocolCommands, VerifyPackage)
     EXPECT_TRUE(qx30.out.contains(QLatin1String("no firmware package")));
     EXPECT_EQ(kvxctlWithoutPrintSystem({QStringLiteral("verify-package"), QStringLiteral("QX99")}).exitCode, 2);
     EXPECT_EQ(kvxctlWithoutPrintSystem({QStringLiteral("verify-package")}).exitCode, 2);
+}
+
+// verify-package while the image is rewritten in place: an error that says so, never a crash.
+TEST(KvxctlProtocolCommands, VerifyPackageOfAFileRewrittenMeanwhileFailsWithAnError)
+{
+    QTemporaryDir directory;
+    for (const QString &name : {QStringLiteral("QX10_0130.fw"), QStringLiteral("QX10_300_0130.cwd"),
+                                QStringLiteral("QX10_600_0130.cwd")})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KVX_SOURCE_DIR "/firmware/demo/") + name, directory.filePath(name)));
+    const QString image = directory.filePath(QStringLiteral("QX10_0130.fw"));
+    PackageFileContent::setReadStepHookForTests([&](const QString &path) {
+        if (path.endsWith(QLatin1String("QX10_0130.fw")))
+            QFile(image).resize(100);
+    });
+    const KvxctlRun run = kvxctlWithoutPrintSystem({QStringLiteral("--firmware-dir"), directory.path(),
+                                                    QStringLiteral("verify-package"), QStringLiteral("QX10")});
+    PackageFileContent::setReadStepHookForTests({});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, QStringLiteral("kvxctl: the package file ") + QFileInfo(image).absoluteFilePath()
+                           + QStringLiteral(" changed while it was read; check it again once it is written in full\n"));
+    EXPECT_TRUE(run.out.contains(QStringLiteral("file QX10_0130.fw: changed while it was read")));
+}
+
+// Every printer of a model holds the same bytes of its package, and the last one to go lets them go.
+TEST(KvxctlProtocolCommands, PrintersOfAModelShareOneCopyOfItsPackage)
+{
+    QTemporaryDir directory;
+    const QStringList names = {QStringLiteral("QX10_0130.fw"), QStringLiteral("QX10_300_0130.cwd"),
+                               QStringLiteral("QX10_600_0130.cwd")};
+    int64_t newest = 0;
+    for (const QString &name : names) {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KVX_SOURCE_DIR "/firmware/demo/") + name, directory.filePath(name)));
+        newest = std::max(newest, PackageFileContent::identityOf(directory.filePath(name)).changedNs);
+    }
+    // A file changed within the clock tick of its reading could change again unseen: the store shares
+    // only files older than that, as installed packages are.
+    ASSERT_TRUE(waitUntil([&] {
+        timespec now {};
+        clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec > newest;
+    }, std::chrono::seconds(5)));
+
+    Resources::setFirmwareDirectory(directory.path());
+    const QStringList driven = KVXModels::current().drivenModels;
+    ASSERT_TRUE(KVXModels::setDrivenModels({QStringLiteral("QX10")}, nullptr));
+    {
+        KvxctlOptions options;
+        options.simulate = true;
+        options.simSetup = QStringLiteral("QX10:location=1e100000,QX10:location=1e200000,QX10:location=1e300000");
+        QString error;
+        std::unique_ptr<KvxctlSession> session = KvxctlSession::open(options, &error);
+        ASSERT_TRUE(session) << error.toStdString();
+        ASSERT_TRUE(session->waitUntilProbed(QDeadlineTimer(60000)));
+        const auto printers = session->registry().printers();
+        ASSERT_EQ(printers.size(), 3);
+        const QByteArray first = printers.at(0)->deviceInfoDict()->value(names.first()).toByteArray();
+        ASSERT_FALSE(first.isEmpty());
+        for (const auto &printer : printers) {
+            for (const QString &name : names)
+                EXPECT_EQ(printer->deviceInfoDict()->value(name).toByteArray().constData(),
+                          printers.at(0)->deviceInfoDict()->value(name).toByteArray().constData()) << name.toStdString();
+        }
+        EXPECT_EQ(PackageFileStore::heldFileCount(), 3);
+    }
+    // The printers are gone: nothing holds the package any more.
+    EXPECT_EQ(PackageFileStore::heldFileCount(), 0);
+    KVXModels::setDrivenModels(driven, nullptr);
+    Resources::setFirmwareDirectory(QString());
 }

@@ -452,7 +452,14 @@ TEST_F(UpdateScenario, UnplugWhileStageThreeWaits)
     device->emulated().setStatus(QStringLiteral("00001"));
     const int start = device->frames().size();
     plugIn(device);
-    ASSERT_TRUE(waitUntil([&] { return device->commandTexts().mid(start).count(kStatus) >= 3; }));
+    // Back on its new firmware, the printer is polled for Idle before the tables: it leaves during
+    // that wait (after the polls of its arrival, which come before it).
+    ASSERT_TRUE(waitUntil([&] {
+        const auto operation = registry->updateOperations().operationForKey(savedKey);
+        return operation && operation->stage() == KVXUpdateStage::WritingColorTables;
+    }));
+    const int polled = device->commandTexts().mid(start).count(kStatus);
+    ASSERT_TRUE(waitUntil([&] { return device->commandTexts().mid(start).count(kStatus) > polled; }));
     bus->detach(location);
     ASSERT_TRUE(waitForSheets(2));
     ASSERT_TRUE(waitForUpdateThreads());

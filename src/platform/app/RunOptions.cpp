@@ -7,7 +7,7 @@ namespace {
 bool runOptionTakesValue(const QString &name)
 {
     return name == QLatin1String("--sim-trace") || name == QLatin1String("--models")
-        || name == QLatin1String("--firmware-dir");
+        || name == QLatin1String("--firmware-dir") || name == QLatin1String("--log-file");
 }
 
 }  // namespace
@@ -56,6 +56,10 @@ bool applyRunOption(const OptionArgument &option, RunOptions &options, QString *
         if (value.isEmpty())
             *error = QStringLiteral("--firmware-dir needs a directory");
         options.firmwareDirectory = value;
+    } else if (name == QLatin1String("--log-file")) {
+        if (value.isEmpty())
+            *error = QStringLiteral("--log-file needs a file name");
+        options.logFilePath = value;
     } else {
         return false;
     }
@@ -82,5 +86,7 @@ QString runOptionsUsage()
         "                       (default SETUP: \"QX30,QX30:status=01200\")\n"
         "  --sim-trace FILE     with --simulate: append one JSON line per frame an emulated printer receives\n"
         "  --models LIST        models driven in this run, e.g. QX10,QX30\n"
-        "  --firmware-dir DIR   where package files are looked up first\n");
+        "  --firmware-dir DIR   where package files are looked up first\n"
+        "  --log-file PATH      keep the diagnostic log in PATH (default:\n"
+        "                       $XDG_STATE_HOME/kvx-printer-utility/kvx-printer-utility.log)\n");
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// The options the window and kvxctl share: which bus the run uses, which models it drives and where
-// the firmware package is looked up first. Both parse "--name VALUE" and "--name=VALUE".
+// The options the window and kvxctl share: which bus the run uses, which models it drives, where
+// the firmware package is looked up first and where the diagnostic log is kept. Both parse "--name VALUE" and "--name=VALUE".
 
 #include <QString>
 #include <QStringList>
@@ -14,6 +14,7 @@ struct RunOptions {
     QString simTracePath;       // --sim-trace FILE
     QStringList models;         // --models QX10,QX30 (empty: the configured models)
     QString firmwareDirectory;  // --firmware-dir DIR
+    QString logFilePath;        // --log-file PATH (empty: the default place, DiagnosticLog)
 };
 
 // One command-line argument split into its option name and, for "--name=VALUE", its value.

@@ -145,12 +145,18 @@ void SimBusCore::tearDownLocked(Entry &entry)
         service.heldByOther = false;
         m_notices->postInterest(id, kIOMessageServiceIsTerminated);
     }
+    for (io_service_t id : entry.services)
+        m_retiredServices.push_back(id);
     for (io_service_t id : entry.services) {
         const Service &service = *m_services[id];
         if (service.isInterface)
             postIteratorsLocked(UsbNotificationKind::Terminated, service);
     }
     ++entry.epoch;
+    while (m_retiredServices.size() > kRetiredServicesKept) {
+        m_services.erase(m_retiredServices.front());
+        m_retiredServices.pop_front();
+    }
 }
 
 bool SimBusCore::leave(uint32_t location, bool toReturn, milliseconds downTime)

@@ -22,6 +22,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -155,6 +156,11 @@ private:
 
     std::map<uint32_t, std::shared_ptr<Entry>> m_entries;  // by location
     std::unordered_map<io_service_t, std::shared_ptr<Service>> m_services;
+    // The services of devices that left, oldest first. A call naming one answers "no device" rather
+    // than "bad argument"; every replug retires new ids, so only the most recent are kept (as the
+    // libusb bus does), else a bus that sees months of replugs would keep every one of them.
+    static constexpr std::size_t kRetiredServicesKept = 1024;
+    std::deque<io_service_t> m_retiredServices;
     io_service_t m_nextServiceId = 0x1001;
     std::chrono::milliseconds m_reEnumerateDownTime{50};
 };

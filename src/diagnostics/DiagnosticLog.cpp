@@ -1,0 +1,36 @@
+#include "diagnostics/DiagnosticLog.h"
+
+#include "diagnostics/LogLine.h"
+#include "diagnostics/MOBREL_Log.h"
+
+#include <QDir>
+
+namespace DiagnosticLog {
+
+QString defaultPath()
+{
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    // A relative value is to be ignored, as for every XDG base directory.
+    if (base.isEmpty() || QDir::isRelativePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/state");
+    return base + QStringLiteral("/kvx-printer-utility/kvx-printer-utility.log");
+}
+
+bool start(const QString &path)
+{
+    MOBREL_Log::setApplicationName(QLatin1String(kApplicationName));
+    MOBREL_Log::setShouldLogAppName(true);
+    const QString file = path.isEmpty() ? defaultPath() : path;
+    if (MOBREL_Log::setLogFile(file))
+        return true;
+    logLine(LogLevel::Warn, QStringLiteral("cannot keep the diagnostic log in ") + file
+                                + QStringLiteral("; it is not kept in a file in this run"));
+    return false;
+}
+
+void stop()
+{
+    MOBREL_Log::closeLogFile();
+}
+
+}  // namespace DiagnosticLog
