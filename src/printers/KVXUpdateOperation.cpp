@@ -293,7 +293,8 @@ void KVXUpdateOperation::start(const std::shared_ptr<PXUSBPrinterKVX> &printer)
     // The worker holds the operation only weakly: the owner's reference decides its life, and its
     // destruction joins the worker.
     std::weak_ptr<KVXUpdateOperation> weak = weak_from_this();
-    m_worker = std::thread([this, weak, printer] {
+    // A worker thread of the program's own (small stack, kept for reuse), as the printers' queues.
+    m_worker = WorkerThread([this, weak, printer] {
         // Held to the end of the thread's work: the flags below belong to this object.
         const std::shared_ptr<KVXUpdateOperation> operation = weak.lock();
         if (!operation)
@@ -350,10 +351,12 @@ void KVXUpdateOperation::abandon()
 
 void KVXUpdateOperation::join()
 {
-    if (m_worker.joinable() && m_worker.get_id() != std::this_thread::get_id())
-        m_worker.join();
-    else if (m_worker.joinable())
+    if (!m_worker.joinable())
+        return;
+    if (m_worker.isCurrentThread())
         m_worker.detach();
+    else
+        m_worker.join();
 }
 
 // ---- the course of the update (worker thread) ----

@@ -19,6 +19,7 @@
 // Anything can read the current progress and the result at any time.
 
 #include "printers/KVXFirmwareUpdate.h"
+#include "platform/app/WorkerThread.h"
 #include "printers/UpdateStateMachine.h"
 
 #include <QDateTime>
@@ -33,7 +34,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 class PXUSBPrinterKVX;
 class KVXUpdateOperations;
@@ -184,5 +184,5 @@ private:
     std::chrono::steady_clock::time_point m_stageDeadline;
     bool m_polledInStage = false;
 
-    std::thread m_worker;
+    WorkerThread m_worker;
 };

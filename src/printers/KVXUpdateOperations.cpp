@@ -121,6 +121,7 @@ std::shared_ptr<KVXUpdateOperation> KVXUpdateOperations::beginWithPrevious(const
     identity.packageVersion = printer.newFirmwareVersion();
     identity.previousFirmwareVersion = previous;
     std::shared_ptr<KVXUpdateOperation> operation;
+    QList<std::shared_ptr<KVXUpdateOperation>> ended;
     {
         std::lock_guard lock(m_mutex);
         const std::shared_ptr<KVXUpdateOperation> existing = m_operations.value(key);
@@ -129,6 +130,17 @@ std::shared_ptr<KVXUpdateOperation> KVXUpdateOperations::beginWithPrevious(const
         operation = std::make_shared<KVXUpdateOperation>(this, key, origin, m_bounds, previous);
         if (existing)
             m_retired << existing;
+        // A replaced operation whose worker has ended is let go here; one still ending (abandoned, or
+        // its last announcement on the way) waits for the next begin or the end of the registry.
+        // Kept without end, each would hold its thread's stack on a booth that updates for months.
+        for (auto it = m_retired.begin(); it != m_retired.end();) {
+            if ((*it)->isRunning()) {
+                ++it;
+            } else {
+                ended << *it;
+                it = m_retired.erase(it);
+            }
+        }
         m_operations.insert(key, operation);
         m_resumeOnArrival.remove(key);
         // A resumed update keeps the identity its journal entry recorded: the printer and package it began with.
@@ -146,6 +158,8 @@ std::shared_ptr<KVXUpdateOperation> KVXUpdateOperations::beginWithPrevious(const
             identity.startTime = operation->startTime();
         m_identities.insert(key, identity);
     }
+    for (const auto &gone : std::as_const(ended))
+        gone->join();
     QPointer<KVXUpdateOperations> guard(this);
     KVXUpdateOperation *raw = operation.get();
     std::weak_ptr<KVXUpdateOperation> weak = operation;

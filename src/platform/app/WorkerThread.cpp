@@ -66,6 +66,11 @@ bool WorkerThread::joinable() const
     return m_joinable;
 }
 
+bool WorkerThread::isCurrentThread() const
+{
+    return m_joinable && pthread_equal(m_thread, pthread_self());
+}
+
 void WorkerThread::join()
 {
     if (!m_joinable)

@@ -28,6 +28,8 @@ public:
     WorkerThread &operator=(const WorkerThread &) = delete;
 
     bool joinable() const;
+    // Whether the calling thread is this one (a thread cannot join itself).
+    bool isCurrentThread() const;
     void join();
     void detach();
 
