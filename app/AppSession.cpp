@@ -25,6 +25,7 @@ std::unique_ptr<AppSession> AppSession::open(const AppOptions &options, QString 
     backendOptions.simulate = options.simulate;
     backendOptions.simSetup = options.simSetup;
     backendOptions.simTracePath = options.simTracePath;
+    backendOptions.recordPath = options.recordPath;
     std::unique_ptr<PrinterSession> printers = PrinterSession::open(backendOptions, error);
     if (!printers) {
         // With --simulate only the printer setup or the trace file can be at fault.

@@ -6,6 +6,7 @@
 #include "diagnostics/LogLine.h"
 #include "diagnostics/VisibleText.h"
 #include "platform/app/Resources.h"
+#include "platform/usb/capture/ReplayMonitor.h"
 #include "printers/KVXModels.h"
 
 #include <QHash>
@@ -120,5 +121,11 @@ int runKvxctl(const QStringList &arguments, const KvxctlIO &io)
     if (!options->firmwareDirectory.isEmpty())
         Resources::setFirmwareDirectory(options->firmwareDirectory);
     AlertPresenter::setCurrent(std::make_shared<ConsoleAlertPresenter>(io, options->yes, isatty(STDIN_FILENO) != 0));
-    return command(context);
+    ReplayMonitor::takeLastReport();
+    const int status = command(context);
+    // A replay stopped by a request the capture does not have is a failed run, whatever the command
+    // made of the printer's silence; the report itself went to stderr when it happened.
+    if (status == KvxctlExitOk && !ReplayMonitor::takeLastReport().isEmpty())
+        return KvxctlExitFailed;
+    return status;
 }

@@ -13,6 +13,7 @@ std::unique_ptr<KvxctlSession> KvxctlSession::open(const KvxctlOptions &options,
     backendOptions.simulate = options.simulate;
     backendOptions.simSetup = options.simSetup;
     backendOptions.simTracePath = options.simTracePath;
+    backendOptions.recordPath = options.recordPath;
     std::unique_ptr<PrinterSession> printers = PrinterSession::open(backendOptions, error);
     if (!printers)
         return nullptr;

@@ -2,6 +2,7 @@
 
 #include "diagnostics/LogLine.h"
 #include "platform/app/WaitForCondition.h"
+#include "printers/KVXModels.h"
 #include "printers/PXPrinters.h"
 #include "printers/PXUSBPrinter.h"
 #include "printers/UpdateResultSheets.h"
@@ -18,6 +19,10 @@ std::unique_ptr<PrinterSession> PrinterSession::open(const UsbBackendOptions &op
 {
     std::unique_ptr<UsbBackend> backend = createUsbBackend(options, error);
     if (!backend)
+        return nullptr;
+    // Recording begins before the registry looks at the bus, so the capture holds every arrival.
+    if (!options.recordPath.isEmpty()
+        && !backend->startCapture(options.recordPath, KVXModels::current().drivenModels, error))
         return nullptr;
     std::unique_ptr<PrinterSession> session(new PrinterSession);
     session->m_backend = std::move(backend);

@@ -19,8 +19,8 @@ class UpdateResultSheets;
 
 class PrinterSession {
 public:
-    // Null with *error set when the backend cannot be had (a bad printer setup, a trace file that cannot
-    // be opened).
+    // Null with *error set when the backend cannot be had (a bad printer setup, a trace file or capture
+    // that cannot be opened).
     static std::unique_ptr<PrinterSession> open(const UsbBackendOptions &options, QString *error);
     ~PrinterSession();
 

@@ -1,13 +1,15 @@
 #include "platform/app/RunOptions.h"
 
 #include "emulator/SimSetup.h"
+#include "platform/usb/capture/CaptureReplay.h"
 
 namespace {
 
 bool runOptionTakesValue(const QString &name)
 {
     return name == QLatin1String("--sim-trace") || name == QLatin1String("--models")
-        || name == QLatin1String("--firmware-dir") || name == QLatin1String("--log-file");
+        || name == QLatin1String("--firmware-dir") || name == QLatin1String("--log-file")
+        || name == QLatin1String("--record");
 }
 
 }  // namespace
@@ -56,6 +58,10 @@ bool applyRunOption(const OptionArgument &option, RunOptions &options, QString *
         if (value.isEmpty())
             *error = QStringLiteral("--firmware-dir needs a directory");
         options.firmwareDirectory = value;
+    } else if (name == QLatin1String("--record")) {
+        if (value.isEmpty())
+            *error = QStringLiteral("--record needs a file name");
+        options.recordPath = value;
     } else if (name == QLatin1String("--log-file")) {
         if (value.isEmpty())
             *error = QStringLiteral("--log-file needs a file name");
@@ -70,6 +76,14 @@ QString runOptionsProblem(const RunOptions &options)
 {
     if (!options.simTracePath.isEmpty() && !options.simulate)
         return QStringLiteral("--sim-trace needs --simulate");
+    if (!options.simTracePath.isEmpty() && isReplaySetup(options.simSetup))
+        return QStringLiteral("--sim-trace is for emulated printers, not a replay");
+    if (options.simulate && isReplaySetup(options.simSetup)) {
+        QString problem;
+        if (!parseReplaySetup(options.simSetup, &problem))
+            return problem;
+        return QString();
+    }
     // A printer setup that cannot be read is a bad option like any other, found before anything starts.
     if (options.simulate && !options.simSetup.isEmpty()) {
         const SimSetup setup = SimSetup::parse(options.simSetup);
@@ -83,7 +97,9 @@ QString runOptionsUsage()
 {
     return QStringLiteral(
         "  --simulate[=SETUP]   simulated bus with emulated printers instead of USB\n"
-        "                       (default SETUP: \"QX30,QX30:status=01200\")\n"
+        "                       (default SETUP: \"QX30,QX30:status=01200\"); SETUP replay:FILE[:realtime]\n"
+        "                       plays a capture back (as fast as asked, or taking the recorded time)\n"
+        "  --record FILE        write a capture of every exchange with the printers to FILE\n"
         "  --sim-trace FILE     with --simulate: append one JSON line per frame an emulated printer receives\n"
         "  --models LIST        models driven in this run, e.g. QX10,QX30\n"
         "  --firmware-dir DIR   where package files are looked up first\n"

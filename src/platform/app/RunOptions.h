@@ -15,6 +15,7 @@ struct RunOptions {
     QStringList models;         // --models QX10,QX30 (empty: the configured models)
     QString firmwareDirectory;  // --firmware-dir DIR
     QString logFilePath;        // --log-file PATH (empty: the default place, DiagnosticLog)
+    QString recordPath;         // --record FILE: a capture of every exchange with the printers
 };
 
 // One command-line argument split into its option name and, for "--name=VALUE", its value.

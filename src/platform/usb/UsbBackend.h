@@ -19,11 +19,14 @@ class SimulatedBus;
 class LibusbBus;
 class EmulatedPrinter;
 class FrameTraceFile;
+class RecordingBus;
+class CaptureReplay;
 
 struct UsbBackendOptions {
     bool simulate = false;
     QString simSetup;       // the printer setup (SimSetup); empty = the default setup
     QString simTracePath;   // with simulate: append one JSON line per received frame to this file
+    QString recordPath;     // write a capture of every exchange with the printers to this file
 };
 
 class UsbBackend {
@@ -47,13 +50,24 @@ public:
     QString unavailableReason() const;
     QStringList accessProblems() const;
 
+    // Records every exchange with the printers into a capture file from now on (the printers already
+    // present first), replacing a capture under way; models are the ones this run drives.
+    bool startCapture(const QString &path, const QStringList &models, QString *error);
+    void stopCapture();
+    QString capturePath() const;  // empty while nothing is recorded
+    // The replay of --simulate=replay:FILE (null otherwise).
+    CaptureReplay *replay() const { return m_replay.get(); }
+
 private:
     friend std::unique_ptr<UsbBackend> createUsbBackend(const UsbBackendOptions &, QString *);
     UsbBackend() = default;
+    static std::unique_ptr<UsbBackend> createBare(const UsbBackendOptions &options, QString *error);
 
     std::unique_ptr<UsbBus> m_bus;
     SimulatedBus *m_simulatedBus = nullptr;
     LibusbBus *m_libusbBus = nullptr;
+    RecordingBus *m_recordingBus = nullptr;  // m_bus: every bus is seen through one
+    std::shared_ptr<CaptureReplay> m_replay;
     std::vector<std::shared_ptr<EmulatedPrinter>> m_emulatedPrinters;
     std::shared_ptr<FrameTraceFile> m_traceFile;
 };

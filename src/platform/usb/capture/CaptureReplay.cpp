@@ -1,0 +1,112 @@
+#include "platform/usb/capture/CaptureReplay.h"
+
+#include "platform/app/MainQueue.h"
+#include "platform/usb/capture/ReplayDevice.h"
+#include "platform/usb/capture/ReplayMonitor.h"
+#include "platform/usb/capture/ReplayScript.h"
+#include "platform/usb/sim/SimulatedBus.h"
+
+namespace {
+
+const QString kReplayPrefix = QStringLiteral("replay:");
+
+}  // namespace
+
+bool isReplaySetup(const QString &setup)
+{
+    return setup.startsWith(kReplayPrefix);
+}
+
+std::optional<ReplaySetup> parseReplaySetup(const QString &setup, QString *error)
+{
+    if (!isReplaySetup(setup)) {
+        if (error)
+            *error = QStringLiteral("a replay is written replay:FILE");
+        return std::nullopt;
+    }
+    ReplaySetup replay;
+    replay.path = setup.mid(kReplayPrefix.size());
+    if (replay.path.endsWith(QLatin1String(":realtime"))) {
+        replay.realtime = true;
+        replay.path.chop(int(qstrlen(":realtime")));
+    } else if (replay.path.endsWith(QLatin1String(":fast"))) {
+        replay.path.chop(int(qstrlen(":fast")));
+    }
+    if (replay.path.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("replay: needs the capture file, as in replay:FILE or replay:FILE:realtime");
+        return std::nullopt;
+    }
+    return replay;
+}
+
+std::shared_ptr<CaptureReplay> CaptureReplay::start(const ReplaySetup &setup, SimulatedBus &bus, QString *error)
+{
+    QString problem;
+    const std::optional<Capture> capture = readCaptureFile(setup.path, &problem);
+    std::optional<ReplayScript> script;
+    if (capture) {
+        script = buildReplayScript(*capture, &problem);
+        if (!script)
+            problem = setup.path + QStringLiteral(": ") + problem;
+    }
+    if (!script) {
+        if (error)
+            *error = QStringLiteral("cannot replay the capture ") + problem;
+        return nullptr;
+    }
+
+    std::shared_ptr<CaptureReplay> replay(new CaptureReplay);
+    replay->m_header = script->header;
+    replay->m_monitor = std::make_shared<ReplayMonitor>();
+    replay->m_bus = &bus;
+    std::weak_ptr<CaptureReplay> weak = replay;
+    for (ReplayLocation &location : script->locations) {
+        const double firstArrival = location.arrivals.front().time;
+        auto device = std::make_shared<ReplayDevice>(std::move(location), setup.realtime, replay->m_monitor,
+                                                     [weak](ReplayDevice *leaving) {
+                                                         if (const auto self = weak.lock())
+                                                             self->unplug(leaving);
+                                                     });
+        replay->m_devices.push_back(device);
+        // The printers present when the program began are there from the start; one plugged in later
+        // comes at its time when replayed in real time.
+        if (!setup.realtime || firstArrival <= script->firstTransferTime) {
+            replay->plugIn(device);
+        } else {
+            const auto delay = std::chrono::milliseconds(qint64(std::min(firstArrival, 3600.0) * 1000));
+            MainQueue::asyncAfter(delay, [weak, device] {
+                if (const auto self = weak.lock())
+                    self->plugIn(device);
+            });
+        }
+    }
+    return replay;
+}
+
+CaptureReplay::~CaptureReplay() = default;
+
+void CaptureReplay::end()
+{
+    m_bus = nullptr;
+}
+
+size_t CaptureReplay::exchangesLeft() const
+{
+    size_t left = 0;
+    for (const auto &device : m_devices)
+        left += device->exchangesLeft();
+    return left;
+}
+
+void CaptureReplay::plugIn(const std::shared_ptr<ReplayDevice> &device)
+{
+    if (m_bus)
+        m_bus->attach(device, device->location());
+}
+
+void CaptureReplay::unplug(ReplayDevice *device)
+{
+    if (m_bus)
+        m_bus->detach(device->location());
+}
