@@ -46,6 +46,7 @@ const QHash<QString, Command> &commands()
         {QStringLiteral("usb-serial"), &runUsbSerialCommand},
         {QStringLiteral("verify-package"), &runVerifyPackageCommand},
         {QStringLiteral("update-firmware"), &runUpdateFirmwareCommand},
+        {QStringLiteral("support-report"), &runSupportReportCommand},
     };
     return table;
 }

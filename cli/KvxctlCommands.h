@@ -17,3 +17,4 @@ int runResetCounterCommand(const KvxctlContext &context);
 int runUsbSerialCommand(const KvxctlContext &context);
 int runVerifyPackageCommand(const KvxctlContext &context);
 int runUpdateFirmwareCommand(const KvxctlContext &context);
+int runSupportReportCommand(const KvxctlContext &context);

@@ -38,6 +38,8 @@ QString kvxctlUsage()
         "  usb-serial on|off    switch the printer's unique USB serial number\n"
         "  verify-package MODEL check a model's firmware package without a printer\n"
         "  decode-device-id TEXT  decode an IEEE 1284 device ID\n"
+        "  support-report [FILE]  write a .tar.gz to send to support: log, printers, update journal,\n"
+        "                       models.conf, versions, the last USB capture\n"
         "  version              print the version\n"
         "exit status: 0 ok, 1 operation failed, 2 usage error, 3 no such printer\n");
 }

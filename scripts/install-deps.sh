@@ -7,6 +7,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-l10n-tools libgl-dev
   libusb-1.0-0-dev libssl-dev
+  # The support report's .tar.gz, and USB captures read and written as usbmon pcap; tshark checks them.
+  libarchive-dev libpcap-dev tshark
   # sd_notify for kvxctl watch as a systemd service; systemd-analyze (package systemd) checks its unit.
   libsystemd-dev systemd
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -42,5 +44,7 @@ if [ "$(id -u)" -ne 0 ]; then
   sudo_cmd=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
+# tshark's package asks whether non-root users may capture; they need not, and nobody is there to answer.
+echo "wireshark-common wireshark-common/install-setuid boolean false" | "${sudo_cmd[@]}" debconf-set-selections
 "${sudo_cmd[@]}" apt-get update -qq
 "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
