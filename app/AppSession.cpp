@@ -5,6 +5,7 @@
 #include "ResumeUpdateSheet.h"
 #include "UpdateQuitGuard.h"
 #include "QtAlertPresenter.h"
+#include "SupportActions.h"
 
 #include "platform/app/Resources.h"
 #include "platform/usb/UsbBackend.h"
@@ -57,6 +58,9 @@ std::unique_ptr<AppSession> AppSession::open(const AppOptions &options, QString 
     // Quitting mid-update asks first; an update an earlier run left unfinished is offered for resume.
     session->m_quitGuard = std::make_unique<UpdateQuitGuard>(registry->updateOperations(), session->m_window.get());
     session->m_resumeSheet = std::make_unique<ResumeUpdateSheet>(*registry);
+    session->m_supportActions = new SupportActions(*usb, *registry, options.logFilePath, session->m_window.get());
+    session->m_window->addHelpActions(
+        {session->m_supportActions->recordUsbTraffic(), session->m_supportActions->saveSupportReport()});
     session->m_delegate->setWindow(session->m_window.get());
     session->m_delegate->setTableView(session->m_window->tableView());
     // The list avoids an empty selection: the first printer is the selected one.

@@ -24,6 +24,7 @@ class MainWindow;
 class QApplication;
 class QtAlertPresenter;
 class ResumeUpdateSheet;
+class SupportActions;
 class UpdateQuitGuard;
 
 class AppSession {
@@ -46,6 +47,7 @@ public:
     QtAlertPresenter &alertPresenter() const { return *m_alertPresenter; }
     UpdateQuitGuard &quitGuard() const { return *m_quitGuard; }
     ResumeUpdateSheet &resumeSheet() const { return *m_resumeSheet; }
+    SupportActions &supportActions() const { return *m_supportActions; }
 
 private:
     AppSession() = default;
@@ -56,4 +58,5 @@ private:
     std::shared_ptr<QtAlertPresenter> m_alertPresenter;
     std::unique_ptr<UpdateQuitGuard> m_quitGuard;
     std::unique_ptr<ResumeUpdateSheet> m_resumeSheet;
+    SupportActions *m_supportActions = nullptr;  // owned by the window
 };

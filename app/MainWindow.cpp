@@ -169,8 +169,15 @@ void MainWindow::buildMenus()
     printer->setToolTipsVisible(true);
     connect(printer, &QMenu::aboutToShow, m_actions, &PrinterActions::updateEnabled);
 
-    QMenu *help = menuBar()->addMenu(tr("&Help"));
-    help->addAction(m_actions->about());
+    m_helpMenu = menuBar()->addMenu(tr("&Help"));
+    m_helpMenu->addAction(m_actions->about());
+}
+
+void MainWindow::addHelpActions(const QList<QAction *> &actions)
+{
+    QAction *about = m_actions->about();
+    m_helpMenu->insertActions(about, actions);
+    m_helpMenu->insertSeparator(about);
 }
 
 void MainWindow::buildToolBar()

@@ -59,6 +59,9 @@ public:
     // menu deletes itself when it closes.
     QMenu *popUpPrinterMenu(int row, const QPoint &globalPosition);
 
+    // Adds commands to the Help menu, above About.
+    void addHelpActions(const QList<QAction *> &actions);
+
     // The About box: the version, the Qt and libusb versions and the licence. Window-modal; returns at once.
     void showAbout();
 
@@ -101,5 +104,6 @@ private:
     QLabel *m_usbProblems = nullptr;
     QTimer *m_usbProblemsTimer = nullptr;
     QPointer<QMenu> m_rowMenu;  // the row menu open now
+    QMenu *m_helpMenu = nullptr;
     std::function<QStringList()> m_usbProblemsSource;
 };

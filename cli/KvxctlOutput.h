@@ -3,6 +3,8 @@
 // How kvxctl shows printers: one JSON object per printer with the documented keys (JSON null where a
 // value is absent), and aligned text tables for people.
 
+#include "session/PrinterJson.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -12,12 +14,6 @@
 
 class PXUSBPrinter;
 
-// The keys of a printer's JSON object, in the order they are printed; each is a property name.
-const QStringList &printerJsonKeys();
-
-// The property's value as JSON: null when the printer has no such property or no value.
-QJsonValue printerJsonValue(const PXUSBPrinter &printer, const QString &key);
-QJsonObject printerJson(const PXUSBPrinter &printer);
 
 // One value for a text column: "-" when absent. Outside text is shown on one line.
 QString printerTextValue(const PXUSBPrinter &printer, const QString &key);
@@ -26,7 +22,4 @@ QString printerTextValue(const PXUSBPrinter &printer, const QString &key);
 QString formatTable(const QStringList &headers, const QList<QStringList> &rows);
 
 // A JSON document on one line (no line end).
-// The document as kvxctl prints it: DEL and C1 control characters in its strings written as \u
-// escapes, so that device text can drive no terminal, and the values stay exact for a program.
-QString jsonText(const QJsonDocument &document, QJsonDocument::JsonFormat format);
 QString compactJson(const QJsonObject &object);

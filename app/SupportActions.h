@@ -1,0 +1,47 @@
+#pragma once
+
+// The Help menu's field-evidence commands: Record USB Traffic… starts a capture of every exchange with
+// the printers into a file the user picks (and, once recording, Stop Recording USB Traffic ends it),
+// and Save Support Report… writes the .tar.gz a support person asks for. What happened is told in a
+// notice; where the file went is always named.
+//
+// Main thread only.
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class PXPrinters;
+class QAction;
+class QWidget;
+class UsbBackend;
+
+class SupportActions : public QObject {
+    Q_OBJECT
+
+public:
+    SupportActions(UsbBackend &backend, PXPrinters &registry, QString logFilePath, QWidget *window);
+
+    QAction *recordUsbTraffic() const { return m_record; }
+    QAction *saveSupportReport() const { return m_report; }
+
+    // Asks where a file goes: (title, suggested path, name filter) → the path, or empty when the user
+    // cancelled. A save dialog by default; tests answer it themselves.
+    using FileChooser = std::function<QString(const QString &title, const QString &suggested, const QString &filter)>;
+    void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+
+    void onRecordTriggered();
+    void onSaveSupportReportTriggered();
+
+private:
+    void showRecordingState();
+
+    UsbBackend &m_backend;
+    PXPrinters &m_registry;
+    const QString m_logFilePath;
+    QWidget *m_window;
+    QAction *m_record;
+    QAction *m_report;
+    FileChooser m_chooseFile;
+};
