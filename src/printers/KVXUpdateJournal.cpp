@@ -182,8 +182,26 @@ KVXUpdateJournal::KVXUpdateJournal() : KVXUpdateJournal(defaultPath()) {}
 
 KVXUpdateJournal::KVXUpdateJournal(QString path) : m_path(std::move(path)) {}
 
+namespace {
+
+QMutex g_runPathMutex;
+QString g_runPath;
+
+}  // namespace
+
+void KVXUpdateJournal::setPathForThisRun(const QString &path)
+{
+    QMutexLocker lock(&g_runPathMutex);
+    g_runPath = path;
+}
+
 QString KVXUpdateJournal::defaultPath()
 {
+    {
+        QMutexLocker lock(&g_runPathMutex);
+        if (!g_runPath.isEmpty())
+            return g_runPath;
+    }
     QString base = qEnvironmentVariable("XDG_STATE_HOME");
     // Relative values are to be ignored, as for every XDG base directory.
     if (base.isEmpty() || QDir::isRelativePath(base))

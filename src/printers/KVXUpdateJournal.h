@@ -55,6 +55,9 @@ public:
 
     // $XDG_STATE_HOME/kvx-printer-utility/update-journal.json, $HOME/.local/state/... without it.
     static QString defaultPath();
+    // A replay of a USB capture keeps its updates' journal apart (a file of its own for the run), so
+    // what a replayed printer left behind never stands for the real printer. Empty: back to the default.
+    static void setPathForThisRun(const QString &path);
     QString path() const { return m_path; }
 
     QList<KVXUpdateJournalEntry> entries() const;

@@ -2,7 +2,12 @@
 
 #include "diagnostics/LogLine.h"
 #include "platform/app/WaitForCondition.h"
+#include "platform/app/MainQueue.h"
+#include "platform/usb/capture/CaptureReplay.h"
+#include "platform/usb/capture/ReplayMonitor.h"
 #include "printers/KVXModels.h"
+#include "printers/KVXUpdateJournal.h"
+#include "printers/KVXUpdateOperations.h"
 #include "printers/PXPrinters.h"
 #include "printers/PXUSBPrinter.h"
 #include "printers/UpdateResultSheets.h"
@@ -25,15 +30,32 @@ std::unique_ptr<PrinterSession> PrinterSession::open(const UsbBackendOptions &op
         && !backend->startCapture(options.recordPath, KVXModels::current().drivenModels, error))
         return nullptr;
     std::unique_ptr<PrinterSession> session(new PrinterSession);
+    if (backend->replay()) {
+        session->m_replayState = std::make_unique<QTemporaryDir>();
+        KVXUpdateJournal::setPathForThisRun(session->m_replayState->filePath(QStringLiteral("update-journal.json")));
+    }
     session->m_backend = std::move(backend);
     // The registry adds the printers already attached while it is made.
     session->m_registry = std::make_unique<PXPrinters>(session->m_backend->bus());
     session->m_updateResults = std::make_unique<UpdateResultSheets>(session->m_registry->updateOperations());
+    if (CaptureReplay *replay = session->m_backend->replay()) {
+        // A replay that stopped answers no more: an update waiting on its printer gives up at once,
+        // as when a person stops it, rather than after its bounds.
+        std::weak_ptr<bool> registryAlive = session->m_registryAlive;
+        PXPrinters *registry = session->m_registry.get();
+        replay->monitor()->addStopHandler([registryAlive, registry] {
+            MainQueue::async([registryAlive, registry] {
+                if (registryAlive.lock())
+                    registry->updateOperations().abandonAll();
+            });
+        });
+    }
     return session;
 }
 
 void PrinterSession::closeRegistry()
 {
+    m_registryAlive.reset();
     m_updateResults.reset();
     if (m_registry)
         m_registry->shutdown();
@@ -43,6 +65,8 @@ void PrinterSession::closeRegistry()
 PrinterSession::~PrinterSession()
 {
     closeRegistry();
+    if (m_replayState)
+        KVXUpdateJournal::setPathForThisRun(QString());
     // Printers still referenced by their own work go on the main thread once that work ends.
     const bool gone = waitForCondition([] { return PXUSBPrinter::liveObjectCount() == 0; },
                                        QDeadlineTimer(kTeardownWaitMs));

@@ -11,6 +11,7 @@
 #include "platform/usb/UsbBackend.h"
 
 #include <QString>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -41,4 +42,6 @@ private:
     std::unique_ptr<UsbBackend> m_backend;
     std::unique_ptr<PXPrinters> m_registry;
     std::unique_ptr<UpdateResultSheets> m_updateResults;
+    std::unique_ptr<QTemporaryDir> m_replayState;  // a replay's own update journal
+    std::shared_ptr<bool> m_registryAlive = std::make_shared<bool>(true);  // until the registry goes
 };

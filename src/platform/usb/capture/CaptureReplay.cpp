@@ -61,6 +61,15 @@ std::shared_ptr<CaptureReplay> CaptureReplay::start(const ReplaySetup &setup, Si
     replay->m_monitor = std::make_shared<ReplayMonitor>();
     replay->m_bus = &bus;
     std::weak_ptr<CaptureReplay> weak = replay;
+    // A replay that stopped has nothing more to say: its printers leave, so that nothing waits on them.
+    replay->m_monitor->addStopHandler([weak] {
+        MainQueue::async([weak] {
+            if (const auto self = weak.lock()) {
+                for (const auto &device : self->m_devices)
+                    self->unplug(device.get());
+            }
+        });
+    });
     for (ReplayLocation &location : script->locations) {
         const double firstArrival = location.arrivals.front().time;
         auto device = std::make_shared<ReplayDevice>(std::move(location), setup.realtime, replay->m_monitor,

@@ -13,9 +13,11 @@ void ReplayMonitor::stop(const QStringList &report)
 {
     if (m_stopped.exchange(true))
         return;
+    std::vector<std::function<void()>> onStop;
     {
         std::lock_guard lock(m_mutex);
         m_report = report;
+        onStop = m_onStop;
     }
     {
         std::lock_guard lock(g_lastMutex);
@@ -23,6 +25,14 @@ void ReplayMonitor::stop(const QStringList &report)
     }
     for (const QString &line : report)
         logLine(LogLevel::Error, line);
+    for (const auto &handler : onStop)
+        handler();
+}
+
+void ReplayMonitor::addStopHandler(std::function<void()> handler)
+{
+    std::lock_guard lock(m_mutex);
+    m_onStop.push_back(std::move(handler));
 }
 
 QStringList ReplayMonitor::report() const

@@ -8,7 +8,9 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
+#include <vector>
 
 class ReplayMonitor {
 public:
@@ -16,6 +18,9 @@ public:
     // The first stop wins; later ones (other printers answering "not responding") are ignored.
     void stop(const QStringList &report);
     QStringList report() const;
+    // Called once when the replay stops, on the thread whose request stopped it, with no lock held:
+    // work waiting on the printers (an update) is then told to give up instead of waiting its bounds.
+    void addStopHandler(std::function<void()> handler);
 
     // The report of the last replay of this process that stopped, once (empty when none did).
     static QStringList takeLastReport();
@@ -24,4 +29,5 @@ private:
     std::atomic<bool> m_stopped{false};
     mutable std::mutex m_mutex;
     QStringList m_report;
+    std::vector<std::function<void()>> m_onStop;
 };
