@@ -1,0 +1,149 @@
+// kvxctl support-report: one .tar.gz that `tar` opens, holding the program's own files and nothing
+// a link or another kind of file would bring in from elsewhere.
+
+#include "support/KvxctlInProcess.h"
+
+#include "kvx/Version.h"
+#include "platform/usb/capture/CaptureWriter.h"
+#include "printers/KVXUpdateJournal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+QString tar(const QStringList &arguments, int *exitCode = nullptr)
+{
+    QProcess process;
+    process.start(QStringLiteral("tar"), arguments);
+    process.waitForFinished(30000);
+    if (exitCode)
+        *exitCode = process.exitCode();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+}
+
+QString configDirectory()
+{
+    return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/kvx-printer-utility");
+}
+
+}  // namespace
+
+TEST(KvxctlSupportReport, HoldsTheLogPrintersJournalModelsVersionsAndLastCapture)
+{
+    QTemporaryDir dir;
+    const QString capture = dir.filePath(QStringLiteral("list.jsonl"));
+    ASSERT_EQ(kvxctl({QStringLiteral("--simulate"), QStringLiteral("--record"), capture, QStringLiteral("list")}).exitCode, 0);
+    writeFile(configDirectory() + QStringLiteral("/models.conf"), "# the test's models\ndriven = QX30\n");
+    // An update of a printer not attached now: the journal keeps it.
+    KVXUpdateJournalEntry entry;
+    entry.keyUSBdevice = QStringLiteral("4B58003099900000");
+    entry.model = QStringLiteral("QX30");
+    entry.printerSerialNumber = QStringLiteral("S-99");
+    entry.usbLocation = QStringLiteral("99900000");
+    entry.stage = QStringLiteral("waiting-for-loader");
+    entry.step = 2;
+    entry.packageVersion = QStringLiteral("QX30_0200");
+    entry.previousFirmwareVersion = QStringLiteral("QX30_0100");
+    entry.startTime = QDateTime::currentDateTimeUtc();
+    ASSERT_TRUE(KVXUpdateJournal().write(entry));
+
+    const QString report = dir.filePath(QStringLiteral("report.tar.gz"));
+    const KvxctlRun run = kvxctl({QStringLiteral("--simulate"), QStringLiteral("support-report"), report});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith(QStringLiteral("Support report saved to ") + report + QLatin1Char('\n')))
+        << run.out.toStdString();
+
+    int status = -1;
+    const QStringList names = tar({QStringLiteral("-tzf"), report}, &status).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(names, (QStringList{"report/versions.txt", "report/printers.json", "report/kvx-printer-utility.log",
+                                  "report/update-journal.json", "report/models.conf", "report/capture.jsonl"}))
+        << run.out.toStdString();
+    // The printers as list --json shows them; the capture is the one just recorded.
+    const QString printers = tar({QStringLiteral("-xzOf"), report, QStringLiteral("report/printers.json")});
+    const KvxctlRun list = kvxctl({QStringLiteral("--simulate"), QStringLiteral("list"), QStringLiteral("--json")});
+    EXPECT_EQ(printers, list.out);
+    EXPECT_EQ(QJsonDocument::fromJson(printers.toUtf8()).array().size(), 2);
+    QFile recorded(capture);
+    ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
+    EXPECT_EQ(tar({QStringLiteral("-xzOf"), report, QStringLiteral("report/capture.jsonl")}).toUtf8(), recorded.readAll());
+    const QString versions = tar({QStringLiteral("-xzOf"), report, QStringLiteral("report/versions.txt")});
+    EXPECT_TRUE(versions.contains(QStringLiteral("KVX Printer Utility " KVX_VERSION_STRING " (kvxctl)"))) << versions.toStdString();
+    EXPECT_TRUE(versions.contains(QStringLiteral("libusb "))) << versions.toStdString();
+    EXPECT_TRUE(versions.contains(QStringLiteral("libarchive "))) << versions.toStdString();
+    EXPECT_TRUE(tar({QStringLiteral("-xzOf"), report, QStringLiteral("report/models.conf")}).contains(QStringLiteral("driven = QX30")));
+    // It holds serial numbers: for its owner only.
+    EXPECT_EQ(QFileInfo(report).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+
+    QFile::remove(configDirectory() + QStringLiteral("/models.conf"));
+    QFile::remove(KVXUpdateJournal::defaultPath());
+}
+
+TEST(KvxctlSupportReport, FollowsNoLinkAndReadsOnlyRegularFilesOfItsOwn)
+{
+    QTemporaryDir dir;
+    const QString secret = dir.filePath(QStringLiteral("secret.txt"));
+    writeFile(secret, "not the program's\n");
+    // The log file given and models.conf are links to a file of someone else's; the older log beside
+    // the log is a FIFO (reading it would wait for a writer); the last capture noted is not a capture.
+    const QString logLink = dir.filePath(QStringLiteral("run.log"));
+    ASSERT_TRUE(QFile::link(secret, logLink));
+    QDir().mkpath(configDirectory());
+    ASSERT_TRUE(QFile::link(secret, configDirectory() + QStringLiteral("/models.conf")));
+    const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("run_old.log")));
+    ASSERT_EQ(mkfifo(fifo.constData(), 0600), 0);
+    writeFile(CaptureWriter::lastCaptureNotePath(), secret.toUtf8() + '\n');
+
+    const QString report = dir.filePath(QStringLiteral("report.tar.gz"));
+    const KvxctlRun run = kvxctl({QStringLiteral("--simulate"), QStringLiteral("--log-file"), logLink, QStringLiteral("--json"),
+                                  QStringLiteral("support-report"), report});
+    QFile::remove(QFile::decodeName(fifo));
+    QFile::remove(configDirectory() + QStringLiteral("/models.conf"));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject result = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    EXPECT_EQ(result.value(QStringLiteral("path")).toString(), report);
+    const QStringList leftOut = result.value(QStringLiteral("leftOut")).toVariant().toStringList();
+    const QString why = leftOut.join(QLatin1Char('\n'));
+    EXPECT_TRUE(why.contains(QStringLiteral("kvx-printer-utility.log (") + logLink + QStringLiteral("): it is a link")))
+        << why.toStdString();
+    EXPECT_TRUE(why.contains(QStringLiteral("/models.conf): it is a link"))) << why.toStdString();
+    EXPECT_TRUE(why.contains(QStringLiteral("kvx-printer-utility_old.log (") + QFile::decodeName(fifo)
+                             + QStringLiteral("): it is not a regular file")))
+        << why.toStdString();
+    EXPECT_TRUE(why.contains(QStringLiteral("it is not a USB capture of this program"))) << why.toStdString();
+
+    const QString everything = tar({QStringLiteral("-xzOf"), report});
+    EXPECT_FALSE(everything.contains(QStringLiteral("not the program's")));
+}
+
+TEST(KvxctlSupportReport, AReportThatCannotBeWrittenLeavesNothingAndSaysWhy)
+{
+    QTemporaryDir dir;
+    const QString report = dir.filePath(QStringLiteral("missing/report.tar.gz"));
+    const KvxctlRun run = kvxctl({QStringLiteral("--simulate"), QStringLiteral("support-report"), report});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("cannot write the support report ") + report)) << run.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(report));
+
+    const KvxctlRun extra = kvxctl({QStringLiteral("support-report"), QStringLiteral("a"), QStringLiteral("b")});
+    EXPECT_EQ(extra.exitCode, 2);
+}
