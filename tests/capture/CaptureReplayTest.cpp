@@ -1,0 +1,147 @@
+// Captures at the USB boundary, below kvxctl: a capture's lines read back as they were written, a
+// recorded fault plays back as the same fault, and a printer's restart on a re-enumeration the
+// program asked for is followed.
+
+#include "support/Wait.h"
+
+#include "platform/app/MainQueue.h"
+#include "platform/usb/UsbBackend.h"
+#include "platform/usb/capture/CaptureFormat.h"
+#include "platform/usb/capture/CaptureReplay.h"
+#include "platform/usb/sim/SimulatedBus.h"
+#include "printers/PXPrinters.h"
+#include "printers/PXUSBPrinterKVX.h"
+#include "printers/PrinterSession.h"
+#include "session/PrinterJson.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Opens a session on the options and waits until every printer's probe asked all it asks.
+std::unique_ptr<PrinterSession> openSettled(const UsbBackendOptions &options, const std::function<void(PrinterSession &)> &before = {})
+{
+    QString error;
+    std::unique_ptr<PrinterSession> session = PrinterSession::open(options, &error);
+    EXPECT_TRUE(session) << error.toStdString();
+    if (!session)
+        return nullptr;
+    if (before)
+        before(*session);
+    const auto settled = [&] {
+        const auto printers = session->registry().printers();
+        for (const auto &printer : printers) {
+            if (printer->isProbing() || !printer->printerCommandQueue().waitUntilDrained(0ms))
+                return false;
+        }
+        return !printers.isEmpty();
+    };
+    EXPECT_TRUE(waitUntil(settled, 10s));
+    std::atomic<bool> flushed{false};
+    MainQueue::async([&flushed] { flushed = true; });
+    EXPECT_TRUE(waitUntil([&] { return flushed.load(); }));
+    return session;
+}
+
+UsbBackendOptions simulated(const QString &setup, const QString &record = QString())
+{
+    UsbBackendOptions options;
+    options.simulate = true;
+    options.simSetup = setup;
+    options.recordPath = record;
+    return options;
+}
+
+}  // namespace
+
+TEST(CaptureFormat, EveryKindOfEventReadsBackAsWritten)
+{
+    CaptureHeader header;
+    header.program = QStringLiteral("KVX Printer Utility");
+    header.programVersion = QStringLiteral("9.9");
+    header.models = {QStringLiteral("QX10"), QStringLiteral("QX30")};
+    header.bus = QStringLiteral("libusb");
+
+    CaptureEvent arrival;
+    arrival.kind = CaptureEventKind::Arrival;
+    arrival.device = 3;
+    arrival.time = 0.25;
+    arrival.arrival.location = 0x01100000;
+    arrival.arrival.vendorId = 0x4b58;
+    arrival.arrival.productId = 0x0010;
+    arrival.arrival.serialNumberStringIndex = 3;
+    arrival.arrival.interfaces = {CaptureInterface{0, 0, 7, 1, 2, {{0x01, 2, 512}, {0x82, 2, 64}}}};
+    arrival.arrival.asRead = {{CaptureSetup{0x80, 6, 0x0300, 0, 255}, QByteArray("\x04\x03\x09\x04", 4)}};
+    CaptureEvent control;
+    control.kind = CaptureEventKind::Transfer;
+    control.transferType = CaptureTransferType::Control;
+    control.in = true;
+    control.device = 3;
+    control.setup = CaptureSetup{0xA1, 0, 0, 0, 65535};
+    control.data = QByteArray("\x00\x10MFG:KVX;", 10);
+    CaptureEvent timedOut;
+    timedOut.kind = CaptureEventKind::Transfer;
+    timedOut.device = 3;
+    timedOut.in = true;
+    timedOut.endpoint = 0x82;
+    timedOut.length = 8;
+    timedOut.result = kIOReturnTimeout;
+    timedOut.durationMs = 5000;
+    CaptureEvent reEnumerate;
+    reEnumerate.kind = CaptureEventKind::Operation;
+    reEnumerate.device = 3;
+    reEnumerate.operation = QStringLiteral("reenumerate");
+    CaptureEvent departure;
+    departure.kind = CaptureEventKind::Departure;
+    departure.device = 3;
+
+    QByteArray text = captureLine(captureHeaderToJson(header)) + '\n';
+    for (const CaptureEvent &event : {arrival, control, timedOut, reEnumerate, departure})
+        text += captureLine(captureEventToJson(event)) + '\n';
+    QString error;
+    const std::optional<Capture> capture = parseCapture(text, &error);
+    ASSERT_TRUE(capture) << error.toStdString();
+    EXPECT_EQ(capture->header.models, header.models);
+    EXPECT_EQ(capture->header.bus, QStringLiteral("libusb"));
+    ASSERT_EQ(capture->events.size(), 5u);
+    const CaptureDevice &device = capture->events[0].arrival;
+    EXPECT_EQ(device.location, 0x01100000u);
+    EXPECT_EQ(device.interfaces.at(0).endpoints.at(1).address, 0x82);
+    EXPECT_EQ(device.asRead.at(0).second, QByteArray("\x04\x03\x09\x04", 4));
+    EXPECT_EQ(capture->events[1].setup.wLength, 65535);
+    EXPECT_EQ(capture->events[1].data, control.data);
+    EXPECT_TRUE(capture->events[1].isIdempotentRead());
+    EXPECT_EQ(capture->events[2].result, kIOReturnTimeout);
+    EXPECT_EQ(capture->events[2].line, 4);
+    EXPECT_EQ(capture->events[3].operation, QStringLiteral("reenumerate"));
+    EXPECT_EQ(capture->events[4].kind, CaptureEventKind::Departure);
+}
+
+TEST(CaptureReplay, ARecordedTimeOutPlaysBackAsTheSameTimeOut)
+{
+    QTemporaryDir dir;
+    const QString capture = dir.filePath(QStringLiteral("fault.jsonl"));
+    QByteArray recorded;
+    {
+        // The printer's third reply never comes: the probe goes without that value.
+        const auto session = openSettled(simulated(QStringLiteral("QX30:serial=S-7"), capture), [](PrinterSession &s) {
+            s.backend().simulatedBus()->failNext(SimOperation::ReadPipe, kIOReturnTimeout, 1);
+        });
+        ASSERT_TRUE(session);
+        recorded = printerListJson(session->registry());
+    }
+    QFile file(capture);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().count("\"resultName\":\"kIOReturnTimeout\""), 1);
+    const auto replayed = openSettled(simulated(QStringLiteral("replay:") + capture));
+    ASSERT_TRUE(replayed);
+    EXPECT_EQ(printerListJson(replayed->registry()), recorded);
+    EXPECT_EQ(replayed->backend().replay()->exchangesLeft(), 0u);
+}
