@@ -1,7 +1,7 @@
 #include "platform/app/RunOptions.h"
 
 #include "emulator/SimSetup.h"
-#include "platform/usb/capture/CaptureReplay.h"
+#include "platform/usb/capture/ReplaySetup.h"
 
 namespace {
 

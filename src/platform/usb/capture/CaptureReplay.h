@@ -7,6 +7,7 @@
 // Main thread: created with the bus, before the printer registry, and ended before the bus goes.
 
 #include "platform/usb/capture/CaptureFormat.h"
+#include "platform/usb/capture/ReplaySetup.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,16 +19,6 @@
 class ReplayDevice;
 class ReplayMonitor;
 class SimulatedBus;
-
-struct ReplaySetup {
-    QString path;
-    bool realtime = false;
-};
-
-// Whether a printer setup asks for a replay ("replay:…").
-bool isReplaySetup(const QString &setup);
-// "replay:FILE", "replay:FILE:realtime" or "replay:FILE:fast"; nothing, with *error set, otherwise.
-std::optional<ReplaySetup> parseReplaySetup(const QString &setup, QString *error);
 
 class CaptureReplay : public std::enable_shared_from_this<CaptureReplay> {
 public:
