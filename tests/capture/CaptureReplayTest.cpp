@@ -8,7 +8,14 @@
 #include "platform/usb/UsbBackend.h"
 #include "platform/usb/capture/CaptureFormat.h"
 #include "platform/usb/capture/CaptureReplay.h"
+#include "platform/usb/capture/ReplayMonitor.h"
 #include "platform/usb/sim/SimulatedBus.h"
+#include "platform/app/AlertPresenter.h"
+#include "platform/app/Resources.h"
+#include "printers/KVXFirmwareUpdate.h"
+#include "printers/KVXModels.h"
+#include "printers/KVXUpdateOperation.h"
+#include "printers/KVXUpdateOperations.h"
 #include "printers/PXPrinters.h"
 #include "printers/PXUSBPrinterKVX.h"
 #include "printers/PrinterSession.h"
@@ -144,4 +151,68 @@ TEST(CaptureReplay, ARecordedTimeOutPlaysBackAsTheSameTimeOut)
     ASSERT_TRUE(replayed);
     EXPECT_EQ(printerListJson(replayed->registry()), recorded);
     EXPECT_EQ(replayed->backend().replay()->exchangesLeft(), 0u);
+}
+
+TEST(CaptureReplay, AnUnplugWhileTheUpdateWaitsForIdlePlaysBackAsTheSameFailure)
+{
+    QTemporaryDir dir;
+    const QString capture = dir.filePath(QStringLiteral("unplug.jsonl"));
+    const QStringList drivenModels = KVXModels::current().drivenModels;
+    ASSERT_TRUE(KVXModels::setDrivenModels({KVXModels::kModelQX10}, nullptr));
+    Resources::setFirmwareDirectory(QStringLiteral(KVX_SOURCE_DIR "/firmware/demo"));
+    auto presenter = std::make_shared<RecordingAlertPresenter>();
+    presenter->setAnswer({kAlertSecondButtonReturn, false});  // "Update Firmware"
+    AlertPresenter::setCurrent(presenter);
+
+    // The update of a printer that keeps printing, as far as it goes: the sheets it shows.
+    const auto runUpdate = [&](PrinterSession &session, const std::function<void()> &whileWaiting) {
+        presenter->clear();
+        KVXFirmwareUpdate::Bounds bounds;
+        bounds.pollInterval = 20ms;
+        session.registry().updateOperations().setBounds(bounds);
+        const auto printer = session.registry().printers().first();
+        const QString key = printer->keyUSBdevice();
+        printer->updateFirmware();
+        EXPECT_TRUE(waitUntil([&] {
+            const auto operation = session.registry().updateOperations().operationForKey(key);
+            return operation && operation->stage() == KVXUpdateStage::WaitingForIdle;
+        }, 10s));
+        if (whileWaiting)
+            whileWaiting();
+        EXPECT_TRUE(waitUntil([&] { return session.registry().updateOperations().runningCount() == 0; }, 10s));
+        EXPECT_TRUE(waitUntil([&] { return session.registry().printers().isEmpty(); }, 10s));
+        QStringList sheets;
+        for (const auto &shown : presenter->shown())
+            sheets << shown.alert.messageText + QLatin1Char('|') + shown.alert.informativeText;
+        return sheets;
+    };
+
+    QStringList recorded;
+    {
+        const auto session = openSettled(simulated(QStringLiteral("QX10:status=00001"), capture));
+        ASSERT_TRUE(session);
+        recorded = runUpdate(*session, [&] {
+            // Some status polls go by, then the printer is unplugged.
+            EXPECT_TRUE(waitUntil([&] {
+                QFile file(capture);
+                return file.open(QIODevice::ReadOnly) && file.readAll().count("\"1b50535441545553") >= 4;
+            }, 10s));
+            const uint32_t location = session->backend().simulatedBus()->attachedLocations().front();
+            session->backend().simulatedBus()->detach(location);
+        });
+    }
+    ASSERT_GE(recorded.size(), 2) << recorded.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(recorded.last().contains(QStringLiteral("The printer was disconnected before the update started")))
+        << recorded.join(QLatin1Char('\n')).toStdString();
+
+    const auto replayed = openSettled(simulated(QStringLiteral("replay:") + capture));
+    ASSERT_TRUE(replayed);
+    // Nobody unplugs it this time: the replay's printer leaves where the recorded one did.
+    EXPECT_EQ(runUpdate(*replayed, {}), recorded);
+    EXPECT_FALSE(replayed->backend().replay()->monitor()->isStopped())
+        << replayed->backend().replay()->monitor()->report().join(QLatin1Char('\n')).toStdString();
+
+    Resources::setFirmwareDirectory(QString());
+    KVXModels::setDrivenModels(drivenModels, nullptr);
+    AlertPresenter::setCurrent(std::make_shared<RecordingAlertPresenter>());
 }
