@@ -47,6 +47,7 @@ const QHash<QString, Command> &commands()
         {QStringLiteral("verify-package"), &runVerifyPackageCommand},
         {QStringLiteral("update-firmware"), &runUpdateFirmwareCommand},
         {QStringLiteral("support-report"), &runSupportReportCommand},
+        {QStringLiteral("capture-convert"), &runCaptureConvertCommand},
     };
     return table;
 }

@@ -18,3 +18,4 @@ int runUsbSerialCommand(const KvxctlContext &context);
 int runVerifyPackageCommand(const KvxctlContext &context);
 int runUpdateFirmwareCommand(const KvxctlContext &context);
 int runSupportReportCommand(const KvxctlContext &context);
+int runCaptureConvertCommand(const KvxctlContext &context);

@@ -40,6 +40,7 @@ QString kvxctlUsage()
         "  decode-device-id TEXT  decode an IEEE 1284 device ID\n"
         "  support-report [FILE]  write a .tar.gz to send to support: log, printers, update journal,\n"
         "                       models.conf, versions, the last USB capture\n"
+        "  capture-convert IN OUT  a USB capture to Wireshark's usbmon pcap, or such a pcap to a capture\n"
         "  version              print the version\n"
         "exit status: 0 ok, 1 operation failed, 2 usage error, 3 no such printer\n");
 }

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -566,4 +567,23 @@ QString boundedHex(const QByteArray &bytes, qsizetype from, qsizetype maxBytes)
     if (from > 0 || from + shown.size() < bytes.size())
         text += QStringLiteral(" (bytes %1–%2 of %3)").arg(from).arg(from + shown.size()).arg(bytes.size());
     return text;
+}
+
+bool writeCaptureFile(const Capture &capture, const QString &path, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    file.write(captureLine(captureHeaderToJson(capture.header)) + '\n');
+    for (const CaptureEvent &event : capture.events)
+        file.write(captureLine(captureEventToJson(event)) + '\n');
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
 }

@@ -147,3 +147,6 @@ bool looksLikeCapture(const QByteArray &firstLine);
 QString describeTransfer(const CaptureEvent &event);
 // At most maxBytes of the bytes as spaced hex, with "…" and the full length when cut.
 QString boundedHex(const QByteArray &bytes, qsizetype from, qsizetype maxBytes);
+
+// Writes a whole capture to a file, replacing it only once it is complete.
+bool writeCaptureFile(const Capture &capture, const QString &path, QString *error);

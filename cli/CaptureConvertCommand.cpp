@@ -1,0 +1,60 @@
+#include "KvxctlCommands.h"
+
+#include "platform/usb/capture/CaptureFormat.h"
+#include "platform/usb/capture/UsbmonPcap.h"
+
+#include <QFile>
+
+int runCaptureConvertCommand(const KvxctlContext &context)
+{
+    const QStringList &arguments = context.options.arguments;
+    if (arguments.size() != 2) {
+        context.error(QStringLiteral("capture-convert takes two files: the capture to read and the one to write"));
+        return KvxctlExitUsage;
+    }
+    const QString &from = arguments.at(0);
+    const QString &to = arguments.at(1);
+    QFile input(from);
+    if (!input.open(QIODevice::ReadOnly)) {
+        context.error(QStringLiteral("cannot read %1: %2").arg(from, input.errorString()));
+        return KvxctlExitFailed;
+    }
+    const QByteArray start = input.read(4);
+    input.close();
+
+    QString error;
+    if (looksLikePcap(start)) {
+        // Wireshark's or tcpdump's usbmon capture → ours.
+        QStringList notes;
+        const std::optional<Capture> capture = readUsbmonPcap(from, &error, &notes);
+        if (!capture) {
+            context.error(error);
+            return KvxctlExitFailed;
+        }
+        for (const QString &note : notes)
+            context.error(note);
+        if (!writeCaptureFile(*capture, to, &error)) {
+            context.error(QStringLiteral("cannot write %1: %2").arg(to, error));
+            return KvxctlExitFailed;
+        }
+        qsizetype transfers = 0;
+        for (const CaptureEvent &event : capture->events)
+            transfers += event.kind == CaptureEventKind::Transfer ? 1 : 0;
+        context.out(QStringLiteral("%1 transfers written to %2\n").arg(transfers).arg(visibleText(to)));
+        return KvxctlExitOk;
+    }
+
+    // Ours → usbmon pcap.
+    const std::optional<Capture> capture = readCaptureFile(from, &error);
+    if (!capture) {
+        context.error(QStringLiteral("%1 (neither a capture of this program nor a pcap file)").arg(error));
+        return KvxctlExitFailed;
+    }
+    qsizetype records = 0;
+    if (!writeUsbmonPcap(*capture, to, &error, &records)) {
+        context.error(error);
+        return KvxctlExitFailed;
+    }
+    context.out(QStringLiteral("%1 usbmon records written to %2\n").arg(records).arg(visibleText(to)));
+    return KvxctlExitOk;
+}

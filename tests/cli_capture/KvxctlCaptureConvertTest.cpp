@@ -1,0 +1,182 @@
+// kvxctl capture-convert between our captures and Wireshark's usbmon pcap: tshark reads what we
+// write as the same URBs and bytes, and what tshark writes converts back and replays.
+
+#include "support/KvxctlInProcess.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+const QStringList kQX10Update = {QStringLiteral("--models"), QStringLiteral("QX10"), QStringLiteral("update-firmware"),
+                                 QStringLiteral("--yes")};
+
+QString tshark(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStandardPaths::findExecutable(QStringLiteral("tshark")), arguments);
+    process.waitForFinished(120000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString resultLines(const QString &out)
+{
+    QStringList kept;
+    for (const QString &line : out.split(QLatin1Char('\n'))) {
+        if (!line.startsWith(QLatin1Char('[')))
+            kept << line;
+    }
+    return kept.join(QLatin1Char('\n'));
+}
+
+class KvxctlCaptureConvert : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        capture = dir.filePath(QStringLiteral("update.jsonl"));
+        recorded = kvxctl(QStringList{QStringLiteral("--simulate=QX10:fw=QX10_0100"), QStringLiteral("--record"), capture}
+                          + kQX10Update);
+        ASSERT_EQ(recorded.exitCode, 0) << recorded.err.toStdString();
+        pcap = dir.filePath(QStringLiteral("update.pcap"));
+        const KvxctlRun converted = kvxctl({QStringLiteral("capture-convert"), capture, pcap});
+        ASSERT_EQ(converted.exitCode, 0) << converted.err.toStdString();
+        convertedOut = converted.out;
+    }
+
+    bool haveTshark() const { return !QStandardPaths::findExecutable(QStringLiteral("tshark")).isEmpty(); }
+
+    QTemporaryDir dir;
+    QString capture;
+    QString pcap;
+    KvxctlRun recorded;
+    QString convertedOut;
+};
+
+}  // namespace
+
+TEST_F(KvxctlCaptureConvert, TsharkReadsTheSameUrbsWithTheSamePayloadBytes)
+{
+    if (!haveTshark())
+        GTEST_SKIP() << "tshark is not installed (scripts/install-deps.sh installs it)";
+    // What the capture holds: its transfers, the bulk payloads, and its arrivals.
+    int transfers = 0;
+    int arrivals = 0;
+    qint64 payloadBytes = 0;
+    QStringList bulkPayloads;
+    QFile file(capture);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QJsonObject event = QJsonDocument::fromJson(line).object();
+        const QString kind = event.value(QStringLiteral("event")).toString();
+        arrivals += kind == QLatin1String("arrival");
+        if (kind != QLatin1String("transfer"))
+            continue;
+        ++transfers;
+        const QString data = event.value(QStringLiteral("data")).toString();
+        payloadBytes += data.size() / 2;
+        if (event.value(QStringLiteral("type")).toString() == QLatin1String("bulk") && !data.isEmpty())
+            bulkPayloads << data;
+    }
+    ASSERT_GT(transfers, 100);
+    EXPECT_EQ(arrivals, 3);
+    // Each arrival is written as the kernel's reads of the device and configuration descriptors.
+    const int urbs = transfers + 2 * arrivals;
+    EXPECT_EQ(convertedOut, QStringLiteral("%1 usbmon records written to %2\n").arg(2 * urbs).arg(pcap));
+
+    // Wireshark's IPP-over-USB heuristic takes some short replies of the printers ("00\r") for its
+    // own and then shows no payload for them; the bytes are the printers' protocol, not IPP.
+    const QStringList rows = tshark({QStringLiteral("--disable-protocol"), QStringLiteral("ippusb"), QStringLiteral("-r"), pcap, QStringLiteral("-T"), QStringLiteral("fields"),
+                                     QStringLiteral("-e"), QStringLiteral("usb.urb_type"), QStringLiteral("-e"),
+                                     QStringLiteral("usb.data_len"), QStringLiteral("-e"), QStringLiteral("usb.capdata")})
+                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(rows.size(), 2 * urbs);
+    int submissions = 0;
+    qint64 shownBytes = 0;
+    QStringList shownBulk;
+    for (const QString &row : rows) {
+        const QStringList fields = row.split(QLatin1Char('\t'));
+        ASSERT_EQ(fields.size(), 3) << row.toStdString();
+        submissions += fields.at(0) == QLatin1String("'S'");
+        shownBytes += fields.at(1).toLongLong();
+        if (!fields.at(2).isEmpty())
+            shownBulk << QString(fields.at(2)).remove(QLatin1Char(':'));
+    }
+    EXPECT_EQ(submissions, urbs);
+    // The payloads plus the descriptors written for each arrival (18 and 32 bytes for a printer
+    // with one interface and two endpoints).
+    EXPECT_EQ(shownBytes, payloadBytes + arrivals * (18 + 32));
+    std::sort(bulkPayloads.begin(), bulkPayloads.end());
+    std::sort(shownBulk.begin(), shownBulk.end());
+    EXPECT_EQ(shownBulk, bulkPayloads);
+}
+
+TEST_F(KvxctlCaptureConvert, APcapRewrittenByTsharkConvertsBackAndReplays)
+{
+    if (!haveTshark())
+        GTEST_SKIP() << "tshark is not installed (scripts/install-deps.sh installs it)";
+    // tshark writes pcapng unless told otherwise: that is what a user's Wireshark saves too.
+    const QString rewritten = dir.filePath(QStringLiteral("rewritten.pcapng"));
+    tshark({QStringLiteral("-r"), pcap, QStringLiteral("-w"), rewritten});
+    ASSERT_TRUE(QFile::exists(rewritten));
+    const QString back = dir.filePath(QStringLiteral("back.jsonl"));
+    const KvxctlRun converted = kvxctl({QStringLiteral("capture-convert"), rewritten, back});
+    ASSERT_EQ(converted.exitCode, 0) << converted.err.toStdString();
+
+    const KvxctlRun replayed = kvxctl(QStringList{QStringLiteral("--simulate=replay:") + back} + kQX10Update);
+    EXPECT_EQ(replayed.exitCode, 0) << replayed.err.toStdString();
+    EXPECT_EQ(resultLines(replayed.out), resultLines(recorded.out));
+    const KvxctlRun listed = kvxctl({QStringLiteral("--simulate=replay:") + back, QStringLiteral("--models"),
+                                     QStringLiteral("QX10"), QStringLiteral("list"), QStringLiteral("--json")});
+    // The printer keeps its location through the pcap: its key is the one it had.
+    EXPECT_TRUE(listed.out.contains(QStringLiteral("\"keyUSBdevice\": \"4B58001014100000\""))) << listed.out.toStdString();
+}
+
+TEST_F(KvxctlCaptureConvert, WhatIsNeitherACaptureNorAUsbPcapIsRefused)
+{
+    // A pcap's global header: its magic, version 2.4, no time zone, no accuracy, snap length, link type.
+    const auto pcapHeader = [](uint32_t linkType) {
+        QByteArray bytes(24, '\0');
+        qToLittleEndian<uint32_t>(0xa1b2c3d4, bytes.data());
+        qToLittleEndian<uint16_t>(2, bytes.data() + 4);
+        qToLittleEndian<uint16_t>(4, bytes.data() + 6);
+        qToLittleEndian<uint32_t>(65535, bytes.data() + 16);
+        qToLittleEndian<uint32_t>(linkType, bytes.data() + 20);
+        return bytes;
+    };
+    QByteArray truncated = pcapHeader(220);
+    truncated += QByteArray(16, '\x01');  // a record header announcing far more than follows
+    truncated += QByteArray(10, '\0');
+    struct Case {
+        const char *name;
+        QByteArray content;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"Ethernet", pcapHeader(1), QStringLiteral("its link type is 1, not USB on Linux")},
+        {"no printer in it", pcapHeader(220), QStringLiteral("it holds no printer's arrival")},
+        {"cut short", truncated, QStringLiteral("cannot be read to its end")},
+        {"neither", QByteArray("hello\n"), QStringLiteral("neither a capture of this program nor a pcap file")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString input = dir.filePath(QStringLiteral("input"));
+        QFile file(input);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.content);
+        file.close();
+        const KvxctlRun run = kvxctl({QStringLiteral("capture-convert"), input, dir.filePath(QStringLiteral("out"))});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains(c.expected)) << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out"))));
+    }
+    EXPECT_EQ(kvxctl({QStringLiteral("capture-convert"), capture}).exitCode, 2);
+}
