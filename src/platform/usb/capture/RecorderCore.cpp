@@ -167,6 +167,8 @@ std::shared_ptr<RecorderCore::Arrival> RecorderCore::learn(io_service_t interfac
             m_pendingReads.erase(pending);
         }
         m_byInterface[interfaceService] = arrival;
+        // Also one the printer code reached without a notification seen here: its termination ends it.
+        m_present.insert(interfaceService);
         const bool writing = m_writer == writer;
         if (writing && !arrival->announced) {
             arrival->announced = true;
