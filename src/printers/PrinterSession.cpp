@@ -31,6 +31,18 @@ std::unique_ptr<PrinterSession> PrinterSession::open(const UsbBackendOptions &op
         return nullptr;
     std::unique_ptr<PrinterSession> session(new PrinterSession);
     if (backend->replay()) {
+        // The printers of a capture answer only as they did: the run should drive the models it drove.
+        const QStringList recorded = backend->replay()->header().models;
+        const QStringList driven = KVXModels::current().drivenModels;
+        for (const QString &model : recorded) {
+            if (!driven.contains(model, Qt::CaseInsensitive)) {
+                logLine(LogLevel::Warn, QStringLiteral("the capture was made driving %1; this run drives %2 "
+                                                       "(--models %3 drives the same)")
+                                            .arg(recorded.join(QStringLiteral(", ")), driven.join(QStringLiteral(", ")),
+                                                 recorded.join(QLatin1Char(','))));
+                break;
+            }
+        }
         session->m_replayState = std::make_unique<QTemporaryDir>();
         KVXUpdateJournal::setPathForThisRun(session->m_replayState->filePath(QStringLiteral("update-journal.json")));
     }
