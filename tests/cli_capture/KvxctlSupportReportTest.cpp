@@ -6,6 +6,7 @@
 #include "kvx/Version.h"
 #include "platform/usb/capture/CaptureWriter.h"
 #include "printers/KVXUpdateJournal.h"
+#include "session/SupportReport.h"
 
 #include <QDir>
 #include <QFile>
@@ -146,4 +147,24 @@ TEST(KvxctlSupportReport, AReportThatCannotBeWrittenLeavesNothingAndSaysWhy)
 
     const KvxctlRun extra = kvxctl({QStringLiteral("support-report"), QStringLiteral("a"), QStringLiteral("b")});
     EXPECT_EQ(extra.exitCode, 2);
+}
+
+TEST(KvxctlSupportReport, AnOldLogBeyondItsBoundGoesInAsItsNewestWholeLines)
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("run.log"));
+    QByteArray old;
+    for (int line = 0; old.size() <= SupportReport::kMaxOldLogBytes + 4096; ++line)
+        old += QByteArray("I [old line ") + QByteArray::number(line) + "] " + QByteArray(100, 'x') + '\n';
+    writeFile(dir.filePath(QStringLiteral("run_old.log")), old);
+
+    const QString report = dir.filePath(QStringLiteral("report.tar.gz"));
+    const KvxctlRun run = kvxctl({QStringLiteral("--simulate"), QStringLiteral("--log-file"), log,
+                                  QStringLiteral("support-report"), report});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QByteArray kept = tar({QStringLiteral("-xzOf"), report, QStringLiteral("report/kvx-printer-utility_old.log")}).toUtf8();
+    EXPECT_LE(kept.size(), SupportReport::kMaxOldLogBytes);
+    EXPECT_GT(kept.size(), SupportReport::kMaxOldLogBytes - 200);
+    EXPECT_TRUE(kept.startsWith("I [old line ")) << kept.left(40).toStdString();
+    EXPECT_TRUE(old.endsWith(kept));
 }
