@@ -2,14 +2,14 @@
 
 #include "diagnostics/LogLine.h"
 #include "platform/app/Preferences.h"
-#include "printers/PXPrinters.h"
+#include "printers/PrinterRegistry.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QTableView>
 
-AppDelegate::AppDelegate(PXPrinters *registry, QObject *parent) : QObject(parent), m_registry(registry) {}
+AppDelegate::AppDelegate(PrinterRegistry *registry, QObject *parent) : QObject(parent), m_registry(registry) {}
 
 QWidget *AppDelegate::window() const
 {
@@ -89,7 +89,7 @@ void AppDelegate::setTableView(QTableView *tableView)
     }
 
     QPointer<QTableView> view(tableView);
-    m_registry->setTableView(PXPrintersTableView{
+    m_registry->setTableView(PrinterTableView{
         [view] { return view ? selectedRow(view) : -1; },
         [view](int row) {
             if (view)

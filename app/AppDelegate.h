@@ -17,7 +17,7 @@
 #include <QObject>
 #include <QPointer>
 
-class PXPrinters;
+class PrinterRegistry;
 class QApplication;
 class QCoreApplication;
 class QTableView;
@@ -27,12 +27,12 @@ class AppDelegate : public QObject {
     Q_OBJECT
 
 public:
-    // The replies to applicationShouldTerminate (NSTerminateCancel, NSTerminateNow).
+    // The replies to applicationShouldTerminate (TerminateCancel, TerminateNow).
     enum TerminateReply { TerminateCancel = 0, TerminateNow = 1 };
 
     static inline const QString kUnknownVersion = QStringLiteral("Unknown Version");
 
-    explicit AppDelegate(PXPrinters *registry, QObject *parent = nullptr);
+    explicit AppDelegate(PrinterRegistry *registry, QObject *parent = nullptr);
 
     QWidget *window() const;
     void setWindow(QWidget *window);
@@ -71,7 +71,7 @@ private:
     void modelWillChange();
     void modelDidChange();
 
-    QPointer<PXPrinters> m_registry;
+    QPointer<PrinterRegistry> m_registry;
     QPointer<QWidget> m_window;  // not owned
     QPointer<QTableView> m_tableView;
     QList<QMetaObject::Connection> m_tableConnections;

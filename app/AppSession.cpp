@@ -8,8 +8,8 @@
 
 #include "platform/app/Resources.h"
 #include "platform/usb/UsbBackend.h"
-#include "printers/KVXModels.h"
-#include "printers/PXPrinters.h"
+#include "printers/KvxModels.h"
+#include "printers/PrinterRegistry.h"
 
 #include <QApplication>
 
@@ -17,7 +17,7 @@ std::unique_ptr<AppSession> AppSession::open(const AppOptions &options, QString 
 {
     if (usageError)
         *usageError = true;
-    if (!options.models.isEmpty() && !KVXModels::setDrivenModels(options.models, error))
+    if (!options.models.isEmpty() && !KvxModels::setDrivenModels(options.models, error))
         return nullptr;
     Resources::setFirmwareDirectory(options.firmwareDirectory);
 
@@ -40,7 +40,7 @@ std::unique_ptr<AppSession> AppSession::open(const AppOptions &options, QString 
 
     // The registry added the printers already attached while it was made; the window shows them once
     // it is bound to the list.
-    PXPrinters *registry = &session->registry();
+    PrinterRegistry *registry = &session->registry();
     session->m_delegate = std::make_unique<AppDelegate>(registry);
     session->m_window = std::make_unique<MainWindow>(registry);
     session->m_window->setSimulated(session->backend().isSimulated());

@@ -1,7 +1,7 @@
 #include "KvxctlOutput.h"
 
 #include "diagnostics/VisibleText.h"
-#include "printers/PXUSBPrinter.h"
+#include "printers/UsbPrinter.h"
 
 #include <QJsonDocument>
 #include <QVariant>
@@ -27,7 +27,7 @@ const QStringList &printerJsonKeys()
     return keys;
 }
 
-QJsonValue printerJsonValue(const PXUSBPrinter &printer, const QString &key)
+QJsonValue printerJsonValue(const UsbPrinter &printer, const QString &key)
 {
     const QVariant value = printer.property(key.toLatin1().constData());
     if (!value.isValid() || value.isNull())
@@ -56,7 +56,7 @@ QJsonValue printerJsonValue(const PXUSBPrinter &printer, const QString &key)
     return QJsonValue(QJsonValue::Null);
 }
 
-QJsonObject printerJson(const PXUSBPrinter &printer)
+QJsonObject printerJson(const UsbPrinter &printer)
 {
     QJsonObject object;
     for (const QString &key : printerJsonKeys())
@@ -64,7 +64,7 @@ QJsonObject printerJson(const PXUSBPrinter &printer)
     return object;
 }
 
-QString printerTextValue(const PXUSBPrinter &printer, const QString &key)
+QString printerTextValue(const UsbPrinter &printer, const QString &key)
 {
     const QJsonValue value = printerJsonValue(printer, key);
     if (value.isNull() || value.isUndefined())

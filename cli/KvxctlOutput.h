@@ -10,17 +10,17 @@
 #include <QString>
 #include <QStringList>
 
-class PXUSBPrinter;
+class UsbPrinter;
 
 // The keys of a printer's JSON object, in the order they are printed; each is a property name.
 const QStringList &printerJsonKeys();
 
 // The property's value as JSON: null when the printer has no such property or no value.
-QJsonValue printerJsonValue(const PXUSBPrinter &printer, const QString &key);
-QJsonObject printerJson(const PXUSBPrinter &printer);
+QJsonValue printerJsonValue(const UsbPrinter &printer, const QString &key);
+QJsonObject printerJson(const UsbPrinter &printer);
 
 // One value for a text column: "-" when absent. Outside text is shown on one line.
-QString printerTextValue(const PXUSBPrinter &printer, const QString &key);
+QString printerTextValue(const UsbPrinter &printer, const QString &key);
 
 // Aligned columns: a header row, then one row per entry; two spaces between columns, no trailing blanks.
 QString formatTable(const QStringList &headers, const QList<QStringList> &rows);

@@ -2,8 +2,8 @@
 
 #include "platform/app/MainQueue.h"
 #include "platform/usb/UsbBackend.h"
-#include "printers/PXPrinters.h"
-#include "printers/PXUSBPrinterKVX.h"
+#include "printers/PrinterRegistry.h"
+#include "printers/KvxPrinter.h"
 
 #include <atomic>
 
@@ -51,7 +51,7 @@ bool KvxctlSession::waitUntilProbed(const QDeadlineTimer &deadline, const std::f
     }
 }
 
-std::shared_ptr<PXUSBPrinterKVX> KvxctlSession::selectPrinter(const QString &selector) const
+std::shared_ptr<KvxPrinter> KvxctlSession::selectPrinter(const QString &selector) const
 {
     const auto printers = registry().printers();
     const QString wanted = selector.trimmed();

@@ -6,8 +6,8 @@
 #include "ServiceNotifier.h"
 #include "TerminationSignals.h"
 
-#include "printers/PXPrinters.h"
-#include "printers/PXUSBPrinterKVX.h"
+#include "printers/PrinterRegistry.h"
+#include "printers/KvxPrinter.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -27,22 +27,22 @@ constexpr double kReadyWaitSeconds = 30;
 // shows (the keys of the JSON form), each change once.
 class Watcher : public QObject {
 public:
-    Watcher(const KvxctlContext &context, PXPrinters &registry)
+    Watcher(const KvxctlContext &context, PrinterRegistry &registry)
         : m_context(context)
     {
-        connect(&registry, &PXPrinters::printerAdded, this, [this](PXUSBPrinterKVX *printer) { added(printer); });
-        connect(&registry, &PXPrinters::printerRemoved, this, [this](PXUSBPrinterKVX *printer) { removed(printer); });
+        connect(&registry, &PrinterRegistry::printerAdded, this, [this](KvxPrinter *printer) { added(printer); });
+        connect(&registry, &PrinterRegistry::printerRemoved, this, [this](KvxPrinter *printer) { removed(printer); });
         for (const auto &printer : registry.printers())
             added(printer.get());
     }
 
 private:
-    void added(PXUSBPrinterKVX *printer)
+    void added(KvxPrinter *printer)
     {
         QHash<QString, QJsonValue> &values = m_values[printer];
         for (const QString &key : printerJsonKeys())
             values.insert(key, printerJsonValue(*printer, key));
-        connect(printer, &PXUSBPrinter::propertyChanged, this,
+        connect(printer, &UsbPrinter::propertyChanged, this,
                 [this, printer](const QString &name) { changed(printer, name); });
         if (m_context.options.json) {
             QJsonObject line;
@@ -58,7 +58,7 @@ private:
         }
     }
 
-    void removed(PXUSBPrinterKVX *printer)
+    void removed(KvxPrinter *printer)
     {
         disconnect(printer, nullptr, this, nullptr);
         m_values.remove(printer);
@@ -74,7 +74,7 @@ private:
         }
     }
 
-    void changed(PXUSBPrinterKVX *printer, const QString &name)
+    void changed(KvxPrinter *printer, const QString &name)
     {
         // Several properties share one change signal (the identity): look at every shown value.
         Q_UNUSED(name);
@@ -101,7 +101,7 @@ private:
     }
 
     const KvxctlContext &m_context;
-    QHash<PXUSBPrinterKVX *, QHash<QString, QJsonValue>> m_values;
+    QHash<KvxPrinter *, QHash<QString, QJsonValue>> m_values;
 };
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 #include "diagnostics/LogLine.h"
 #include "platform/app/WaitForCondition.h"
-#include "printers/PXPrinters.h"
-#include "printers/PXUSBPrinter.h"
+#include "printers/PrinterRegistry.h"
+#include "printers/UsbPrinter.h"
 #include "printers/UpdateResultSheets.h"
 
 namespace {
@@ -22,7 +22,7 @@ std::unique_ptr<PrinterSession> PrinterSession::open(const UsbBackendOptions &op
     std::unique_ptr<PrinterSession> session(new PrinterSession);
     session->m_backend = std::move(backend);
     // The registry adds the printers already attached while it is made.
-    session->m_registry = std::make_unique<PXPrinters>(session->m_backend->bus());
+    session->m_registry = std::make_unique<PrinterRegistry>(session->m_backend->bus());
     session->m_updateResults = std::make_unique<UpdateResultSheets>(session->m_registry->updateOperations());
     return session;
 }
@@ -39,7 +39,7 @@ PrinterSession::~PrinterSession()
 {
     closeRegistry();
     // Printers still referenced by their own work go on the main thread once that work ends.
-    const bool gone = waitForCondition([] { return PXUSBPrinter::liveObjectCount() == 0; },
+    const bool gone = waitForCondition([] { return UsbPrinter::liveObjectCount() == 0; },
                                        QDeadlineTimer(kTeardownWaitMs));
     if (!gone) {
         // A printer still uses the bus: leave the bus to the end of the process rather than pull it

@@ -14,7 +14,7 @@
 
 #include <memory>
 
-class PXPrinters;
+class PrinterRegistry;
 class UpdateResultSheets;
 
 class PrinterSession {
@@ -27,7 +27,7 @@ public:
     PrinterSession(const PrinterSession &) = delete;
     PrinterSession &operator=(const PrinterSession &) = delete;
 
-    PXPrinters &registry() const { return *m_registry; }
+    PrinterRegistry &registry() const { return *m_registry; }
     UsbBackend &backend() const { return *m_backend; }
 
     // Shuts the registry down and destroys it ahead of the session (a front end that must let go of
@@ -39,6 +39,6 @@ private:
     PrinterSession() = default;
 
     std::unique_ptr<UsbBackend> m_backend;
-    std::unique_ptr<PXPrinters> m_registry;
+    std::unique_ptr<PrinterRegistry> m_registry;
     std::unique_ptr<UpdateResultSheets> m_updateResults;
 };

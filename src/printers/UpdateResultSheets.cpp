@@ -1,19 +1,19 @@
 #include "printers/UpdateResultSheets.h"
 
 #include "platform/app/AlertPresenter.h"
-#include "printers/KVXUpdateOperations.h"
+#include "printers/KvxUpdateOperations.h"
 
 #include <QPointer>
 
-UpdateResultSheets::UpdateResultSheets(KVXUpdateOperations &updates, QObject *parent) : QObject(parent)
+UpdateResultSheets::UpdateResultSheets(KvxUpdateOperations &updates, QObject *parent) : QObject(parent)
 {
-    connect(&updates, &KVXUpdateOperations::operationStarted, this, &UpdateResultSheets::follow);
+    connect(&updates, &KvxUpdateOperations::operationStarted, this, &UpdateResultSheets::follow);
 }
 
-void UpdateResultSheets::follow(KVXUpdateOperation *operation)
+void UpdateResultSheets::follow(KvxUpdateOperation *operation)
 {
-    QPointer<KVXUpdateOperation> guarded(operation);
-    connect(operation, &KVXUpdateOperation::finished, this, [guarded] {
+    QPointer<KvxUpdateOperation> guarded(operation);
+    connect(operation, &KvxUpdateOperation::finished, this, [guarded] {
         if (!guarded || guarded->wasAbandoned() || guarded->resultMessage().isEmpty())
             return;
         Alert alert;

@@ -10,15 +10,15 @@
 
 #include <QObject>
 
-class KVXUpdateOperation;
-class KVXUpdateOperations;
+class KvxUpdateOperation;
+class KvxUpdateOperations;
 
 class UpdateResultSheets : public QObject {
     Q_OBJECT
 
 public:
-    explicit UpdateResultSheets(KVXUpdateOperations &updates, QObject *parent = nullptr);
+    explicit UpdateResultSheets(KvxUpdateOperations &updates, QObject *parent = nullptr);
 
 private:
-    void follow(KVXUpdateOperation *operation);
+    void follow(KvxUpdateOperation *operation);
 };

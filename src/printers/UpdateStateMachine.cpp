@@ -4,7 +4,7 @@ namespace UpdateStateMachine {
 
 namespace {
 
-using Stage = KVXUpdateStage;
+using Stage = KvxUpdateStage;
 using Event = UpdateEvent;
 using Action = UpdateAction;
 
@@ -281,7 +281,7 @@ UpdateStep confirming(Event event, const UpdateFacts &facts)
 
 }  // namespace
 
-UpdateStep next(KVXUpdateStage stage, UpdateEvent event, const UpdateFacts &facts)
+UpdateStep next(KvxUpdateStage stage, UpdateEvent event, const UpdateFacts &facts)
 {
     switch (stage) {
     case Stage::CheckingPackage:
@@ -307,7 +307,7 @@ UpdateStep next(KVXUpdateStage stage, UpdateEvent event, const UpdateFacts &fact
     return go(stage, Action::None);
 }
 
-bool canCancel(KVXUpdateStage stage, bool anythingSent)
+bool canCancel(KvxUpdateStage stage, bool anythingSent)
 {
     if (anythingSent)
         return false;

@@ -7,10 +7,10 @@
 // took every color table.
 //
 // Pure: no I/O, no threads, no clock, so every transition can be checked in a table. The update
-// operation (KVXUpdateOperation) owns the position, runs the actions the steps name and turns what
+// operation (KvxUpdateOperation) owns the position, runs the actions the steps name and turns what
 // happens into the next event. docs/ARCHITECTURE.md shows the whole table.
 
-#include "printers/KVXFirmwareUpdate.h"
+#include "printers/KvxFirmwareUpdate.h"
 
 #include <QString>
 #include <QStringList>
@@ -86,7 +86,7 @@ enum class UpdateResult {
 };
 
 struct UpdateStep {
-    KVXUpdateStage stage = KVXUpdateStage::Failed;  // the stage after this step
+    KvxUpdateStage stage = KvxUpdateStage::Failed;  // the stage after this step
     UpdateAction action = UpdateAction::None;
     QString message;       // what the update does now, or why it ended; for people
     QStringList logLines;  // the update's own INFO lines for this step
@@ -95,16 +95,16 @@ struct UpdateStep {
     JournalAfterEnd journal = JournalAfterEnd::Remove;
     QString warning;       // a success the printer's read-back does not quite confirm
 
-    bool ended() const { return stage == KVXUpdateStage::Succeeded || stage == KVXUpdateStage::Failed; }
+    bool ended() const { return stage == KvxUpdateStage::Succeeded || stage == KvxUpdateStage::Failed; }
 };
 
 namespace UpdateStateMachine {
 
 // The one transition function.
-UpdateStep next(KVXUpdateStage stage, UpdateEvent event, const UpdateFacts &facts);
+UpdateStep next(KvxUpdateStage stage, UpdateEvent event, const UpdateFacts &facts);
 
 // Whether a person may stop the update in this stage: only while it waits before anything was sent.
-bool canCancel(KVXUpdateStage stage, bool anythingSent);
+bool canCancel(KvxUpdateStage stage, bool anythingSent);
 
 // The printer already has everything the package holds: its firmware and its color tables.
 bool isUpToDate(const UpdateFacts &facts);

@@ -79,7 +79,7 @@ TEST_F(AppDelegateTest, PrepareForTerminationTwiceIsHarmless)
 {
     open(QStringLiteral("QX30,QX30"), 2);
     int announcements = 0;
-    QObject::connect(&session->registry(), &PXPrinters::printersChanged, [&] { ++announcements; });
+    QObject::connect(&session->registry(), &PrinterRegistry::printersChanged, [&] { ++announcements; });
     clearLog();
 
     session->delegate().prepareForTermination();
@@ -88,7 +88,7 @@ TEST_F(AppDelegateTest, PrepareForTerminationTwiceIsHarmless)
     EXPECT_EQ(announcements, 1);
     EXPECT_EQ(list().rowCount(), 0);
     EXPECT_TRUE(session->registry().printers().isEmpty());
-    EXPECT_EQ(PXPrinters::sharedNotificationPort(), nullptr);
+    EXPECT_EQ(PrinterRegistry::sharedNotificationPort(), nullptr);
     EXPECT_EQ(logLinesContaining({QStringLiteral("inside -[PXPrinters prepareForTermination]")}),
               QStringList(2, QStringLiteral("DEBUG2: KVX Printer Utility: inside -[PXPrinters prepareForTermination]\n")));
     // The window shows the empty list; a printer arriving now is not taken up.

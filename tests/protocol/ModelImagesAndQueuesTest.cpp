@@ -1,5 +1,5 @@
 #include "platform/app/Resources.h"
-#include "printers/KVXModelImages.h"
+#include "printers/KvxModelImages.h"
 #include "printers/PrintQueueCleanup.h"
 
 #include <QFile>

@@ -9,7 +9,7 @@
 
 namespace {
 
-using Stage = KVXUpdateStage;
+using Stage = KvxUpdateStage;
 using Event = UpdateEvent;
 using Action = UpdateAction;
 using Mode = PrinterMode;

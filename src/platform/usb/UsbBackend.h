@@ -4,7 +4,7 @@
 // (--simulate[=SETUP], demo mode and tests) or real USB.
 //
 // Lifetime: create the backend on the main thread before the printer registry and destroy it after the
-// registry and every printer object are gone (PXUSBPrinter::liveObjectCount() == 0): printers hold
+// registry and every printer object are gone (UsbPrinter::liveObjectCount() == 0): printers hold
 // user-clients and notifications of the bus.
 
 #include "platform/usb/UsbBus.h"
