@@ -1,7 +1,7 @@
 #include "AlertSubject.h"
 
 #include "platform/app/AlertPresenter.h"
-#include "printers/UsbPrinter.h"
+#include "printers/device/UsbPrinter.h"
 
 #include <QCoreApplication>
 

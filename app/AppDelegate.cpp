@@ -2,7 +2,7 @@
 
 #include "diagnostics/LogLine.h"
 #include "platform/app/Preferences.h"
-#include "printers/PrinterRegistry.h"
+#include "printers/device/PrinterRegistry.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

@@ -7,9 +7,9 @@
 #include "QtAlertPresenter.h"
 
 #include "platform/app/Resources.h"
-#include "platform/usb/UsbBackend.h"
-#include "printers/KvxModels.h"
-#include "printers/PrinterRegistry.h"
+#include "session/UsbBackend.h"
+#include "printers/device/KvxModels.h"
+#include "printers/device/PrinterRegistry.h"
 
 #include <QApplication>
 

@@ -13,7 +13,7 @@
 
 #include "AppOptions.h"
 
-#include "printers/PrinterSession.h"
+#include "session/PrinterSession.h"
 
 #include <QString>
 

@@ -8,11 +8,11 @@
 #include "PrinterStatusDelegate.h"
 #include "UpdateProgressView.h"
 
-#include "printers/KvxModels.h"
-#include "printers/KvxUpdateOperations.h"
-#include "printers/PrinterListModel.h"
-#include "printers/PrinterRegistry.h"
-#include "printers/KvxPrinter.h"
+#include "printers/device/KvxModels.h"
+#include "printers/update/KvxUpdateOperations.h"
+#include "printers/device/PrinterListModel.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/device/KvxPrinter.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

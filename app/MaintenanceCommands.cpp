@@ -3,7 +3,7 @@
 #include "AlertSubject.h"
 
 #include "platform/app/AlertPresenter.h"
-#include "printers/KvxPrinter.h"
+#include "printers/device/KvxPrinter.h"
 
 #include <QCoreApplication>
 #include <QPointer>

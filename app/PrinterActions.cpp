@@ -5,9 +5,9 @@
 #include "ResumeUpdateSheet.h"
 
 #include "platform/app/Resources.h"
-#include "printers/KvxFirmwarePackage.h"
-#include "printers/KvxUpdateOperations.h"
-#include "printers/KvxPrinter.h"
+#include "printers/package/KvxFirmwarePackage.h"
+#include "printers/update/KvxUpdateOperations.h"
+#include "printers/device/KvxPrinter.h"
 
 #include <QAction>
 #include <QApplication>

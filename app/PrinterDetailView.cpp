@@ -5,7 +5,7 @@
 #include "StatusLookStyle.h"
 #include "SvgPixmap.h"
 
-#include "printers/KvxPrinter.h"
+#include "printers/device/KvxPrinter.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

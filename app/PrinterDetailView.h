@@ -11,7 +11,7 @@
 //
 // Main thread only. The view does not keep a printer alive: when the printer goes away, it shows none.
 
-#include "printers/KvxStatusLook.h"
+#include "printers/protocol/KvxStatusLook.h"
 
 #include <QList>
 #include <QPointer>

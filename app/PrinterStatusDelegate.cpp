@@ -2,7 +2,7 @@
 
 #include "StatusLookStyle.h"
 
-#include "printers/KvxPrinter.h"
+#include "printers/device/KvxPrinter.h"
 
 PrinterStatusDelegate::PrinterStatusDelegate(int printerRole, QObject *parent)
     : QStyledItemDelegate(parent), m_printerRole(printerRole)

@@ -7,7 +7,7 @@
 // a tint (StatusLookStyle); an idle printer is text only. The list refreshes a row on any announced
 // change of its printer, so both parts stay current.
 
-#include "printers/KvxStatusLook.h"
+#include "printers/protocol/KvxStatusLook.h"
 
 #include <QStyledItemDelegate>
 

@@ -3,9 +3,9 @@
 #include "AlertSubject.h"
 
 #include "platform/app/AlertPresenter.h"
-#include "printers/KvxUpdateOperations.h"
-#include "printers/PrinterRegistry.h"
-#include "printers/KvxPrinter.h"
+#include "printers/update/KvxUpdateOperations.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/device/KvxPrinter.h"
 
 ResumeUpdateSheet::ResumeUpdateSheet(PrinterRegistry &registry, QObject *parent) : QObject(parent), m_registry(registry)
 {

@@ -1,6 +1,6 @@
 #include "StatusLookStyle.h"
 
-#include "printers/KvxPrinter.h"
+#include "printers/device/KvxPrinter.h"
 
 #include <QApplication>
 #include <QHash>

@@ -7,7 +7,7 @@
 //
 // Main thread only (icons and palettes are GUI objects).
 
-#include "printers/KvxStatusLook.h"
+#include "printers/protocol/KvxStatusLook.h"
 
 #include <QColor>
 #include <QIcon>

@@ -12,7 +12,7 @@
 //
 // Main thread only. The view does not keep the operation alive.
 
-#include "printers/KvxUpdateOperation.h"
+#include "printers/update/KvxUpdateOperation.h"
 
 #include <QElapsedTimer>
 #include <QFrame>

@@ -4,7 +4,7 @@
 
 #include "diagnostics/LogLine.h"
 #include "platform/app/AlertPresenter.h"
-#include "printers/KvxUpdateOperations.h"
+#include "printers/update/KvxUpdateOperations.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

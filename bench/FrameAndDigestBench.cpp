@@ -3,8 +3,8 @@
 
 #include "BenchInputs.h"
 
-#include "printers/KvxCommands.h"
-#include "printers/KvxFirmwarePackage.h"
+#include "printers/protocol/KvxCommands.h"
+#include "printers/package/KvxFirmwarePackage.h"
 
 #include <openssl/evp.h>
 #include <openssl/hmac.h>

@@ -13,8 +13,8 @@
 #include "emulator/SimSetup.h"
 #include "platform/app/MainQueue.h"
 #include "platform/usb/sim/SimulatedBus.h"
-#include "printers/PrinterRegistry.h"
-#include "printers/KvxPrinter.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/device/KvxPrinter.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

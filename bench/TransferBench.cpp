@@ -7,7 +7,7 @@
 #include "emulator/EmulatedPrinter.h"
 #include "emulator/SimSetup.h"
 #include "platform/usb/sim/SimulatedBus.h"
-#include "printers/KvxCommands.h"
+#include "printers/protocol/KvxCommands.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,7 +6,7 @@
 #include "diagnostics/LogLine.h"
 #include "diagnostics/VisibleText.h"
 #include "platform/app/Resources.h"
-#include "printers/KvxModels.h"
+#include "printers/device/KvxModels.h"
 
 #include <QHash>
 

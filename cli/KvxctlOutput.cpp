@@ -1,7 +1,7 @@
 #include "KvxctlOutput.h"
 
 #include "diagnostics/VisibleText.h"
-#include "printers/UsbPrinter.h"
+#include "printers/device/UsbPrinter.h"
 
 #include <QJsonDocument>
 #include <QVariant>

@@ -1,9 +1,9 @@
 #include "KvxctlSession.h"
 
 #include "platform/app/MainQueue.h"
-#include "platform/usb/UsbBackend.h"
-#include "printers/PrinterRegistry.h"
-#include "printers/KvxPrinter.h"
+#include "session/UsbBackend.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/device/KvxPrinter.h"
 
 #include <atomic>
 

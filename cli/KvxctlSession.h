@@ -8,7 +8,7 @@
 #include "KvxctlOptions.h"
 
 #include "platform/app/WaitForCondition.h"
-#include "printers/PrinterSession.h"
+#include "session/PrinterSession.h"
 
 #include <QDeadlineTimer>
 #include <QString>

@@ -4,10 +4,10 @@
 
 #include "emulator/EmulatedModels.h"
 #include "emulator/SimSetup.h"
-#include "printers/KvxModels.h"
-#include "printers/KvxUpdateOperations.h"
-#include "printers/PrinterRegistry.h"
-#include "printers/KvxPrinter.h"
+#include "printers/device/KvxModels.h"
+#include "printers/update/KvxUpdateOperations.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/device/KvxPrinter.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -7,9 +7,9 @@
 #include "KvxctlSession.h"
 
 #include "platform/app/MainQueue.h"
-#include "printers/PrinterRegistry.h"
-#include "printers/KvxPrinter.h"
-#include "printers/PrintQueueCleanup.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/device/KvxPrinter.h"
+#include "printers/device/PrintQueueCleanup.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -2,7 +2,7 @@
 #include "KvxctlSession.h"
 #include "PrinterMetrics.h"
 
-#include "printers/PrinterRegistry.h"
+#include "printers/device/PrinterRegistry.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "PrinterMetrics.h"
 
-#include "printers/KvxUpdateOperations.h"
+#include "printers/update/KvxUpdateOperations.h"
 
-#include "printers/KvxStatus.h"
-#include "printers/KvxStatusLook.h"
-#include "printers/PrinterRegistry.h"
-#include "printers/KvxPrinter.h"
+#include "printers/protocol/KvxStatus.h"
+#include "printers/protocol/KvxStatusLook.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/device/KvxPrinter.h"
 
 #include <QDateTime>
 #include <QSet>

@@ -14,10 +14,10 @@
 #include "diagnostics/VisibleText.h"
 #include "platform/app/AlertPresenter.h"
 #include "platform/app/MainQueue.h"
-#include "printers/KvxFirmwareUpdate.h"
-#include "printers/KvxUpdateOperations.h"
-#include "printers/PrinterRegistry.h"
-#include "printers/KvxPrinter.h"
+#include "printers/update/KvxFirmwareUpdate.h"
+#include "printers/update/KvxUpdateOperations.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/device/KvxPrinter.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>

@@ -4,9 +4,9 @@
 #include "KvxctlOutput.h"
 
 #include "platform/app/Resources.h"
-#include "platform/usb/UsbBackend.h"
-#include "printers/KvxModels.h"
-#include "printers/KvxPackageReport.h"
+#include "session/UsbBackend.h"
+#include "printers/device/KvxModels.h"
+#include "printers/package/KvxPackageReport.h"
 
 #include <QJsonDocument>
 

@@ -6,8 +6,8 @@
 #include "ServiceNotifier.h"
 #include "TerminationSignals.h"
 
-#include "printers/PrinterRegistry.h"
-#include "printers/KvxPrinter.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/device/KvxPrinter.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>

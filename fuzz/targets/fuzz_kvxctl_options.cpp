@@ -5,7 +5,7 @@
 
 #include "KvxctlOptions.h"
 #include "emulator/SimSetup.h"
-#include "printers/KvxModels.h"
+#include "printers/device/KvxModels.h"
 #include "support/FuzzEnvironment.h"
 
 #include <QByteArray>

@@ -3,7 +3,7 @@
 // id stays a valid USB id, the driven models are models of the family, and each line that is not
 // understood gives one warning.
 
-#include "printers/KvxModels.h"
+#include "printers/device/KvxModels.h"
 #include "support/FuzzEnvironment.h"
 
 #include <QString>

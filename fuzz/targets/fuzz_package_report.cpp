@@ -6,9 +6,9 @@
 // Input: one byte choosing the model, then the three parts.
 
 #include "platform/app/Resources.h"
-#include "printers/KvxFirmwarePackage.h"
-#include "printers/KvxPackageReport.h"
-#include "printers/SRecord.h"
+#include "printers/package/KvxFirmwarePackage.h"
+#include "printers/package/KvxPackageReport.h"
+#include "printers/package/SRecord.h"
 #include "support/FuzzEnvironment.h"
 
 #include <QByteArray>

@@ -5,8 +5,8 @@
 //
 // Input: the pipe's answers.
 
-#include "printers/KvxReply.h"
-#include "printers/KvxStatus.h"
+#include "printers/protocol/KvxReply.h"
+#include "printers/protocol/KvxStatus.h"
 #include "support/FakeUsbInterface.h"
 #include "support/FuzzEnvironment.h"
 

@@ -13,11 +13,11 @@
 
 #include "diagnostics/LogLine.h"
 #include "emulator/EmulatedPrinter.h"
-#include "platform/usb/UsbBackend.h"
+#include "session/UsbBackend.h"
 #include "platform/usb/sim/SimulatedBus.h"
-#include "printers/PrinterListModel.h"
-#include "printers/PrinterRegistry.h"
-#include "printers/KvxPrinter.h"
+#include "printers/device/PrinterListModel.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/device/KvxPrinter.h"
 
 #include <QAction>
 #include <QTableView>
@@ -25,7 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include "printers/KvxModels.h"
+#include "printers/device/KvxModels.h"
 
 #include <mutex>
 

@@ -4,9 +4,9 @@
 
 #include "platform/app/MainQueue.h"
 #include "support/BrokenPackage.h"
-#include "printers/DeviceInfoKey.h"
-#include "printers/KvxUpdateJournal.h"
-#include "printers/KvxModels.h"
+#include "printers/protocol/DeviceInfoKey.h"
+#include "printers/update/KvxUpdateJournal.h"
+#include "printers/device/KvxModels.h"
 
 #include <QAction>
 

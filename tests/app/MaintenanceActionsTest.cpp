@@ -4,7 +4,7 @@
 #include "MaintenanceCommands.h"
 
 #include "platform/app/Preferences.h"
-#include "printers/PrintQueueCleanup.h"
+#include "printers/device/PrintQueueCleanup.h"
 
 #include <QCheckBox>
 

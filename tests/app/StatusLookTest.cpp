@@ -3,7 +3,7 @@
 #include "PrinterStatusDelegate.h"
 #include "StatusLookStyle.h"
 
-#include "printers/KvxStatusLook.h"
+#include "printers/protocol/KvxStatusLook.h"
 
 namespace {
 

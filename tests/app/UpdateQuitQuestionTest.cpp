@@ -10,8 +10,8 @@
 #include "UpdateQuitGuard.h"
 
 #include "platform/app/Resources.h"
-#include "printers/KvxModels.h"
-#include "printers/KvxUpdateJournal.h"
+#include "printers/device/KvxModels.h"
+#include "printers/update/KvxUpdateJournal.h"
 
 #include <QMessageBox>
 #include <QPushButton>

@@ -9,8 +9,8 @@
 #include "UpdateProgressView.h"
 
 #include "platform/app/MainQueue.h"
-#include "printers/KvxUpdateJournal.h"
-#include "printers/KvxUpdateOperations.h"
+#include "printers/update/KvxUpdateJournal.h"
+#include "printers/update/KvxUpdateOperations.h"
 
 #include <QHeaderView>
 #include <QMenu>

@@ -7,10 +7,10 @@
 #include "support/Wait.h"
 
 #include "AlertSubject.h"
-#include "printers/KvxModels.h"
-#include "printers/PrinterListModel.h"
-#include "printers/PrinterRegistry.h"
-#include "printers/KvxPrinter.h"
+#include "printers/device/KvxModels.h"
+#include "printers/device/PrinterListModel.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/device/KvxPrinter.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,9 +5,9 @@
 #include "support/Wait.h"
 
 #include "platform/app/MainQueue.h"
-#include "printers/PrinterListModel.h"
-#include "printers/PrinterRegistry.h"
-#include "printers/KvxPrinter.h"
+#include "printers/device/PrinterListModel.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/device/KvxPrinter.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,11 +4,11 @@
 #include "UpdateProgressView.h"
 #include "support/Wait.h"
 
-#include "printers/KvxUpdateJournal.h"
-#include "printers/KvxUpdateOperations.h"
-#include "printers/PrinterListModel.h"
-#include "printers/PrinterRegistry.h"
-#include "printers/KvxPrinter.h"
+#include "printers/update/KvxUpdateJournal.h"
+#include "printers/update/KvxUpdateOperations.h"
+#include "printers/device/PrinterListModel.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/device/KvxPrinter.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "KvxctlOptions.h"
 #include "KvxctlOutput.h"
 
-#include "printers/UsbPrinter.h"
+#include "printers/device/UsbPrinter.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -9,10 +9,10 @@
 #include "PrometheusExposition.h"
 
 #include "emulator/SimSetup.h"
-#include "platform/usb/UsbBackend.h"
+#include "session/UsbBackend.h"
 #include "platform/usb/sim/SimulatedBus.h"
-#include "printers/PrinterRegistry.h"
-#include "printers/KvxPrinter.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/device/KvxPrinter.h"
 
 #include <QDir>
 #include <QFile>

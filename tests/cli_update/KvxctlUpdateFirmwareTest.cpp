@@ -2,7 +2,7 @@
 
 #include "support/KvxctlInProcess.h"
 
-#include "printers/KvxUpdateJournal.h"
+#include "printers/update/KvxUpdateJournal.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

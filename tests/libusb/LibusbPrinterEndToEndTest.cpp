@@ -7,14 +7,14 @@
 #include "platform/app/AlertPresenter.h"
 #include "platform/app/MainQueue.h"
 #include "platform/app/Resources.h"
-#include "printers/DeviceInfoKey.h"
-#include "printers/KvxFirmwareUpdate.h"
-#include "printers/KvxModels.h"
-#include "printers/PrinterRegistry.h"
-#include "printers/KvxPrinter.h"
-#include "printers/PrintQueueCleanup.h"
-#include "printers/KvxUpdateJournal.h"
-#include "printers/UpdateResultSheets.h"
+#include "printers/protocol/DeviceInfoKey.h"
+#include "printers/update/KvxFirmwareUpdate.h"
+#include "printers/device/KvxModels.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/device/KvxPrinter.h"
+#include "printers/device/PrintQueueCleanup.h"
+#include "printers/update/KvxUpdateJournal.h"
+#include "printers/update/UpdateResultSheets.h"
 
 #include <QSignalSpy>
 

@@ -1,7 +1,7 @@
 // The family's USB identity and the driven models: defaults, models.conf and --models.
 
-#include "printers/KvxModels.h"
-#include "printers/KvxPrinter.h"
+#include "printers/device/KvxModels.h"
+#include "printers/device/KvxPrinter.h"
 #include "support/LogCapture.h"
 
 #include <QDir>

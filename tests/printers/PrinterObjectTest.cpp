@@ -3,8 +3,8 @@
 
 #include "PrinterTestSupport.h"
 
-#include "printers/DeviceInfoKey.h"
-#include "printers/KvxPrinter.h"
+#include "printers/protocol/DeviceInfoKey.h"
+#include "printers/device/KvxPrinter.h"
 #include "support/Wait.h"
 
 #include <QThread>

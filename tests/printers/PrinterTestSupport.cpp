@@ -2,8 +2,8 @@
 
 #include "diagnostics/LogLine.h"
 #include "platform/app/MainQueue.h"
-#include "printers/PrinterRegistry.h"
-#include "printers/UsbPrinter.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/device/UsbPrinter.h"
 #include "support/Wait.h"
 
 #include <QMutexLocker>

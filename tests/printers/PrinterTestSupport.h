@@ -19,7 +19,7 @@
 #include <mutex>
 #include <optional>
 
-#include "printers/PrinterRegistry.h"
+#include "printers/device/PrinterRegistry.h"
 
 #include "support/LogCapture.h"
 

@@ -3,7 +3,7 @@
 
 #include "PrinterTestSupport.h"
 
-#include "printers/UsbPrinter.h"
+#include "printers/device/UsbPrinter.h"
 #include "support/Wait.h"
 
 namespace {

@@ -5,11 +5,11 @@
 
 #include "emulator/EmulatedPrinter.h"
 #include "emulator/SimSetup.h"
-#include "printers/DeviceInfoKey.h"
-#include "printers/KvxModels.h"
-#include "printers/PrinterListModel.h"
-#include "printers/PrinterRegistry.h"
-#include "printers/KvxPrinter.h"
+#include "printers/protocol/DeviceInfoKey.h"
+#include "printers/device/KvxModels.h"
+#include "printers/device/PrinterListModel.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/device/KvxPrinter.h"
 #include "support/Wait.h"
 
 

@@ -1,6 +1,6 @@
 #include "support/LogCapture.h"
 
-#include "printers/KvxCommands.h"
+#include "printers/protocol/KvxCommands.h"
 
 #include <gtest/gtest.h>
 

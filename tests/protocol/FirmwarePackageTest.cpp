@@ -1,11 +1,11 @@
 #include "support/LogCapture.h"
 
 #include "platform/app/Resources.h"
-#include "printers/DeviceInfoKey.h"
-#include "printers/KvxFirmwarePackage.h"
-#include "printers/KvxPackageReport.h"
-#include "printers/PackageFileContent.h"
-#include "printers/SRecord.h"
+#include "printers/protocol/DeviceInfoKey.h"
+#include "printers/package/KvxFirmwarePackage.h"
+#include "printers/package/KvxPackageReport.h"
+#include "printers/package/PackageFileContent.h"
+#include "printers/package/SRecord.h"
 
 #include <QDir>
 #include <QFile>

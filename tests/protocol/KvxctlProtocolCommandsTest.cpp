@@ -7,14 +7,14 @@
 
 #include "platform/app/Preferences.h"
 #include "platform/app/Resources.h"
-#include "printers/DeviceInfo.h"
-#include "printers/KvxModels.h"
-#include "printers/PrinterRegistry.h"
-#include "printers/UsbPrinter.h"
-#include "printers/KvxPrinter.h"
-#include "printers/PackageFileContent.h"
-#include "printers/PackageFileStore.h"
-#include "printers/PrintQueueCleanup.h"
+#include "printers/device/DeviceInfo.h"
+#include "printers/device/KvxModels.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/device/UsbPrinter.h"
+#include "printers/device/KvxPrinter.h"
+#include "printers/package/PackageFileContent.h"
+#include "printers/package/PackageFileStore.h"
+#include "printers/device/PrintQueueCleanup.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>

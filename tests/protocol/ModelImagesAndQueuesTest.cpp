@@ -1,6 +1,6 @@
 #include "platform/app/Resources.h"
-#include "printers/KvxModelImages.h"
-#include "printers/PrintQueueCleanup.h"
+#include "printers/device/KvxModelImages.h"
+#include "printers/device/PrintQueueCleanup.h"
 
 #include <QFile>
 

@@ -10,11 +10,11 @@
 #include "platform/app/Preferences.h"
 #include "platform/app/Resources.h"
 #include "platform/usb/sim/SimulatedBus.h"
-#include "printers/DeviceInfoKey.h"
-#include "printers/KvxModels.h"
-#include "printers/PrinterRegistry.h"
-#include "printers/KvxPrinter.h"
-#include "printers/PrintQueueCleanup.h"
+#include "printers/protocol/DeviceInfoKey.h"
+#include "printers/device/KvxModels.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/device/KvxPrinter.h"
+#include "printers/device/PrintQueueCleanup.h"
 #include "support/Wait.h"
 
 #include <QCoreApplication>

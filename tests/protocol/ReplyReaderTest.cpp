@@ -1,6 +1,6 @@
 #include "support/LogCapture.h"
 
-#include "printers/KvxReply.h"
+#include "printers/protocol/KvxReply.h"
 
 #include <gtest/gtest.h>
 

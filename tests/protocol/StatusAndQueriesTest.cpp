@@ -1,6 +1,6 @@
 #include "support/LogCapture.h"
 
-#include "printers/KvxStatus.h"
+#include "printers/protocol/KvxStatus.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 
 #include "UpdateFixture.h"
 
-#include "printers/KvxFirmwareUpdate.h"
-#include "printers/KvxUpdateJournal.h"
-#include "printers/KvxUpdateOperations.h"
+#include "printers/update/KvxFirmwareUpdate.h"
+#include "printers/update/KvxUpdateJournal.h"
+#include "printers/update/KvxUpdateOperations.h"
 #include "support/Wait.h"
 
 #include <QDir>

@@ -3,10 +3,10 @@
 #include "emulator/SimSetup.h"
 #include "platform/app/MainQueue.h"
 #include "platform/app/Resources.h"
-#include "printers/DeviceInfoKey.h"
-#include "printers/KvxFirmwareUpdate.h"
-#include "printers/KvxModels.h"
-#include "printers/KvxUpdateJournal.h"
+#include "printers/protocol/DeviceInfoKey.h"
+#include "printers/update/KvxFirmwareUpdate.h"
+#include "printers/device/KvxModels.h"
+#include "printers/update/KvxUpdateJournal.h"
 #include "support/Wait.h"
 
 #include <QMutexLocker>

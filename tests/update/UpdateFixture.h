@@ -7,9 +7,9 @@
 #include "emulator/EmulatedPrinter.h"
 #include "platform/app/AlertPresenter.h"
 #include "platform/usb/sim/SimulatedBus.h"
-#include "printers/PrinterRegistry.h"
-#include "printers/KvxPrinter.h"
-#include "printers/UpdateResultSheets.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/device/KvxPrinter.h"
+#include "printers/update/UpdateResultSheets.h"
 
 #include <QMutex>
 #include <QStringList>

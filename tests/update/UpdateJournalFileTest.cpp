@@ -2,7 +2,7 @@
 // another process, nothing but a regular file is ever opened (and never in a way that blocks), a link
 // at its place is replaced rather than written through, and a place that cannot take it says why.
 
-#include "printers/KvxUpdateJournal.h"
+#include "printers/update/KvxUpdateJournal.h"
 #include "support/LogCapture.h"
 
 #include <QDir>

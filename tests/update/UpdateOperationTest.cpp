@@ -4,11 +4,11 @@
 
 #include "UpdateFixture.h"
 
-#include "printers/DeviceInfoKey.h"
-#include "printers/KvxFirmwareUpdate.h"
-#include "printers/KvxStatus.h"
-#include "printers/KvxUpdateJournal.h"
-#include "printers/KvxUpdateOperations.h"
+#include "printers/protocol/DeviceInfoKey.h"
+#include "printers/update/KvxFirmwareUpdate.h"
+#include "printers/protocol/KvxStatus.h"
+#include "printers/update/KvxUpdateJournal.h"
+#include "printers/update/KvxUpdateOperations.h"
 #include "support/LogCapture.h"
 #include "support/Wait.h"
 
