@@ -1,5 +1,7 @@
 #include "LogFixture.h"
 
+#include "support/Wait.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -106,11 +108,17 @@ TEST_F(LogConcurrency, LogFileLinesStayWholeWhileTheFileRolls)
     const QString old = dir.filePath(QStringLiteral("busy_old.log"));
     ASSERT_TRUE(Log::setLogFile(log));
 
+    std::atomic<bool> rolling{false};
     std::atomic<bool> done{false};
     std::thread roller([&] {
+        rolling = true;
         while (!done.load())
             Log::rollLogFile(log, QString(), 1);
+        // The writers can finish before this thread first runs; one roll over a file that has their
+        // lines in it always happens.
+        Log::rollLogFile(log, QString(), 1);
     });
+    EXPECT_TRUE(waitUntil([&] { return rolling.load(); }));
     logFromThreads();
     done = true;
     roller.join();
