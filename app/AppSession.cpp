@@ -67,7 +67,7 @@ void AppSession::launch(QApplication *application)
 {
     m_delegate->attachToApplication(application);
     m_window->show();
-    m_delegate->applicationDidFinishLaunching();
+    m_delegate->onLaunched();
 }
 
 AppSession::~AppSession()
@@ -87,7 +87,7 @@ AppSession::~AppSession()
     m_quitGuard.reset();
     m_window.reset();
     if (m_delegate)
-        m_delegate->registryWillBeDestroyed();
+        m_delegate->onRegistryAboutToBeDestroyed();
     if (m_printers)
         m_printers->closeRegistry();
     m_delegate.reset();

@@ -272,7 +272,7 @@ void PrinterDetailView::refresh()
     setEnabled(printer != nullptr);
 
     m_printerStatusLook = printer ? lookForPrinterStatus(printer->printerStatus()) : KvxStatusLook::Plain;
-    m_statusLook = printer ? lookForInterfaceStatus(printer->status()) : KvxStatusLook::Plain;
+    m_statusLook = printer ? lookForInterfaceStatus(printer->usbStatus()) : KvxStatusLook::Plain;
     showLook(m_printerStatusIcon, m_printerStatusValue, m_printerStatusLook);
     showLook(m_statusIcon, m_status, m_statusLook);
 

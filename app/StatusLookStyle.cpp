@@ -100,7 +100,7 @@ KvxStatusLook lookOfPrinter(const KvxPrinter *printer)
 {
     if (!printer)
         return KvxStatusLook::Plain;
-    return moreUrgentLook(lookForPrinterStatus(printer->printerStatus()), lookForInterfaceStatus(printer->status()));
+    return moreUrgentLook(lookForPrinterStatus(printer->printerStatus()), lookForInterfaceStatus(printer->usbStatus()));
 }
 
 }  // namespace StatusLookStyle

@@ -28,7 +28,7 @@ const QSet<QString> &answeredProperties()
 
 bool inUpdateMode(const KvxPrinter &printer)
 {
-    return printer.printerStatus() == stringForQXStatusString(kUpdateModeCode);
+    return printer.printerStatus() == statusTextForCode(kUpdateModeCode);
 }
 
 PrometheusLabels identity(const KvxPrinter &printer)

@@ -44,7 +44,7 @@ QString setUpFuzzEnvironment()
     ::setenv("XDG_DATA_DIRS", data.constData(), 1);
 
     setLogLinesToStderr(false);
-    Log::setShouldLogToStdErr(false);
+    Log::setLogsToStderr(false);
     return privateDirectory;
 }
 

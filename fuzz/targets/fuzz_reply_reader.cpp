@@ -24,7 +24,7 @@ bool isKnownStatusText(const QString &text)
         QStringList texts{QStringLiteral("Firmware Update Mode"), QStringLiteral("<NULL>"),
                           QStringLiteral("Unknown Status")};
         for (int code = -1; code <= 3000; ++code) {
-            const QString status = stringForQXStatusString(QString::number(code));
+            const QString status = statusTextForCode(QString::number(code));
             if (!texts.contains(status))
                 texts << status;
         }
@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
     if (const std::optional<QString> text = replyText(reply)) {
-        stringForQXStatusString(*text);
+        statusTextForCode(*text);
         leadingInteger(*text);
     }
     return 0;

@@ -78,7 +78,7 @@ bool isPatternLetter(QChar c)
 
 }  // namespace
 
-QString DateText::stringWithUTSFormat(const QDateTime &date, const QString &pattern)
+QString DateText::format(const QDateTime &date, const QString &pattern)
 {
     if (!date.isValid())
         return {};

@@ -12,5 +12,5 @@ public:
     // The date in its own time zone, formatted with the pattern. Supported fields: G y Y M L d D E e c
     // a h H k K m s S Z z w and quoted text ('…', '' for a quote). Null for an invalid date or a
     // pattern using any other letter.
-    static QString stringWithUTSFormat(const QDateTime &date, const QString &pattern);
+    static QString format(const QDateTime &date, const QString &pattern);
 };

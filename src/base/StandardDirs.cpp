@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-QString StandardDirs::firstFoundDirectoryType(QStandardPaths::StandardLocation type, unsigned domainMask)
+QString StandardDirs::firstFoundDirectory(QStandardPaths::StandardLocation type, unsigned domainMask)
 {
     const unsigned wanted = domainMask == AllDomainsMask ? ~0u : domainMask;
     // The user's own directory is the writable one; the others are shared by the machine's users.

@@ -23,5 +23,5 @@ public:
 
     // The first directory of the type in the given domains, as QStandardPaths lists them (user
     // directory first), or a null QString when there is none.
-    static QString firstFoundDirectoryType(QStandardPaths::StandardLocation type, unsigned domainMask);
+    static QString firstFoundDirectory(QStandardPaths::StandardLocation type, unsigned domainMask);
 };

@@ -47,7 +47,7 @@ int compareNumberRuns(const QString &a, qsizetype &i, const QString &b, qsizetyp
 
 }  // namespace
 
-int TextFunctions::myLocalizedCompare(const QString &string, const QString &other)
+int TextFunctions::localizedCompare(const QString &string, const QString &other)
 {
     return sign(QFileInfo(string).completeBaseName().compare(QFileInfo(other).completeBaseName(), Qt::CaseInsensitive));
 }
@@ -76,7 +76,7 @@ int TextFunctions::numericalCaseInsensitiveCompare(const QString &string, const 
     return 0;
 }
 
-QString TextFunctions::stringByDeletingCharactersInSet(const QString &string, const QString &characters)
+QString TextFunctions::removeCharacters(const QString &string, const QString &characters)
 {
     QSet<char32_t> set;
     for (const char32_t c : characters.toUcs4())
@@ -90,7 +90,7 @@ QString TextFunctions::stringByDeletingCharactersInSet(const QString &string, co
     return result;
 }
 
-QString TextFunctions::stringByReplacingSubStrings(const QString &string, const QStringList &searches,
+QString TextFunctions::replaceSubstrings(const QString &string, const QStringList &searches,
                                                               const QStringList &values, Qt::CaseSensitivity options,
                                                               TextRange range)
 {
@@ -105,7 +105,7 @@ QString TextFunctions::stringByReplacingSubStrings(const QString &string, const 
     return string.left(start) + inside + string.mid(start + length);
 }
 
-QString TextFunctions::stringWithCString(const char *buffer, size_t maxLength,
+QString TextFunctions::fromCString(const char *buffer, size_t maxLength,
                                                    QStringConverter::Encoding encoding)
 {
     const int encodingValue = static_cast<int>(encoding);

@@ -21,18 +21,18 @@ public:
 
     // Compares the last path components without their extensions, case-insensitively
     // ("/a/Photo 2.JPG" and "photo 2.png" are equal).
-    static int myLocalizedCompare(const QString &string, const QString &other);
+    static int localizedCompare(const QString &string, const QString &other);
 
     // Case-insensitive, with runs of digits compared by value ("file9" sorts before "File10").
     static int numericalCaseInsensitiveCompare(const QString &string, const QString &other);
 
     // The string without any of the characters (code points) listed in `characters`.
-    static QString stringByDeletingCharactersInSet(const QString &string, const QString &characters);
+    static QString removeCharacters(const QString &string, const QString &characters);
 
     // Inside the range, replaces every occurrence of searches[i], in turn, by values[i] (the empty
     // string where values is shorter). The text outside the range is kept as it is; a range reaching
     // past the string is cut at its end; empty search strings match nothing.
-    static QString stringByReplacingSubStrings(const QString &string, const QStringList &searches,
+    static QString replaceSubstrings(const QString &string, const QStringList &searches,
                                                const QStringList &values, Qt::CaseSensitivity options,
                                                TextRange range);
 
@@ -40,5 +40,5 @@ public:
     // first zero unit (1, 2 or 4 bytes, as the encoding's units are). A leading byte-order mark sets
     // the byte order of UTF-16 and UTF-32 and is not part of the text; UTF-8's mark is skipped. Null for
     // a null buffer, an unknown encoding or a limit smaller than one unit; empty when nothing is counted.
-    static QString stringWithCString(const char *buffer, size_t maxLength, QStringConverter::Encoding encoding);
+    static QString fromCString(const char *buffer, size_t maxLength, QStringConverter::Encoding encoding);
 };

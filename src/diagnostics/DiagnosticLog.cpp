@@ -19,7 +19,7 @@ QString defaultPath()
 bool start(const QString &path)
 {
     Log::setApplicationName(QLatin1String(kApplicationName));
-    Log::setShouldLogAppName(true);
+    Log::setLogsApplicationName(true);
     const QString file = path.isEmpty() ? defaultPath() : path;
     if (Log::setLogFile(file))
         return true;

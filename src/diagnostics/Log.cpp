@@ -348,7 +348,7 @@ void Log::storeLine(int64_t level, const QString &message)
         path = state.logFilePath;
     }
     if (notify)
-        emit LogNotifier::instance()->logFileDidUpdate(path, stored);
+        emit LogNotifier::instance()->logFileUpdated(path, stored);
     for (const QString &rollMessage : rollMessages)
         logLine(LogLevel::Info, rollMessage);
 }
@@ -450,21 +450,21 @@ void Log::setApplicationName(const QString &name)
     state.applicationName = name;
 }
 
-void Log::setShouldLogToStdErr(bool enabled)
+void Log::setLogsToStderr(bool enabled)
 {
     LogState &state = logState();
     QMutexLocker lock(&state.mutex);
     state.shouldLogToStdErr = enabled;
 }
 
-void Log::setShouldLogAppName(bool enabled)
+void Log::setLogsApplicationName(bool enabled)
 {
     LogState &state = logState();
     QMutexLocker lock(&state.mutex);
     state.shouldLogAppName = enabled;
 }
 
-void Log::setShouldNotifyForLogUpdates(bool enabled)
+void Log::setNotifiesLogUpdates(bool enabled)
 {
     LogState &state = logState();
     QMutexLocker lock(&state.mutex);

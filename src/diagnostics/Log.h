@@ -28,7 +28,7 @@ public:
 signals:
     // Emitted on the logging thread, outside the log's lock. path is the log file path (null while
     // none is set); addedString is the stored line, ending in a newline.
-    void logFileDidUpdate(const QString &path, const QString &addedString);
+    void logFileUpdated(const QString &path, const QString &addedString);
 
 private:
     LogNotifier() = default;
@@ -55,9 +55,9 @@ public:
     static QString logDateString(const QDateTime &when);
 
     static void setApplicationName(const QString &name);
-    static void setShouldLogToStdErr(bool enabled);
-    static void setShouldLogAppName(bool enabled);
-    static void setShouldNotifyForLogUpdates(bool enabled);
+    static void setLogsToStderr(bool enabled);
+    static void setLogsApplicationName(bool enabled);
+    static void setNotifiesLogUpdates(bool enabled);
 
     // Creates the directory, rolls an oversized file, opens the file for appending and moves the
     // in-memory log into it. True only when this call opened the file; a second call with another

@@ -134,7 +134,7 @@ TEST_F(MainWindowTest, DetailValuesFollowTheirChangeSignals)
     EXPECT_TRUE(waitUntil([&] { return window.actions()->refresh()->isEnabled(); }));
 
     // The status text of the list is shown too.
-    printer->setStatus(QStringLiteral("Waiting for USB"));
+    printer->setUsbStatus(QStringLiteral("Waiting for USB"));
     EXPECT_TRUE(waitUntil([&] { return details.shownValue(QStringLiteral("status")) == QStringLiteral("Waiting for USB"); }));
 }
 

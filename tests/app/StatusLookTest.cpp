@@ -48,7 +48,7 @@ TEST(StatusLook, ClassifiesStatusCodesAndTheTextsTheyStandFor)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code);
-        EXPECT_EQ(stringForQXStatusString(QLatin1String(c.code)), QLatin1String(c.storedText));
+        EXPECT_EQ(statusTextForCode(QLatin1String(c.code)), QLatin1String(c.storedText));
         EXPECT_STREQ(lookName(lookForStatusCode(QLatin1String(c.code))), lookName(c.look));
         EXPECT_STREQ(lookName(lookForPrinterStatus(QLatin1String(c.storedText))), lookName(c.look));
     }
@@ -113,7 +113,7 @@ TEST_F(StatusLookTest, TableAndDetailsFlagWhatNeedsTheUser)
     for (const Case &c : cases) {
         SCOPED_TRACE((c.printerStatus + QLatin1Char('/') + c.usbStatus).toStdString());
         printer->storeDeviceInfoValue(QStringLiteral("printerStatus"), c.printerStatus, "printerStatus");
-        printer->setStatus(c.usbStatus);
+        printer->setUsbStatus(c.usbStatus);
         ASSERT_TRUE(waitUntil([&] { return details.shownValue(QStringLiteral("printerStatus")) == c.printerStatus; }));
         EXPECT_EQ(delegate->look(cell(0)), c.look);
         EXPECT_EQ(delegate->paintOption(base, cell(0)).icon.isNull(), c.look == KvxStatusLook::Plain);

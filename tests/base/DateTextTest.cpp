@@ -23,14 +23,14 @@ TEST(DateAdditions, UnicodePatterns)
         {"", ""},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(DateText::stringWithUTSFormat(date, QLatin1String(c.pattern)), QLatin1String(c.text))
+        EXPECT_EQ(DateText::format(date, QLatin1String(c.pattern)), QLatin1String(c.text))
             << c.pattern;
 }
 
 TEST(DateAdditions, UnknownFieldOrDateGivesNothing)
 {
     const QDateTime date(QDate(2024, 1, 1), QTime(0, 0), QTimeZone::utc());
-    EXPECT_TRUE(DateText::stringWithUTSFormat(date, QStringLiteral("yyyy qqq")).isNull());
-    EXPECT_TRUE(DateText::stringWithUTSFormat(QDateTime(), QStringLiteral("yyyy")).isNull());
-    EXPECT_FALSE(DateText::stringWithUTSFormat(date, QString()).isNull());
+    EXPECT_TRUE(DateText::format(date, QStringLiteral("yyyy qqq")).isNull());
+    EXPECT_TRUE(DateText::format(QDateTime(), QStringLiteral("yyyy")).isNull());
+    EXPECT_FALSE(DateText::format(date, QString()).isNull());
 }

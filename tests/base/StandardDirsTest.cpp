@@ -103,11 +103,11 @@ TEST(Base, SafeTempFileFailureIsReported)
 TEST(Base, StandardDirectories)
 {
     const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    EXPECT_EQ(StandardDirs::firstFoundDirectoryType(QStandardPaths::GenericDataLocation, UserDomainMask), dataHome);
-    EXPECT_EQ(StandardDirs::firstFoundDirectoryType(QStandardPaths::GenericDataLocation, AllDomainsMask), dataHome);
-    const QString shared = StandardDirs::firstFoundDirectoryType(QStandardPaths::GenericDataLocation, SystemDomainMask);
+    EXPECT_EQ(StandardDirs::firstFoundDirectory(QStandardPaths::GenericDataLocation, UserDomainMask), dataHome);
+    EXPECT_EQ(StandardDirs::firstFoundDirectory(QStandardPaths::GenericDataLocation, AllDomainsMask), dataHome);
+    const QString shared = StandardDirs::firstFoundDirectory(QStandardPaths::GenericDataLocation, SystemDomainMask);
     EXPECT_EQ(shared, QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation).value(1));
-    EXPECT_TRUE(StandardDirs::firstFoundDirectoryType(QStandardPaths::GenericDataLocation, NetworkDomainMask).isNull());
+    EXPECT_TRUE(StandardDirs::firstFoundDirectory(QStandardPaths::GenericDataLocation, NetworkDomainMask).isNull());
 }
 
 TEST(Base, PathToSelfNamesTheExecutableAndLogsIt)

@@ -20,7 +20,7 @@ TEST(StringAdditions, FileNameCompare)
         {"zeta", "/z/Alpha.log", 1},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(S::myLocalizedCompare(QLatin1String(c.a), QLatin1String(c.b)), c.order) << c.a << " / " << c.b;
+        EXPECT_EQ(S::localizedCompare(QLatin1String(c.a), QLatin1String(c.b)), c.order) << c.a << " / " << c.b;
 }
 
 TEST(StringAdditions, NumericalCaseInsensitiveCompare)
@@ -47,11 +47,11 @@ TEST(StringAdditions, NumericalCaseInsensitiveCompare)
 
 TEST(StringAdditions, DeleteCharacters)
 {
-    EXPECT_EQ(S::stringByDeletingCharactersInSet(QStringLiteral("a-b_c d"), QStringLiteral("-_ ")), QStringLiteral("abcd"));
-    EXPECT_EQ(S::stringByDeletingCharactersInSet(QStringLiteral("keep"), QString()), QStringLiteral("keep"));
+    EXPECT_EQ(S::removeCharacters(QStringLiteral("a-b_c d"), QStringLiteral("-_ ")), QStringLiteral("abcd"));
+    EXPECT_EQ(S::removeCharacters(QStringLiteral("keep"), QString()), QStringLiteral("keep"));
     // Characters outside the basic plane are whole characters, not halves.
     const QString smile = QString::fromUtf8("a\xF0\x9F\x98\x80" "b\xF0\x9F\x98\x81");
-    EXPECT_EQ(S::stringByDeletingCharactersInSet(smile, QString::fromUtf8("\xF0\x9F\x98\x80")),
+    EXPECT_EQ(S::removeCharacters(smile, QString::fromUtf8("\xF0\x9F\x98\x80")),
               QString::fromUtf8("ab\xF0\x9F\x98\x81"));
 }
 
@@ -60,25 +60,25 @@ TEST(StringAdditions, ReplaceSubStringsInsideARange)
     const QString text = QStringLiteral("cat dog cat dog");
     const QStringList searches{QStringLiteral("cat"), QStringLiteral("dog")};
 
-    EXPECT_EQ(S::stringByReplacingSubStrings(text, searches, {QStringLiteral("owl"), QStringLiteral("elk")},
+    EXPECT_EQ(S::replaceSubstrings(text, searches, {QStringLiteral("owl"), QStringLiteral("elk")},
                                              Qt::CaseSensitive, {0, text.size()}),
               QStringLiteral("owl elk owl elk"));
     // More search strings than values: the extra ones are removed.
-    EXPECT_EQ(S::stringByReplacingSubStrings(text, searches, {QStringLiteral("owl")}, Qt::CaseSensitive, {0, text.size()}),
+    EXPECT_EQ(S::replaceSubstrings(text, searches, {QStringLiteral("owl")}, Qt::CaseSensitive, {0, text.size()}),
               QStringLiteral("owl  owl "));
     // Only the range changes; the text around it stays.
-    EXPECT_EQ(S::stringByReplacingSubStrings(text, searches, {QStringLiteral("X"), QStringLiteral("Y")},
+    EXPECT_EQ(S::replaceSubstrings(text, searches, {QStringLiteral("X"), QStringLiteral("Y")},
                                              Qt::CaseSensitive, {4, 7}),
               QStringLiteral("cat Y X dog"));
     // Replacements happen in turn: the second search sees the first one's output.
-    EXPECT_EQ(S::stringByReplacingSubStrings(QStringLiteral("ab"), {QStringLiteral("a"), QStringLiteral("b")},
+    EXPECT_EQ(S::replaceSubstrings(QStringLiteral("ab"), {QStringLiteral("a"), QStringLiteral("b")},
                                              {QStringLiteral("b"), QStringLiteral("c")}, Qt::CaseSensitive, {0, 2}),
               QStringLiteral("cc"));
-    EXPECT_EQ(S::stringByReplacingSubStrings(QStringLiteral("Cat cat"), {QStringLiteral("CAT")}, {QStringLiteral("x")},
+    EXPECT_EQ(S::replaceSubstrings(QStringLiteral("Cat cat"), {QStringLiteral("CAT")}, {QStringLiteral("x")},
                                              Qt::CaseInsensitive, {0, 7}),
               QStringLiteral("x x"));
     // A range past the end is cut at the end; an empty search string matches nothing.
-    EXPECT_EQ(S::stringByReplacingSubStrings(QStringLiteral("abc"), {QString(), QStringLiteral("c")}, {QStringLiteral("!"), QStringLiteral("d")},
+    EXPECT_EQ(S::replaceSubstrings(QStringLiteral("abc"), {QString(), QStringLiteral("c")}, {QStringLiteral("!"), QStringLiteral("d")},
                                              Qt::CaseSensitive, {1, 100}),
               QStringLiteral("abd"));
 }
@@ -122,10 +122,10 @@ TEST(StringAdditions, BufferToStringWithByteOrderMarks)
         {"nothing before the zero", std::string("\0", 1), 0, E::Utf8, QStringLiteral("")},
     };
     for (const CStringCase &c : cases) {
-        const QString result = S::stringWithCString(c.bytes.data(), c.maxLength, c.encoding);
+        const QString result = S::fromCString(c.bytes.data(), c.maxLength, c.encoding);
         EXPECT_EQ(result.isNull(), c.expected.isNull()) << c.name;
         EXPECT_EQ(result, c.expected) << c.name;
     }
-    EXPECT_TRUE(S::stringWithCString(nullptr, 4, E::Utf8).isNull());
-    EXPECT_TRUE(S::stringWithCString("abc", 3, static_cast<E::Encoding>(999)).isNull());
+    EXPECT_TRUE(S::fromCString(nullptr, 4, E::Utf8).isNull());
+    EXPECT_TRUE(S::fromCString("abc", 3, static_cast<E::Encoding>(999)).isNull());
 }

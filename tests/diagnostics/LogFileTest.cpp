@@ -236,9 +236,9 @@ TEST_F(LogFile, SecondLogFileKeepsWritingToTheFirst)
     EXPECT_FALSE(Log::setLogFile(second));
 
     QStringList paths;
-    QObject::connect(LogNotifier::instance(), &LogNotifier::logFileDidUpdate, qApp,
+    QObject::connect(LogNotifier::instance(), &LogNotifier::logFileUpdated, qApp,
                      [&](const QString &notified) { paths << notified; });
-    Log::setShouldNotifyForLogUpdates(true);
+    Log::setNotifiesLogUpdates(true);
     Log::debug(QStringLiteral("where"));
     QObject::disconnect(LogNotifier::instance(), nullptr, qApp, nullptr);
 
@@ -301,7 +301,7 @@ TEST_F(LogFile, UnopenableFileLeavesTheInMemoryLogInUse)
 // With stderr logging off, the program's direct stderr lines land in the log file too.
 TEST_F(LogFile, QuietLogTakesOverStderr)
 {
-    Log::setShouldLogToStdErr(false);
+    Log::setLogsToStderr(false);
     const QString log = path(QStringLiteral("quiet.log"));
     ASSERT_TRUE(Log::setLogFile(log));
     Log::debug(QStringLiteral("stored"));

@@ -49,7 +49,7 @@ TEST_F(LogLines, EachLevelHasItsLabelAndLetter)
 // has the whole log, each line with its level's letter.
 TEST_F(LogLines, DirectLinesAreStoredWithTheirLetters)
 {
-    Log::setShouldLogAppName(true);
+    Log::setLogsApplicationName(true);
     const struct {
         std::function<void()> write;
         const char *stored;
@@ -120,17 +120,17 @@ TEST_F(LogLines, MessageTextIsNeverAFormat)
 
 TEST_F(LogLines, ApplicationNameInStoredLinesWhenAsked)
 {
-    Log::setShouldLogAppName(true);
+    Log::setLogsApplicationName(true);
     Log::logLevel(0, QStringLiteral("hello"));
     EXPECT_EQ(storedLineShape().match(storedLines().value(0)).captured(2), QStringLiteral(" TestApp: hello"));
 }
 
 TEST_F(LogLines, WithoutStderrAndFileNothingIsRecorded)
 {
-    Log::setShouldLogToStdErr(false);
-    Log::setShouldNotifyForLogUpdates(true);
+    Log::setLogsToStderr(false);
+    Log::setNotifiesLogUpdates(true);
     int notified = 0;
-    QObject::connect(LogNotifier::instance(), &LogNotifier::logFileDidUpdate, qApp,
+    QObject::connect(LogNotifier::instance(), &LogNotifier::logFileUpdated, qApp,
                      [&] { ++notified; });
     Log::err(QStringLiteral("lost"));
     Log::debug(QStringLiteral("a\nb"));
@@ -144,13 +144,13 @@ TEST_F(LogLines, NotificationCarriesTheStoredLine)
 {
     QStringList paths;
     QStringList added;
-    QObject::connect(LogNotifier::instance(), &LogNotifier::logFileDidUpdate, qApp,
+    QObject::connect(LogNotifier::instance(), &LogNotifier::logFileUpdated, qApp,
                      [&](const QString &path, const QString &line) {
                          paths << path;
                          added << line;
                      });
     Log::debug(QStringLiteral("quiet"));   // notifications are off by default
-    Log::setShouldNotifyForLogUpdates(true);
+    Log::setNotifiesLogUpdates(true);
     Log::debug(QStringLiteral("one\ntwo"));
     QObject::disconnect(LogNotifier::instance(), nullptr, qApp, nullptr);
 

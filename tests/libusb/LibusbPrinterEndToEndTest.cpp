@@ -320,7 +320,7 @@ TEST_F(LibusbPrinterEndToEnd, WholeFirmwareUpdateThroughBothRestarts)
     EXPECT_EQ(after->firmwareVersion(), QStringLiteral("QX10_0130"));
     EXPECT_FALSE(after->updateInProgress());
     EXPECT_FALSE(after->inFirmwareUpdate());
-    EXPECT_EQ(after->statusString(), QString(""));
+    EXPECT_EQ(after->statusNote(), QString(""));
     EXPECT_FALSE(KvxUpdateJournal().entryForKey(key).has_value());
     EXPECT_EQ(after->interfaceStatus(), int(UsbStateClosed));
     EXPECT_FALSE(m_bridge->isClaimed(emulated, 0));
@@ -348,13 +348,13 @@ TEST_F(LibusbPrinterEndToEnd, APrinterHeldByAnotherProgramIsWaitedForUntilItLets
     EXPECT_EQ(shown.front().alert.messageText, QStringLiteral("The Selected printer is unavailable (busy)!"));
     EXPECT_TRUE(emulated->trace().empty());
     EXPECT_GT(emulated->state().counterB, 0u);
-    ASSERT_TRUE(waitUntil([&] { return printer->status() == QLatin1String("Waiting for USB"); }));
+    ASSERT_TRUE(waitUntil([&] { return printer->usbStatus() == QLatin1String("Waiting for USB"); }));
     EXPECT_TRUE(printer->willOpenInterface());
 
     // When the other program lets go, the bus notices and the waiting open goes through.
     m_bridge->setHeldByAnotherProgram(emulated, 0, false);
     ASSERT_TRUE(waitUntil([&] { return printer->isInterfaceOpen(); }, 10s));
-    ASSERT_TRUE(waitUntil([&] { return printer->status() == QLatin1String("Open"); }));
+    ASSERT_TRUE(waitUntil([&] { return printer->usbStatus() == QLatin1String("Open"); }));
     EXPECT_TRUE(m_bridge->isClaimed(emulated, 0));
     printer->closeInterface();
     ASSERT_TRUE(waitUntil([&] { return !m_bridge->isClaimed(emulated, 0); }));

@@ -80,7 +80,7 @@ TEST_F(PrinterObjectTest, AnObjectWithoutIdentityDescribesItselfAsNull)
     EXPECT_EQ(printer->descriptionUTF8(), QStringLiteral("(null) (null) (null)"));
     EXPECT_EQ(printer->keyUSBdevice(), QStringLiteral("0000000000000000"));
     EXPECT_EQ(printer->state(), UsbStateNone);
-    EXPECT_TRUE(printer->status().isNull());
+    EXPECT_TRUE(printer->usbStatus().isNull());
     EXPECT_TRUE(printer->printerCommandQueue().label().endsWith(QLatin1String(".printer.BULK")));
 }
 
@@ -142,7 +142,7 @@ TEST_F(PrinterObjectTest, RegisteringAFreeInterfaceMarksTheTestOpenAndSwallowsIt
     // The echo of the test open only takes the mark away.
     ASSERT_TRUE(waitUntil([&] { return printer->state() == UsbStateClosed; }));
     flushMainQueue();
-    EXPECT_TRUE(printer->status().isNull());
+    EXPECT_TRUE(printer->usbStatus().isNull());
     EXPECT_EQ(logs.count(QStringLiteral("kIOMessageServiceIsAttemptingOpen; arg = 0x0")), 1);
 }
 
@@ -157,7 +157,7 @@ TEST_F(PrinterObjectTest, RegisteringAnInterfaceHeldElsewhereShowsBusy)
     EXPECT_EQ(printer->isOwnedValue(), 0);
     EXPECT_TRUE(logs.contains(QStringLiteral("DEBUG2: KVX Printer Utility: Another app has the printer USB interface open for exclusive access.\n")));
     EXPECT_TRUE(logs.contains(QStringLiteral("DEBUG2: KVX Printer Utility: The printer is busy.\n")));
-    ASSERT_TRUE(waitUntil([&] { return printer->status() == QLatin1String("Busy"); }));
+    ASSERT_TRUE(waitUntil([&] { return printer->usbStatus() == QLatin1String("Busy"); }));
 }
 
 TEST_F(PrinterObjectTest, WasClosedRetriesAWaitingOpenOnlyWithInformation)
@@ -174,13 +174,13 @@ TEST_F(PrinterObjectTest, WasClosedRetriesAWaitingOpenOnlyWithInformation)
         EXPECT_EQ(printer->openInterface(), kIOReturnExclusiveAccess);
         EXPECT_TRUE(printer->willOpenInterface());
         EXPECT_EQ(printer->isOwnedValue(), -1);
-        ASSERT_TRUE(waitUntil([&] { return printer->status() == QLatin1String("Waiting for USB"); }));
+        ASSERT_TRUE(waitUntil([&] { return printer->usbStatus() == QLatin1String("Waiting for USB"); }));
 
         ASSERT_EQ(bus->holdByOtherClient(location, false), kIOReturnSuccess);
         if (withInformation) {
             ASSERT_TRUE(waitUntil([&] { return printer->isInterfaceOpen(); }));
             EXPECT_EQ(printer->isOwnedValue(), 1);
-            ASSERT_TRUE(waitUntil([&] { return printer->status() == QLatin1String("Open"); }));
+            ASSERT_TRUE(waitUntil([&] { return printer->usbStatus() == QLatin1String("Open"); }));
             printer->closeInterface();
         } else {
             flushMainQueue();
@@ -253,28 +253,28 @@ TEST_F(PrinterObjectTest, InterestNoticesSetTheStatusText)
     };
 
     notice(kIOMessageServiceIsSuspended);
-    EXPECT_EQ(printer->status(), QStringLiteral("kIOMessageServiceIsSuspended"));
+    EXPECT_EQ(printer->usbStatus(), QStringLiteral("kIOMessageServiceIsSuspended"));
     notice(kIOMessageServiceBusyStateChange);
-    EXPECT_EQ(printer->status(), QStringLiteral("kIOMessageServiceIsSuspended"));
+    EXPECT_EQ(printer->usbStatus(), QStringLiteral("kIOMessageServiceIsSuspended"));
 
     // During a firmware update only unhandled notices reach the status.
     printer->setInFirmwareUpdate(true);
     notice(kIOMessageServiceIsAttemptingOpen);  // state 1, not probed: another client; but updating
-    EXPECT_EQ(printer->status(), QStringLiteral("kIOMessageServiceIsSuspended"));
+    EXPECT_EQ(printer->usbStatus(), QStringLiteral("kIOMessageServiceIsSuspended"));
     notice(kIOMessageServiceIsResumed);
-    EXPECT_EQ(printer->status(), QStringLiteral("kIOMessageServiceIsResumed"));
+    EXPECT_EQ(printer->usbStatus(), QStringLiteral("kIOMessageServiceIsResumed"));
     printer->setInFirmwareUpdate(false);
 
     notice(kIOMessageServiceIsAttemptingOpen);
-    EXPECT_EQ(printer->status(), QStringLiteral("Busy"));
+    EXPECT_EQ(printer->usbStatus(), QStringLiteral("Busy"));
     printer->deviceInfoDict()->setValue(DeviceInfoKey::PrinterStatus, QStringLiteral("Idle"));
     notice(kIOMessageServiceWasClosed);
-    EXPECT_EQ(printer->status(), QStringLiteral("Available"));
+    EXPECT_EQ(printer->usbStatus(), QStringLiteral("Available"));
 
     notice(kIOMessageServiceIsTerminated);
     EXPECT_TRUE(logs.contains(QStringLiteral(" (device ") + QStringLiteral("%1").arg(service, 8, 16, QLatin1Char('0'))
                               + QStringLiteral(") was removed\n")));
-    EXPECT_EQ(printer->status(), QStringLiteral("Available"));
+    EXPECT_EQ(printer->usbStatus(), QStringLiteral("Available"));
 }
 
 TEST_F(PrinterObjectTest, AttemptingOpenAfterOurOpenFinishesIt)
@@ -288,7 +288,7 @@ TEST_F(PrinterObjectTest, AttemptingOpenAfterOurOpenFinishesIt)
     EXPECT_TRUE(printer->didOpenInterface());
     UsbPrinter::usbInterfaceInterestCallback(printer.get(), printer->deviceObject(), kIOMessageServiceIsAttemptingOpen,
                                                nullptr);
-    EXPECT_EQ(printer->status(), QStringLiteral("Open"));
+    EXPECT_EQ(printer->usbStatus(), QStringLiteral("Open"));
     EXPECT_EQ(printer->state(), UsbStateOpen);
     EXPECT_TRUE(printer->isInterfaceOpen());
     printer->closeInterface();
@@ -328,11 +328,11 @@ TEST_F(PrinterObjectTest, OwningTogglesAndAskingForAHeldPrinterShowsBusyAgain)
     printer->setIsOwned(1);  // fails: another application has it
     EXPECT_EQ(printer->isOwnedValue(), -1);
     flushMainQueue();
-    printer->setStatus(QString());
+    printer->setUsbStatus(QString());
     printer->setIsOwned(1);
     EXPECT_EQ(printer->isOwnedValue(), 0);
     EXPECT_EQ(printer->state(), UsbStateClosed);
-    EXPECT_EQ(printer->status(), QStringLiteral("Busy"));
+    EXPECT_EQ(printer->usbStatus(), QStringLiteral("Busy"));
 }
 
 TEST_F(PrinterObjectTest, ChangesAreAnnouncedOnTheMainThreadAfterTheStore)
@@ -343,9 +343,9 @@ TEST_F(PrinterObjectTest, ChangesAreAnnouncedOnTheMainThreadAfterTheStore)
     QObject context;
     QObject::connect(printer.get(), &UsbPrinter::statusChanged, &context, [&] {
         announcedOn = QThread::currentThread();
-        seen = printer->status();
+        seen = printer->usbStatus();
     });
-    std::thread worker([p = printer] { p->setStatus(QStringLiteral("from a worker")); });
+    std::thread worker([p = printer] { p->setUsbStatus(QStringLiteral("from a worker")); });
     worker.join();
     ASSERT_TRUE(waitUntil([&] { return announcedOn != nullptr; }));
     EXPECT_EQ(announcedOn, QThread::currentThread());
@@ -393,7 +393,7 @@ TEST_F(PrinterObjectTest, ConcurrentUseFromTheQueueTheProbeAndTheMainThread)
         printer->asyncOnCommandQueue([p = printer.get(), &done, i] {
             if (p->openInterface() == kIOReturnSuccess)
                 p->writeToInterfaceWithData(QByteArray(4, char(i)));
-            p->setStatusString(QString::number(i));
+            p->setStatusNote(QString::number(i));
             p->closeInterface();
             ++done;
         });

@@ -222,11 +222,11 @@ TEST_F(RegistryScenarioTest, BusyAndFreeRegistrations)
     // probe follows at once. The busy printer's probe cannot open it: it waits for the interface and
     // asks it nothing. The free one is opened for the queries and closed after them.
     ASSERT_TRUE(waitUntil([&] {
-        return !busy->isProbing() && busy->status() == QLatin1String("Waiting for USB") && busy->isOwnedValue() == -1;
+        return !busy->isProbing() && busy->usbStatus() == QLatin1String("Waiting for USB") && busy->isOwnedValue() == -1;
     }));
     ASSERT_TRUE(waitUntil([&] {
         return !free->isProbing() && free->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0))
-               && free->status() == QLatin1String("Available");
+               && free->usbStatus() == QLatin1String("Available");
     }));
     EXPECT_EQ(free->state(), UsbStateClosed);
     EXPECT_FALSE(free->printerStatus().isNull());
@@ -363,7 +363,7 @@ TEST_F(RegistryScenarioTest, TheTableRefreshesARowWhenItsPrinterChanges)
     QObject context;
     QObject::connect(registry->controller(), &QAbstractItemModel::dataChanged, &context,
                      [&](const QModelIndex &topLeft) { changed << topLeft; });
-    registry->printers().first()->setStatus(QStringLiteral("Open"));
+    registry->printers().first()->setUsbStatus(QStringLiteral("Open"));
     ASSERT_EQ(changed.size(), 1);
     const QModelIndex index = changed.first();
     EXPECT_EQ(index.row(), 0);

@@ -240,12 +240,12 @@ TEST_F(PrinterProtocolScenario, RepliesThroughTheEmulator)
     // The largest body the reader takes: 4095 characters and the CR.
     QByteArray largest(4095, 'v');
     emulated->setNextReplyParts({"00004096", largest + '\r'});
-    withOpenInterface(*printer, [&] { printer->getPrinterColorTableVersion(); });
+    withOpenInterface(*printer, [&] { printer->queryColorTableVersion(); });
     EXPECT_EQ(printer->colorTableVersion(), QString::fromLatin1(largest));
 
     // One byte more is refused: a notice, and the stored value stays.
     emulated->injectReplyFault(ReplyFault::OversizedHeader);
-    withOpenInterface(*printer, [&] { printer->getPrinterColorTableVersion(); });
+    withOpenInterface(*printer, [&] { printer->queryColorTableVersion(); });
     EXPECT_EQ(printer->colorTableVersion(), QString::fromLatin1(largest));
     const auto notices = shown(RecordingAlertPresenter::Shown::Notice);
     ASSERT_EQ(notices.size(), 1);
@@ -253,25 +253,25 @@ TEST_F(PrinterProtocolScenario, RepliesThroughTheEmulator)
 
     // An empty body is the empty text, not a failure.
     emulated->setNextReplyParts({"00000000", ""});
-    withOpenInterface(*printer, [&] { printer->getUSB_ISerial(); });
+    withOpenInterface(*printer, [&] { printer->queryUsbISerial(); });
     EXPECT_EQ(printer->deviceInfoDict()->string(DeviceInfoKey::UsbISerialIsSet), QString(""));
     EXPECT_FALSE(printer->usbISerial());
 
     // A body longer than the first buffer is read whole.
     const QByteArray serial = QByteArray(299, 's');
     emulated->setReplyBody(QStringLiteral("INFO  SERIAL_NUMBER"), serial);
-    withOpenInterface(*printer, [&] { printer->updatePrinterSerialNumber(); });
+    withOpenInterface(*printer, [&] { printer->queryPrinterSerialNumber(); });
     EXPECT_EQ(printer->printerSerialNumber(), QString::fromLatin1(serial));
 
     // A body without its CR is taken as it is.
     emulated->setReplyBody(QStringLiteral("INFO  FVER"), "  QX30_0200 ");
     emulated->injectReplyFault(ReplyFault::NoCarriageReturn);
-    withOpenInterface(*printer, [&] { printer->getPrinterFirmwareVersion(); });
+    withOpenInterface(*printer, [&] { printer->queryFirmwareVersion(); });
     EXPECT_EQ(printer->firmwareVersion(), QStringLiteral("QX30_0200"));
 
     // Bytes that are no text store nothing.
     emulated->setReplyBody(QStringLiteral("INFO  FVER"), "\xff\xfe");
-    withOpenInterface(*printer, [&] { printer->getPrinterFirmwareVersion(); });
+    withOpenInterface(*printer, [&] { printer->queryFirmwareVersion(); });
     EXPECT_EQ(printer->firmwareVersion(), QStringLiteral("QX30_0200"));
     EXPECT_TRUE(emulated->violations().empty());
 }
@@ -286,8 +286,8 @@ TEST_F(PrinterProtocolScenario, ATimeOutLogsBothLinesAndKeepsTheValue)
 
     emulated->injectReplyFault(ReplyFault::NoReply);
     withOpenInterface(*printer, [&] {
-        printer->getPrinterFirmwareVersion();
-        printer->updatePrinterSerialNumber();  // the next exchange still runs and pairs correctly
+        printer->queryFirmwareVersion();
+        printer->queryPrinterSerialNumber();  // the next exchange still runs and pairs correctly
     });
     const QString description = printer->descriptionUTF8();
     EXPECT_TRUE(log.contains(infoLine(QStringLiteral("reading backchannel for 0 bytes on ") + description)));
@@ -306,7 +306,7 @@ TEST_F(PrinterProtocolScenario, ACommandOnAClosedInterfaceIsReported)
     const auto printer = startWithOnePrinter();
     ASSERT_TRUE(printer);
     ASSERT_EQ(printer->interfaceStatus(), int(UsbStateClosed));
-    printer->updatePrinterSerialNumber();
+    printer->queryPrinterSerialNumber();
     ASSERT_TRUE(settle(*printer));
     printer->sendPrinterCommand(3);
     ASSERT_TRUE(settle(*printer));

@@ -51,7 +51,7 @@ TEST(StatusTable, CodeTexts)
         {QString(), QStringLiteral("<NULL>")},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(stringForQXStatusString(c.first), c.second) << c.first.toStdString();
+        EXPECT_EQ(statusTextForCode(c.first), c.second) << c.first.toStdString();
 }
 
 TEST(StatusTable, LeadingInteger)

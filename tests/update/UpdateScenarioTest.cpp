@@ -120,7 +120,7 @@ TEST_F(UpdateScenario, WholeUpdateThroughBothRestarts)
     ASSERT_TRUE(after);
     EXPECT_FALSE(after->updateInProgress());
     EXPECT_FALSE(after->inFirmwareUpdate());
-    EXPECT_EQ(after->statusString(), QString(""));
+    EXPECT_EQ(after->statusNote(), QString(""));
     EXPECT_FALSE(journalEntry().has_value());
 }
 

@@ -3,7 +3,7 @@
 // The printer family's printer object. This file holds its creation and destruction (which carry the
 // device-information dictionary across the printer's re-enumeration through the class-wide registry)
 // and the USB ID sets it drives; the family's protocol work lives in files beside it and overrides the
-// hooks of UsbPrinter (getDeviceCustomInfo, printerReply, image).
+// hooks of UsbPrinter (probeDeviceInfo, printerReply, image).
 
 #include "platform/app/AlertPresenter.h"
 #include "printers/update/KvxFirmwareUpdate.h"
@@ -63,16 +63,16 @@ public:
     void errorWithString(const QString &message, int code);
 
     // ---- status and information (KvxPrinterQueries.cpp) ----
-    static QString stringForQXStatusString(const QString &codeText);
+    static QString statusTextForCode(const QString &codeText);
     // The queries: each queues its exchange on the command queue and returns; the value is stored
     // and announced on the main thread when the reply has come.
-    void updatePrinterStatus();
-    void getPrinterFirmwareVersion();
-    void updatePrinterSerialNumber();
-    void getPrinterColorTableVersion();
-    void getPrinterColorTableChecksum();
-    void getPrinterLifetimeCounter();
-    void getUSB_ISerial();
+    void queryPrinterStatus();
+    void queryFirmwareVersion();
+    void queryPrinterSerialNumber();
+    void queryColorTableVersion();
+    void queryColorTableChecksum();
+    void queryLifetimeCounter();
+    void queryUsbISerial();
     QString colorTableVersion() const;
     QString colorTableChecksum() const;
     QString lifetimeCounter() const;
@@ -80,9 +80,9 @@ public:
     // The model's picture, by USB product ID: "Q30A_LSide", "KVX_TM_Series", "KVX_QX_Series" or none.
     QString image() const override;
     // The probe: the seven queries in order and a close after them, then the package check.
-    void getDeviceCustomInfo() override;
+    void probeDeviceInfo() override;
     // Change handler kept for observers; it only logs.
-    void observeValueForKeyPath(const QString &keyPath, QObject *object, const QVariantMap &change, void *context);
+    void onPropertyChanged(const QString &keyPath, QObject *object, const QVariantMap &change, void *context);
 
     // ---- firmware package (KvxPrinterFirmware.cpp) ----
     // Reads the model's package into the device information; false when the model has none.
@@ -110,7 +110,7 @@ public:
     void resetCounterB();
     void resetCounterM();
     // Queues the write of the USB serial setting.
-    void setUSB_ISerial(bool on);
+    void writeUsbISerial(bool on);
     // The usbISerial setter: switches when the value differs from the stored flag.
     void setUsbISerial(bool on);
     // Writes the setting, reads the flag back, closes the interface, then considers the power-cycle
@@ -134,8 +134,8 @@ public:
     // ---- firmware and color-table update (KvxPrinterUpdate.cpp) ----
     // The user's command: the warning sheet; its second button starts the update.
     void updateFirmware(QObject *sender = nullptr);
-    // End handler of the warning sheet: only its second button, with no context, starts anything.
-    void alertDidEnd(const Alert &alert, int returnCode, const void *contextInfo);
+    // The warning sheet was answered: only its second button starts the update.
+    void onUpdateWarningAnswered(int button);
     // Begins the confirmed update: an operation of the registry's updates takes over from here.
     void updateFirmwareAndColorTables();
     // An update's worker is driving this object now.
@@ -178,7 +178,7 @@ public:
     bool openForUpdate();
     bool hasLeftBus() const;
     // The status code text of the last answered status query (e.g. "00000", "FU00001").
-    QString lastStatusCode() const;
+    QString statusCode() const;
     // How many times the printer has answered the query with a text (a failed or cut-off read, or
     // bytes that are no text, do not count): tells a fresh answer from a value kept from before.
     unsigned queryAnswers(KvxQuery query) const;
@@ -224,7 +224,7 @@ private:
     mutable QMutex m_operationMutex;
     std::shared_ptr<KvxUpdateOperation> m_operation;  // guarded by m_operationMutex
     mutable QMutex m_statusCodeMutex;
-    QString m_lastStatusCode;                         // guarded by m_statusCodeMutex
+    QString m_statusCode;                         // guarded by m_statusCodeMutex
     std::array<std::atomic<unsigned>, 7> m_queryAnswers{};  // by KvxQuery
 
     friend class UsbPrinter;

@@ -57,7 +57,7 @@ void KvxPrinter::resetCounterA() { resetCounter('A'); }
 void KvxPrinter::resetCounterB() { resetCounter('B'); }
 void KvxPrinter::resetCounterM() { resetCounter('M'); }
 
-void KvxPrinter::setUSB_ISerial(bool on)
+void KvxPrinter::writeUsbISerial(bool on)
 {
     // The flag is read back by the switch right after this write, on the same queue, before the
     // interface is closed; a second, delayed read would only find the interface closed.
@@ -78,14 +78,14 @@ bool KvxPrinter::switchUSBSerial(bool on, std::function<void(bool written)> done
 {
     if (!openForMaintenance())
         return false;
-    setUSB_ISerial(on);
+    writeUsbISerial(on);
     if (done) {
         queueWhileAttached([done = std::move(done), this] {
             const bool written = writeStatus() == kIOReturnSuccess;
             MainQueue::async([done, written] { done(written); });
         });
     }
-    getUSB_ISerial();
+    queryUsbISerial();
     queueWhileAttached([this] {
         releaseInterfaceHold();
         // Queued behind the flag's store, so the alert compares the flag just read.

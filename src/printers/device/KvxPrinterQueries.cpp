@@ -14,9 +14,9 @@
 #include <algorithm>
 #include <iterator>
 
-QString KvxPrinter::stringForQXStatusString(const QString &codeText)
+QString KvxPrinter::statusTextForCode(const QString &codeText)
 {
-    return ::stringForQXStatusString(codeText);
+    return ::statusTextForCode(codeText);
 }
 
 void KvxPrinter::queueWhileAttached(std::function<void()> block)
@@ -37,7 +37,7 @@ void KvxPrinter::runQuery(KvxQuery query)
         if (query == KvxQuery::PrinterStatus) {
             const std::optional<QString> code = hasReply(reply) ? replyText(reply) : std::optional<QString>(QStringLiteral("NULL"));
             QMutexLocker lock(&m_statusCodeMutex);
-            m_lastStatusCode = code.value_or(QString());
+            m_statusCode = code.value_or(QString());
         }
         const std::optional<QString> value = queryValueForReply(query, reply);
         if (replyText(reply))
@@ -66,19 +66,19 @@ unsigned KvxPrinter::queryAnswers(KvxQuery query) const
     return m_queryAnswers[static_cast<size_t>(query)].load();
 }
 
-QString KvxPrinter::lastStatusCode() const
+QString KvxPrinter::statusCode() const
 {
     QMutexLocker lock(&m_statusCodeMutex);
-    return m_lastStatusCode;
+    return m_statusCode;
 }
 
-void KvxPrinter::updatePrinterStatus() { runQuery(KvxQuery::PrinterStatus); }
-void KvxPrinter::getPrinterFirmwareVersion() { runQuery(KvxQuery::FirmwareVersion); }
-void KvxPrinter::updatePrinterSerialNumber() { runQuery(KvxQuery::SerialNumber); }
-void KvxPrinter::getPrinterColorTableVersion() { runQuery(KvxQuery::ColorTableVersion); }
-void KvxPrinter::getPrinterColorTableChecksum() { runQuery(KvxQuery::ColorTableChecksum); }
-void KvxPrinter::getPrinterLifetimeCounter() { runQuery(KvxQuery::LifetimeCounter); }
-void KvxPrinter::getUSB_ISerial() { runQuery(KvxQuery::USBISerial); }
+void KvxPrinter::queryPrinterStatus() { runQuery(KvxQuery::PrinterStatus); }
+void KvxPrinter::queryFirmwareVersion() { runQuery(KvxQuery::FirmwareVersion); }
+void KvxPrinter::queryPrinterSerialNumber() { runQuery(KvxQuery::SerialNumber); }
+void KvxPrinter::queryColorTableVersion() { runQuery(KvxQuery::ColorTableVersion); }
+void KvxPrinter::queryColorTableChecksum() { runQuery(KvxQuery::ColorTableChecksum); }
+void KvxPrinter::queryLifetimeCounter() { runQuery(KvxQuery::LifetimeCounter); }
+void KvxPrinter::queryUsbISerial() { runQuery(KvxQuery::USBISerial); }
 
 QString KvxPrinter::colorTableVersion() const
 {
@@ -106,7 +106,7 @@ QString KvxPrinter::image() const
     return imageNameForModel(KvxModels::current().modelForProductID(productID()));
 }
 
-void KvxPrinter::getDeviceCustomInfo()
+void KvxPrinter::probeDeviceInfo()
 {
     if (holdInterfaceOpen()) {
         const auto answersSoFar = [this] {
@@ -135,7 +135,7 @@ void KvxPrinter::getDeviceCustomInfo()
     Log::debug(QStringLiteral("newFirmwareVersion  ") + orNull(version));
 }
 
-void KvxPrinter::observeValueForKeyPath(const QString &keyPath, QObject *object, const QVariantMap &change,
+void KvxPrinter::onPropertyChanged(const QString &keyPath, QObject *object, const QVariantMap &change,
                                              void *context)
 {
     Q_UNUSED(object);

@@ -71,17 +71,15 @@ void KvxPrinter::updateFirmware(QObject *sender)
     alert.buttons = {QStringLiteral("Cancel"),
                      QStringLiteral("Update Firmware to ") + orNull(newFirmwareVersion())};
     std::weak_ptr<UsbPrinter> weak = weak_from_this();
-    AlertPresenter::current().beginSheet(alert, [weak, alert](const AlertResult &result) {
+    AlertPresenter::current().beginSheet(alert, [weak](const AlertResult &result) {
         if (auto self = std::static_pointer_cast<KvxPrinter>(weak.lock()))
-            self->alertDidEnd(alert, result.returnCode, nullptr);
+            self->onUpdateWarningAnswered(result.returnCode);
     });
 }
 
-void KvxPrinter::alertDidEnd(const Alert &alert, int returnCode, const void *contextInfo)
+void KvxPrinter::onUpdateWarningAnswered(int button)
 {
-    Q_UNUSED(alert);
-    // The file-corruption and result sheets pass the printer as context: their ending starts nothing.
-    if (contextInfo == nullptr && returnCode == kAlertSecondButtonReturn)
+    if (button == kAlertSecondButtonReturn)
         updateFirmwareAndColorTables();
 }
 
@@ -149,7 +147,7 @@ PrinterMode modeOf(const QString &statusText)
 {
     if (statusText.isNull())
         return PrinterMode::Unknown;
-    return statusText == stringForQXStatusString(QStringLiteral("FU00001")) ? PrinterMode::UpdateMode
+    return statusText == statusTextForCode(QStringLiteral("FU00001")) ? PrinterMode::UpdateMode
                                                                              : PrinterMode::Normal;
 }
 
@@ -158,7 +156,7 @@ PrinterMode modeOf(const QString &statusText)
 void KvxPrinter::readUpdateFacts(UpdateFacts &facts) const
 {
     facts.mode = modeOf(printerStatus());
-    facts.idle = facts.mode == PrinterMode::Normal && isReadyStatusCode(lastStatusCode());
+    facts.idle = facts.mode == PrinterMode::Normal && isReadyStatusCode(statusCode());
     facts.firmwareVersion = firmwareVersion();
     facts.colorTableVersion = colorTableVersion();
 }
@@ -177,7 +175,7 @@ bool KvxPrinter::probeAtInit(UpdateFacts &facts)
         return false;
     const unsigned statusAnswers = queryAnswers(KvxQuery::PrinterStatus);
     if (state() == UsbStateOpen || openInterface() == kIOReturnSuccess) {
-        updatePrinterStatus();
+        queryPrinterStatus();
         asyncOnCommandQueue([this] { closeInterface(); });
     }
     waitForQueuedExchanges();
@@ -193,14 +191,14 @@ bool KvxPrinter::probeAtInit(UpdateFacts &facts)
         return true;
     }
     facts.mode = modeOf(printerStatus());
-    facts.idle = facts.mode == PrinterMode::Normal && isReadyStatusCode(lastStatusCode());
+    facts.idle = facts.mode == PrinterMode::Normal && isReadyStatusCode(statusCode());
     if (facts.mode == PrinterMode::Normal) {
         // Running firmware: which one is what counts. The probe runs again, so the version compared is
         // an answer given now, after everything the restart changed.
         if (operation)
             operation->setMessage(QStringLiteral("the printer is back; reading its firmware version"));
         const unsigned versionAnswers = queryAnswers(KvxQuery::FirmwareVersion);
-        getDeviceCustomInfo();
+        probeDeviceInfo();
         waitForQueuedExchanges();
         if (updateAbandoned())
             return false;
@@ -220,7 +218,7 @@ bool KvxPrinter::probeAtInit(UpdateFacts &facts)
 
 UpdateEvent KvxPrinter::waitForPrinterStatusCode(const QString &code, UpdateFacts &facts)
 {
-    updatePrinterStatus();
+    queryPrinterStatus();
     waitForQueuedExchanges();
     if (hasLeftBus())
         return UpdateEvent::PrinterLeft;
@@ -230,9 +228,9 @@ UpdateEvent KvxPrinter::waitForPrinterStatusCode(const QString &code, UpdateFact
     const bool answered = writeStatus() == kIOReturnSuccess && readStatus() == kIOReturnSuccess;
     if (!answered)
         return UpdateEvent::StatusUnanswered;
-    const QString target = stringForQXStatusString(code);
+    const QString target = statusTextForCode(code);
     facts.mode = modeOf(printerStatus());
-    facts.idle = printerStatus() == target && (!isReadyStatusCode(code) || isReadyStatusCode(lastStatusCode()));
+    facts.idle = printerStatus() == target && (!isReadyStatusCode(code) || isReadyStatusCode(statusCode()));
     return UpdateEvent::StatusAnswered;
 }
 
@@ -241,7 +239,7 @@ UpdateEvent KvxPrinter::waitForPrinterStatusCode(const QString &code, UpdateFact
 void KvxPrinter::prepareUpdateMode()
 {
     Log::debug(QStringLiteral("Updating firmware ..."));
-    setStatus(QStringLiteral("Updating firmware ..."));
+    setUsbStatus(QStringLiteral("Updating firmware ..."));
     // The object made after the restart gets the identity back, whatever its loader tells.
     const std::shared_ptr<DeviceInfo> info = deviceInfoDict();
     if (!manufacturer().isNull())
@@ -269,7 +267,7 @@ UpdateEvent KvxPrinter::uploadFirmware(const KvxFirmwareUpdate::Package &package
     }
     setUpdateInProgress(true);
     Log::debug(QStringLiteral("Uploading firmware"));
-    setStatus(QStringLiteral("Uploading firmware"));
+    setUsbStatus(QStringLiteral("Uploading firmware"));
     const std::shared_ptr<KvxUpdateOperation> operation = updateOperation();
     const qint64 imageSize = package.image.size();
     if (operation)
@@ -296,7 +294,7 @@ UpdateEvent KvxPrinter::updateColorTables(const KvxFirmwareUpdate::Package &pack
     }
     setUpdateInProgress(true);
     Log::debug(QStringLiteral("Updating color tables"));
-    setStatus(QStringLiteral("Updating color tables"));
+    setUsbStatus(QStringLiteral("Updating color tables"));
     const std::shared_ptr<KvxUpdateOperation> operation = updateOperation();
     const qint64 total = package.table300.size() + package.table600.size();
     if (operation)
@@ -365,9 +363,9 @@ UpdateEvent KvxPrinter::readColorTableVersion(UpdateFacts &facts)
 
 void KvxPrinter::queueColorTableQueries()
 {
-    getPrinterColorTableVersion();
+    queryColorTableVersion();
     logLine(LogLevel::Info, QStringLiteral("Printer replied color table version:") + orNull(colorTableVersion()));
-    getPrinterColorTableChecksum();
+    queryColorTableChecksum();
     logLine(LogLevel::Info, QStringLiteral("Printer replied color table checksum:") + orNull(colorTableChecksum()));
 }
 
@@ -378,8 +376,8 @@ void KvxPrinter::finishFirmwareUpdate(bool clearStatus)
     setUpdateInProgress(false);
     setInFirmwareUpdate(false);
     if (clearStatus)
-        setStatus(QStringLiteral(""));
-    setStatusString(QStringLiteral(""));
+        setUsbStatus(QStringLiteral(""));
+    setStatusNote(QStringLiteral(""));
     if (state() == UsbStateOpen)
         asyncOnCommandQueue([this] { closeInterface(); });
 }

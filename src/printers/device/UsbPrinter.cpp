@@ -65,7 +65,7 @@ UsbPrinter::~UsbPrinter()
         m_vendorUSB = QString();
         m_productUSB = QString();
         m_serialNumberUSB = QString();
-        m_status = QString();
+        m_usbStatus = QString();
         m_image = QString();
     }
     setInterfaceInterface(nullptr);
@@ -155,10 +155,10 @@ QString UsbPrinter::productUSB() const { return stringField(&UsbPrinter::m_produ
 void UsbPrinter::setProductUSB(const QString &value) { setStringField(&UsbPrinter::m_productUSB, value, "productUSB"); }
 QString UsbPrinter::serialNumberUSB() const { return stringField(&UsbPrinter::m_serialNumberUSB); }
 void UsbPrinter::setSerialNumberUSB(const QString &value) { setStringField(&UsbPrinter::m_serialNumberUSB, value, "serialNumberUSB"); }
-QString UsbPrinter::status() const { return stringField(&UsbPrinter::m_status); }
-void UsbPrinter::setStatus(const QString &value) { setStringField(&UsbPrinter::m_status, value, "status"); }
-QString UsbPrinter::statusString() const { return stringField(&UsbPrinter::m_printerStatusString); }
-void UsbPrinter::setStatusString(const QString &value) { setStringField(&UsbPrinter::m_printerStatusString, value, "statusString"); }
+QString UsbPrinter::usbStatus() const { return stringField(&UsbPrinter::m_usbStatus); }
+void UsbPrinter::setUsbStatus(const QString &value) { setStringField(&UsbPrinter::m_usbStatus, value, "status"); }
+QString UsbPrinter::statusNote() const { return stringField(&UsbPrinter::m_statusNote); }
+void UsbPrinter::setStatusNote(const QString &value) { setStringField(&UsbPrinter::m_statusNote, value, "statusString"); }
 QString UsbPrinter::image() const { return stringField(&UsbPrinter::m_image); }
 void UsbPrinter::setImage(const QString &value) { setStringField(&UsbPrinter::m_image, value, "image"); }
 
@@ -595,23 +595,23 @@ void UsbPrinter::usbInterfaceInterestCallback(UsbPrinter *printer, io_service_t 
         if (printer->willOpenInterface())
             printer->retryWaitingOpen();
         else if (!updating)
-            printer->setStatus(QStringLiteral("Available"));
+            printer->setUsbStatus(QStringLiteral("Available"));
         break;
     case kIOMessageServiceIsAttemptingOpen:
         if (printer->didOpenInterface()) {
             if (!updating)
-                printer->setStatus(QStringLiteral("Open"));
+                printer->setUsbStatus(QStringLiteral("Open"));
             printer->setState(UsbStateOpen);
         } else if (printer->willOpenInterface()) {
             if (!updating)
-                printer->setStatus(QStringLiteral("Waiting for USB"));
+                printer->setUsbStatus(QStringLiteral("Waiting for USB"));
         } else if (printer->isInterfaceOpen()) {
             if (!updating)
-                printer->setStatus(QStringLiteral("Open"));
+                printer->setUsbStatus(QStringLiteral("Open"));
         } else if (printer->state() != UsbStateProbed) {
             // Another client is trying to open the interface.
             if (!updating)
-                printer->setStatus(QStringLiteral("Busy"));
+                printer->setUsbStatus(QStringLiteral("Busy"));
         } else {
             // The echo of the registration's own test open.
             printer->setState(UsbStateClosed);
@@ -620,7 +620,7 @@ void UsbPrinter::usbInterfaceInterestCallback(UsbPrinter *printer, io_service_t 
     case kIOMessageServiceBusyStateChange:
         break;
     default:
-        printer->setStatus(LogFormat::ioMessageName(messageType));
+        printer->setUsbStatus(LogFormat::ioMessageName(messageType));
         break;
     }
 }
@@ -633,7 +633,7 @@ void UsbPrinter::probe()
     auto self = shared_from_this();
     ++m_probesRunning;
     detachNewThread([self] {
-        self->getDeviceCustomInfo();
+        self->probeDeviceInfo();
         {
             std::lock_guard lock(self->m_probeMutex);
             --self->m_probesRunning;
@@ -653,7 +653,7 @@ bool UsbPrinter::waitForProbe(std::chrono::milliseconds timeout) const
     return m_probeEnded.wait_for(lock, timeout, [this] { return m_probesRunning.load() == 0; });
 }
 
-void UsbPrinter::getDeviceCustomInfo()
+void UsbPrinter::probeDeviceInfo()
 {
 }
 

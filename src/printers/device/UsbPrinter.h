@@ -56,8 +56,8 @@ class UsbPrinter : public QObject, public std::enable_shared_from_this<UsbPrinte
     Q_PROPERTY(QString vendorUSB READ vendorUSB WRITE setVendorUSB NOTIFY vendorUSBChanged)
     Q_PROPERTY(QString productUSB READ productUSB WRITE setProductUSB NOTIFY productUSBChanged)
     Q_PROPERTY(QString serialNumberUSB READ serialNumberUSB WRITE setSerialNumberUSB NOTIFY serialNumberUSBChanged)
-    Q_PROPERTY(QString status READ status WRITE setStatus NOTIFY statusChanged)
-    Q_PROPERTY(QString statusString READ statusString WRITE setStatusString NOTIFY statusStringChanged)
+    Q_PROPERTY(QString status READ usbStatus WRITE setUsbStatus NOTIFY statusChanged)
+    Q_PROPERTY(QString statusString READ statusNote WRITE setStatusNote NOTIFY statusNoteChanged)
     Q_PROPERTY(QString image READ image WRITE setImage NOTIFY imageChanged)
     Q_PROPERTY(qint64 state READ state WRITE setState NOTIFY stateChanged)
     Q_PROPERTY(int interfaceStatus READ interfaceStatus NOTIFY interfaceStatusChanged)
@@ -97,10 +97,12 @@ public:
     void setProductUSB(const QString &value);
     QString serialNumberUSB() const;
     void setSerialNumberUSB(const QString &value);
-    QString status() const;
-    void setStatus(const QString &value);
-    QString statusString() const;
-    void setStatusString(const QString &value);
+    // Who holds the printer's USB interface, as the list shows it ("Available", "In use by …").
+    QString usbStatus() const;
+    void setUsbStatus(const QString &value);
+    // A note the list may show beside the status; the update clears it.
+    QString statusNote() const;
+    void setStatusNote(const QString &value);
     // The picture's name among the application's images; a null QString when there is none.
     virtual QString image() const;
     void setImage(const QString &value);
@@ -179,14 +181,14 @@ public:
                                              void *messageArgument);
 
     // ---- hooks ----
-    // Logs, then runs getDeviceCustomInfo on a new detached thread and returns at once.
+    // Logs, then runs probeDeviceInfo on a new detached thread and returns at once.
     void probe();
     // Whether a probe thread started by probe() is still running.
     bool isProbing() const;
     // Waits until no probe thread of this printer runs; false when the time was up first.
     bool waitForProbe(std::chrono::milliseconds timeout) const;
     // The family's queries; the base does nothing.
-    virtual void getDeviceCustomInfo();
+    virtual void probeDeviceInfo();
     // Reads and parses one reply; the base has none.
     virtual QByteArray printerReply();
     void updateInfo(QObject *sender = nullptr);
@@ -246,7 +248,7 @@ signals:
     void productUSBChanged();
     void serialNumberUSBChanged();
     void statusChanged();
-    void statusStringChanged();
+    void statusNoteChanged();
     void imageChanged();
     void stateChanged();
     void interfaceStatusChanged();
@@ -300,8 +302,8 @@ private:
     QString m_vendorUSB;
     QString m_productUSB;
     QString m_serialNumberUSB;
-    QString m_status;
-    QString m_printerStatusString;
+    QString m_usbStatus;
+    QString m_statusNote;
     QString m_image;
     std::optional<QSet<uint16_t>> m_langIds;
     qint64 m_state = UsbStateNone;

@@ -85,7 +85,7 @@ int32_t leadingInteger(const QString &text)
                                                        : static_cast<int32_t>(value);
 }
 
-QString stringForQXStatusString(const QString &codeText)
+QString statusTextForCode(const QString &codeText)
 {
     if (codeText == QLatin1String("FU00001"))
         return QStringLiteral("Firmware Update Mode");
@@ -146,7 +146,7 @@ std::optional<QString> queryValueForReply(KvxQuery query, const QByteArray &repl
         // Without a reply the code reads "NULL"; a reply that is no text has no code at all.
         std::optional<QString> code = hasReply(reply) ? text : std::optional<QString>(QStringLiteral("NULL"));
         logLine(LogLevel::Info, QStringLiteral("printer status code: ") + orNull(code));
-        return stringForQXStatusString(code ? *code : QString());
+        return statusTextForCode(code ? *code : QString());
     }
     case KvxQuery::SerialNumber: {
         if (hasReply(reply) && !text)

@@ -14,7 +14,7 @@
 
 // The status text for a status code text: "FU00001" is "Firmware Update Mode", a null code text is
 // "<NULL>", otherwise the code's leading integer selects the text ("Unknown Status" when unknown).
-QString stringForQXStatusString(const QString &codeText);
+QString statusTextForCode(const QString &codeText);
 
 // Whether a status code text says the printer is ready (Idle) for the update's commands: leading
 // white space, an optional sign, then at least one decimal digit, and the number reads 0 ("00000").
@@ -33,13 +33,13 @@ std::optional<QString> replyText(const QByteArray &reply);
 bool hasReply(const QByteArray &reply);
 
 enum class KvxQuery {
-    PrinterStatus,         // updatePrinterStatus
-    FirmwareVersion,       // getPrinterFirmwareVersion
-    SerialNumber,          // updatePrinterSerialNumber
-    ColorTableVersion,     // getPrinterColorTableVersion
-    ColorTableChecksum,    // getPrinterColorTableChecksum
-    LifetimeCounter,       // getPrinterLifetimeCounter
-    USBISerial,            // getUSB_ISerial
+    PrinterStatus,         // queryPrinterStatus
+    FirmwareVersion,       // queryFirmwareVersion
+    SerialNumber,          // queryPrinterSerialNumber
+    ColorTableVersion,     // queryColorTableVersion
+    ColorTableChecksum,    // queryColorTableChecksum
+    LifetimeCounter,       // queryLifetimeCounter
+    USBISerial,            // queryUsbISerial
 };
 
 struct KvxQueryInfo {

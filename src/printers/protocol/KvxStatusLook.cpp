@@ -53,7 +53,7 @@ std::optional<int32_t> statusCodeForStatusText(const QString &statusText)
     static const QHash<QString, int32_t> codeByText = [] {
         QHash<QString, int32_t> codes;
         for (int32_t code : kKnownCodes)
-            codes.insert(stringForQXStatusString(QString::number(code)), code);
+            codes.insert(statusTextForCode(QString::number(code)), code);
         return codes;
     }();
     const auto found = codeByText.constFind(statusText);
@@ -64,9 +64,9 @@ std::optional<int32_t> statusCodeForStatusText(const QString &statusText)
 
 KvxStatusLook lookForPrinterStatus(const QString &statusText)
 {
-    if (statusText.isEmpty() || statusText == stringForQXStatusString(QString()))
+    if (statusText.isEmpty() || statusText == statusTextForCode(QString()))
         return KvxStatusLook::Plain;  // not read yet
-    if (statusText == stringForQXStatusString(QLatin1String(kUpdateModeCode)))
+    if (statusText == statusTextForCode(QLatin1String(kUpdateModeCode)))
         return KvxStatusLook::UpdateMode;
     if (const std::optional<int32_t> code = statusCodeForStatusText(statusText))
         return lookForCode(*code);

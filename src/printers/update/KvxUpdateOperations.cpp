@@ -20,7 +20,7 @@ QString modelNameOf(const KvxPrinter &printer)
 
 bool inUpdateMode(const KvxPrinter &printer)
 {
-    return printer.printerStatus() == stringForQXStatusString(QStringLiteral("FU00001"));
+    return printer.printerStatus() == statusTextForCode(QStringLiteral("FU00001"));
 }
 
 // A serial number the printer told (the placeholder of one that never did is not one).
