@@ -225,18 +225,13 @@ void PrinterDetailView::setAbsentText(const QString &title, const QString &text)
         refresh();
 }
 
-// Every property the printer announces brings the whole view up to date: it is a handful of labels.
+// Every field the printer announces brings the whole view up to date: it is a handful of labels, and
+// the commands' state follows the USB state and the update.
 void PrinterDetailView::connectChangeSignals()
 {
     if (!m_printer)
         return;
-    const QMetaMethod refreshSlot = metaObject()->method(metaObject()->indexOfSlot("refresh()"));
-    const QMetaObject *printerClass = m_printer->metaObject();
-    for (int i = 0; i < printerClass->propertyCount(); ++i) {
-        const QMetaProperty property = printerClass->property(i);
-        if (property.hasNotifySignal())
-            m_printerConnections << connect(m_printer.data(), property.notifySignal(), this, refreshSlot);
-    }
+    m_printerConnections << connect(m_printer.data(), &UsbPrinter::changed, this, &PrinterDetailView::refresh);
     m_printerConnections << connect(m_printer.data(), &QObject::destroyed, this, [this] {
         m_printerConnections.clear();
         refresh();

@@ -19,11 +19,11 @@ const QString kUpdateModeCode = QStringLiteral("FU00001");
 
 // The properties stored only when the printer answered its query: a store of any of them means the
 // printer's probe (or a later query) got through.
-const QSet<QString> &answeredProperties()
+// The fields only a printer's answer to a query changes: each tells the probe reached it.
+bool isAnsweredField(PrinterField field)
 {
-    static const QSet<QString> names = {QStringLiteral("firmwareVersion"), QStringLiteral("lifetimeCounter"),
-                                        QStringLiteral("colorTableVersion"), QStringLiteral("colorTableChecksum")};
-    return names;
+    return field == PrinterField::FirmwareVersion || field == PrinterField::LifetimeCounter
+           || field == PrinterField::ColorTableVersion || field == PrinterField::ColorTableChecksum;
 }
 
 bool inUpdateMode(const KvxPrinter &printer)
@@ -81,8 +81,7 @@ void PrinterMetrics::added(KvxPrinter *printer)
     if (m_attached.contains(printer))
         return;
     m_attached.append(printer);
-    connect(printer, &UsbPrinter::propertyChanged, this,
-            [this, printer](const QString &name) { propertyChanged(printer, name); });
+    connect(printer, &UsbPrinter::changed, this, [this, printer](PrinterField field) { onPrinterChanged(printer, field); });
     notify();
 }
 
@@ -100,9 +99,9 @@ void PrinterMetrics::removed(KvxPrinter *printer)
     notify();
 }
 
-void PrinterMetrics::propertyChanged(KvxPrinter *printer, const QString &name)
+void PrinterMetrics::onPrinterChanged(KvxPrinter *printer, PrinterField field)
 {
-    if (answeredProperties().contains(name))
+    if (isAnsweredField(field))
         m_lastProbeSeconds.insert(printer, double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
     notify();
 }

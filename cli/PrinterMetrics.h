@@ -11,6 +11,7 @@
 // Threads: created, used and destroyed on the main thread (the registry's thread).
 
 #include "PrometheusExposition.h"
+#include "printers/device/PrinterField.h"
 
 #include <QHash>
 #include <QList>
@@ -47,7 +48,7 @@ public:
 private:
     void added(KvxPrinter *printer);
     void removed(KvxPrinter *printer);
-    void propertyChanged(KvxPrinter *printer, const QString &name);
+    void onPrinterChanged(KvxPrinter *printer, PrinterField field);
     void notify() const;
 
     KvxUpdateOperations &m_updates;

@@ -42,8 +42,7 @@ private:
         QHash<QString, QJsonValue> &values = m_values[printer];
         for (const QString &key : printerJsonKeys())
             values.insert(key, printerJsonValue(*printer, key));
-        connect(printer, &UsbPrinter::propertyChanged, this,
-                [this, printer](const QString &name) { changed(printer, name); });
+        connect(printer, &UsbPrinter::changed, this, [this, printer] { onPrinterChanged(printer); });
         if (m_context.options.json) {
             QJsonObject line;
             line.insert(QStringLiteral("event"), QStringLiteral("added"));
@@ -74,10 +73,9 @@ private:
         }
     }
 
-    void changed(KvxPrinter *printer, const QString &name)
+    // One field changed, and some shown values follow from several (the identity): look at every one.
+    void onPrinterChanged(KvxPrinter *printer)
     {
-        // Several properties share one change signal (the identity): look at every shown value.
-        Q_UNUSED(name);
         auto found = m_values.find(printer);
         if (found == m_values.end())
             return;

@@ -100,24 +100,24 @@ TEST_F(MainWindowTest, DetailValuesFollowTheirChangeSignals)
 
     struct Change {
         const char *key;
+        PrinterField field;
         const char *property;
         QString value;
     };
     const QList<Change> changes = {
-        {"printerStatus", "printerStatus", QStringLiteral("Cover Open")},
-        {"firmwareVersion", "firmwareVersion", QStringLiteral("QX30_0142")},
-        {"printerSerialNumber", "printerSerialNumber", QStringLiteral("SN 0042")},
+        {"printerStatus", PrinterField::PrinterStatus, "printerStatus", QStringLiteral("Cover Open")},
+        {"firmwareVersion", PrinterField::FirmwareVersion, "firmwareVersion", QStringLiteral("QX30_0142")},
+        {"printerSerialNumber", PrinterField::PrinterSerialNumber, "printerSerialNumber", QStringLiteral("SN 0042")},
     };
     for (const Change &change : changes) {
         SCOPED_TRACE(change.property);
-        printer->storeDeviceInfoValue(QLatin1String(change.key), change.value, change.property);
+        printer->storeDeviceInfoValue(QLatin1String(change.key), change.value, change.field);
         EXPECT_TRUE(waitUntil([&] { return details.shownValue(QLatin1String(change.property)) == change.value; }))
             << details.shownValue(QLatin1String(change.property)).toStdString();
     }
 
     // Text from a printer is one bounded line of plain text.
-    printer->storeDeviceInfoValue(QStringLiteral("printerSerialNumber"), QStringLiteral("<b>A\nB</b>") + QString(500, QLatin1Char('9')),
-                                  "printerSerialNumber");
+    printer->storeDeviceInfoValue(QStringLiteral("printerSerialNumber"), QStringLiteral("<b>A\nB</b>") + QString(500, QLatin1Char('9')), PrinterField::PrinterSerialNumber);
     ASSERT_TRUE(waitUntil([&] { return details.shownValue(QStringLiteral("printerSerialNumber")).startsWith(QStringLiteral("<b>A B</b>")); }));
     EXPECT_LE(details.shownValue(QStringLiteral("printerSerialNumber")).size(), PrinterDetailView::kMaximumValueLength);
 
@@ -175,7 +175,7 @@ TEST_F(MainWindowTest, PrinterHeldByAnotherApplicationIsTakenOverWhenFree)
 
     // The other application lets go: the waiting open of a printer the application knows (its
     // information is in its dictionary) goes through.
-    printer->storeDeviceInfoValue(QStringLiteral("printerStatus"), QStringLiteral("Idle"), "printerStatus");
+    printer->storeDeviceInfoValue(QStringLiteral("printerStatus"), QStringLiteral("Idle"), PrinterField::PrinterStatus);
     ASSERT_EQ(bus().holdByOtherClient(bus().attachedLocations().front(), false), kIOReturnSuccess);
     ASSERT_TRUE(waitUntil([&] { return printer->isOwnedValue() == 1; }));
     EXPECT_TRUE(waitUntil([&] { return details.ownershipSwitch()->checkState() == Qt::Checked; }));

@@ -204,8 +204,7 @@ TEST_F(PrinterRowActionsTest, PrinterNamesAreOneBoundedLine)
 {
     ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("QX30"), 1));
     KvxPrinter *printer = printerAt(0);
-    printer->storeDeviceInfoValue(QStringLiteral("printerSerialNumber"), QStringLiteral("A&B\n%1") + QString(300, QLatin1Char('7')),
-                                  "printerSerialNumber");
+    printer->storeDeviceInfoValue(QStringLiteral("printerSerialNumber"), QStringLiteral("A&B\n%1") + QString(300, QLatin1Char('7')), PrinterField::PrinterSerialNumber);
     ASSERT_TRUE(waitUntil([&] { return printer->printerSerialNumber().startsWith(QStringLiteral("A&B")); }));
     const QString name = AlertSubject::nameOf(printer);
     EXPECT_TRUE(name.startsWith(QStringLiteral("QX30, serial number A&B %1"))) << name.toStdString();

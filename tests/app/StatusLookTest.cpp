@@ -112,7 +112,7 @@ TEST_F(StatusLookTest, TableAndDetailsFlagWhatNeedsTheUser)
     }));
     for (const Case &c : cases) {
         SCOPED_TRACE((c.printerStatus + QLatin1Char('/') + c.usbStatus).toStdString());
-        printer->storeDeviceInfoValue(QStringLiteral("printerStatus"), c.printerStatus, "printerStatus");
+        printer->storeDeviceInfoValue(QStringLiteral("printerStatus"), c.printerStatus, PrinterField::PrinterStatus);
         printer->setUsbStatus(c.usbStatus);
         ASSERT_TRUE(waitUntil([&] { return details.shownValue(QStringLiteral("printerStatus")) == c.printerStatus; }));
         EXPECT_EQ(delegate->look(cell(0)), c.look);

@@ -7,6 +7,8 @@
 #include "printers/device/KvxPrinter.h"
 #include "support/Wait.h"
 
+#include <QMetaProperty>
+#include <QSet>
 #include <QThread>
 
 #include <atomic>
@@ -353,9 +355,10 @@ TEST_F(PrinterObjectTest, ChangesAreAnnouncedOnTheMainThreadAfterTheStore)
 
     // A value stored from another thread lands on the main thread, announced under its property.
     QStringList properties;
-    QObject::connect(printer.get(), &UsbPrinter::propertyChanged, &context, [&](const QString &name) { properties << name; });
+    QObject::connect(printer.get(), &UsbPrinter::changed, &context,
+                     [&](PrinterField field) { properties << QString::fromLatin1(propertyName(field)); });
     std::thread store([p = printer] {
-        p->storeDeviceInfoValue(DeviceInfoKey::PrinterStatus, QStringLiteral("Idle"), "printerStatus");
+        p->storeDeviceInfoValue(DeviceInfoKey::PrinterStatus, QStringLiteral("Idle"), PrinterField::PrinterStatus);
     });
     store.join();
     ASSERT_TRUE(waitUntil([&] { return properties.contains(QStringLiteral("printerStatus")); }));
@@ -409,4 +412,21 @@ TEST_F(PrinterObjectTest, ConcurrentUseFromTheQueueTheProbeAndTheMainThread)
     // Generous bounds: a query whose answer was taken by an earlier exchange waits out its time-out.
     ASSERT_TRUE(waitUntil([&] { return done.load() == 20 && !printer->isProbing(); }, std::chrono::seconds(90)));
     EXPECT_TRUE(printer->printerCommandQueue().waitUntilDrained(std::chrono::seconds(60)));
+}
+
+// Each field a printer announces is carried by a property of that name with a change signal: the
+// name is what kvxctl writes as the JSON key and what the NOTIFY signal is found by.
+TEST(PrinterFields, EachNamesAPropertyWithAChangeSignal)
+{
+    const QMetaObject &printerClass = KvxPrinter::staticMetaObject;
+    QSet<QString> names;
+    for (int value = 0; value <= int(PrinterField::UpdateInProgress); ++value) {
+        const char *name = propertyName(PrinterField(value));
+        SCOPED_TRACE(name);
+        const int index = printerClass.indexOfProperty(name);
+        ASSERT_GE(index, 0);
+        EXPECT_TRUE(printerClass.property(index).hasNotifySignal());
+        names.insert(QString::fromLatin1(name));
+    }
+    EXPECT_EQ(names.size(), int(PrinterField::UpdateInProgress) + 1);
 }

@@ -157,7 +157,8 @@ TEST_F(PrinterProtocolScenario, ProbeAsksSevenQuestionsInOrderAndClosesAfterThem
     // Every store is announced on the main thread, in the order the replies came.
     QStringList announced;
     bool offMainThread = false;
-    QObject::connect(printer.get(), &UsbPrinter::propertyChanged, printer.get(), [&](const QString &name) {
+    QObject::connect(printer.get(), &UsbPrinter::changed, printer.get(), [&](PrinterField field) {
+        const QString name = QString::fromLatin1(propertyName(field));
         if (QThread::currentThread() != QCoreApplication::instance()->thread())
             offMainThread = true;
         static const QStringList values = {"printerStatus", "firmwareVersion", "lifetimeCounter", "colorTableVersion",

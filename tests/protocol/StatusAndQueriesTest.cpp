@@ -144,9 +144,7 @@ TEST(QueryRules, TableAndStoredLines)
     EXPECT_EQ(codes, (QList<int32_t>{0, 1, 24, 21, 23, 2, 35}));
 
     EXPECT_STREQ(queryInfo(KvxQuery::ColorTableVersion).key, "PXPrinterColorTableVersion");
-    EXPECT_STREQ(queryInfo(KvxQuery::ColorTableVersion).property, "colorTableVersion");
     EXPECT_STREQ(queryInfo(KvxQuery::USBISerial).key, "MOBREL_KVX_USB_ISerialisSet");
-    EXPECT_STREQ(queryInfo(KvxQuery::USBISerial).property, "usbISerial");
     EXPECT_STREQ(queryInfo(KvxQuery::LifetimeCounter).key, "PXPrinterLifetimeCounter");
 
     EXPECT_EQ(queryStoredLogLine(KvxQuery::PrinterStatus, QStringLiteral("Idle")), QStringLiteral("printer status string: Idle"));

@@ -94,5 +94,5 @@ void KvxPrinter::setUpdateInProgress(bool value)
 {
     if (m_updateInProgress.exchange(value) == value)
         return;
-    announce("updateInProgress");
+    announce(PrinterField::UpdateInProgress);
 }

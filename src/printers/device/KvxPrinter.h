@@ -82,7 +82,7 @@ public:
     // The probe: the seven queries in order and a close after them, then the package check.
     void probeDeviceInfo() override;
     // Change handler kept for observers; it only logs.
-    void onPropertyChanged(const QString &keyPath, QObject *object, const QVariantMap &change, void *context);
+    void onPropertyChanged(const QString &keyPath, const QVariantMap &change);
 
     // ---- firmware package (KvxPrinterFirmware.cpp) ----
     // Reads the model's package into the device information; false when the model has none.

@@ -14,6 +14,25 @@
 #include <algorithm>
 #include <iterator>
 
+namespace {
+
+// The printer's field a query's answer changes.
+PrinterField changedField(KvxQuery query)
+{
+    switch (query) {
+    case KvxQuery::PrinterStatus: return PrinterField::PrinterStatus;
+    case KvxQuery::FirmwareVersion: return PrinterField::FirmwareVersion;
+    case KvxQuery::SerialNumber: return PrinterField::PrinterSerialNumber;
+    case KvxQuery::ColorTableVersion: return PrinterField::ColorTableVersion;
+    case KvxQuery::ColorTableChecksum: return PrinterField::ColorTableChecksum;
+    case KvxQuery::LifetimeCounter: return PrinterField::LifetimeCounter;
+    case KvxQuery::USBISerial: return PrinterField::UsbISerial;
+    }
+    return PrinterField::PrinterStatus;
+}
+
+}  // namespace
+
 QString KvxPrinter::statusTextForCode(const QString &codeText)
 {
     return ::statusTextForCode(codeText);
@@ -53,7 +72,7 @@ void KvxPrinter::runQuery(KvxQuery query)
         auto self = std::static_pointer_cast<KvxPrinter>(shared_from_this());
         MainQueue::async([self, query, value = *value] {
             const KvxQueryInfo &info = queryInfo(query);
-            self->storeDeviceInfoValue(QString::fromLatin1(info.key), value, info.property);
+            self->storeDeviceInfoValue(QString::fromLatin1(info.key), value, changedField(query));
             const QString line = queryStoredLogLine(query, value);
             if (!line.isNull())
                 logLine(LogLevel::Info, line);
@@ -135,11 +154,8 @@ void KvxPrinter::probeDeviceInfo()
     Log::debug(QStringLiteral("newFirmwareVersion  ") + orNull(version));
 }
 
-void KvxPrinter::onPropertyChanged(const QString &keyPath, QObject *object, const QVariantMap &change,
-                                             void *context)
+void KvxPrinter::onPropertyChanged(const QString &keyPath, const QVariantMap &change)
 {
-    Q_UNUSED(object);
-    Q_UNUSED(context);
     QStringList entries;
     for (auto it = change.cbegin(); it != change.cend(); ++it)
         entries << it.key() + QStringLiteral(" = ") + it.value().toString();

@@ -349,7 +349,7 @@ UpdateEvent KvxPrinter::readColorTableVersion(UpdateFacts &facts)
     // What the printer reports after the last table is its answer, not an older stored value: the
     // stored version is cleared before the queries go, and what is stored once they ran is the
     // printer's answer, or nothing when it did not give one.
-    storeDeviceInfoValue(DeviceInfoKey::ColorTableVersion, QVariant(), "colorTableVersion");
+    storeDeviceInfoValue(DeviceInfoKey::ColorTableVersion, QVariant(), PrinterField::ColorTableVersion);
     queueColorTableQueries();
     // After the queued queries, which need the interface open.
     asyncOnCommandQueue([this] { closeInterface(); });

@@ -269,8 +269,8 @@ bool PrinterListModel::isHeld(int row) const
 
 void PrinterListModel::connectPrinter(const KvxPrinter *printer)
 {
-    connect(printer, &UsbPrinter::propertyChanged, this,
-            [this, printer](const QString &propertyName) { printerPropertyChanged(printer, propertyName); });
+    connect(printer, &UsbPrinter::changed, this,
+            [this, printer](PrinterField field) { onPrinterChanged(printer, field); });
 }
 
 void PrinterListModel::appendPrinter(std::shared_ptr<KvxPrinter> printer)
@@ -360,24 +360,22 @@ QList<std::shared_ptr<KvxPrinter>> PrinterListModel::removeAll()
     return removed;
 }
 
-void PrinterListModel::printerPropertyChanged(const KvxPrinter *printer, const QString &propertyName)
+void PrinterListModel::onPrinterChanged(const KvxPrinter *printer, PrinterField field)
 {
     int column = -1;
-    if (propertyName == QLatin1String("image"))
-        column = ImageColumn;
-    else if (propertyName == QLatin1String("manufacturer"))
-        column = ManufacturerColumn;
-    else if (propertyName == QLatin1String("model"))
-        column = ModelColumn;
-    else if (propertyName == QLatin1String("serialNumberUSB"))
-        column = SerialNumberColumn;
-    else if (propertyName == QLatin1String("status"))
-        column = StatusColumn;
+    switch (field) {
+    case PrinterField::Image: column = ImageColumn; break;
+    case PrinterField::Manufacturer: column = ManufacturerColumn; break;
+    case PrinterField::Model: column = ModelColumn; break;
+    case PrinterField::SerialNumberUsb: column = SerialNumberColumn; break;
+    case PrinterField::UsbStatus: column = StatusColumn; break;
+    default: break;
+    }
     const int row = rowOfPrinter(printer);
     if (row < 0)
         return;
     // The printer's own report tells whether it waits in its update mode.
-    if (propertyName == QLatin1String("printerStatus"))
+    if (field == PrinterField::PrinterStatus)
         refreshInterrupted(row);
     // Other properties may be shown by the window's detail views through the PrinterRole; refreshing
     // the whole row keeps those in step too.

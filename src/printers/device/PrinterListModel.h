@@ -12,6 +12,8 @@
 // as the update's panel does. A listed printer whose update was interrupted (an earlier run's journal,
 // or found in its update mode) reads "Update interrupted" in its status column.
 
+#include "printers/device/PrinterField.h"
+
 #include <QAbstractTableModel>
 #include <QList>
 #include <QMutex>
@@ -94,7 +96,7 @@ private:
         bool interrupted = false;
     };
 
-    void printerPropertyChanged(const KvxPrinter *printer, const QString &propertyName);
+    void onPrinterChanged(const KvxPrinter *printer, PrinterField field);
     void watchOperation(KvxUpdateOperation *operation);
     void operationProgressed(const QString &key, const KvxUpdateProgress &progress);
     void operationEnded(const QString &key);

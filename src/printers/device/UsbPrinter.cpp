@@ -94,32 +94,32 @@ int UsbPrinter::liveObjectCount()
 
 // ---- announcements ----
 
-void UsbPrinter::announce(const char *propertyName)
-{
-    if (m_destroying.load() || !propertyName)
-        return;
-    if (MainQueue::isMainThread()) {
-        emitAnnouncement(propertyName);
-        return;
-    }
-    std::weak_ptr<UsbPrinter> weak = weak_from_this();
-    MainQueue::async([weak, propertyName] {
-        if (auto printer = weak.lock())
-            printer->emitAnnouncement(propertyName);
-    });
-}
-
-void UsbPrinter::emitAnnouncement(const char *propertyName)
+void UsbPrinter::announce(PrinterField field)
 {
     if (m_destroying.load())
         return;
-    const int index = metaObject()->indexOfProperty(propertyName);
+    if (MainQueue::isMainThread()) {
+        emitAnnouncement(field);
+        return;
+    }
+    std::weak_ptr<UsbPrinter> weak = weak_from_this();
+    MainQueue::async([weak, field] {
+        if (auto printer = weak.lock())
+            printer->emitAnnouncement(field);
+    });
+}
+
+void UsbPrinter::emitAnnouncement(PrinterField field)
+{
+    if (m_destroying.load())
+        return;
+    const int index = metaObject()->indexOfProperty(propertyName(field));
     if (index >= 0) {
         const QMetaMethod notifier = metaObject()->property(index).notifySignal();
         if (notifier.isValid())
             notifier.invoke(this, Qt::DirectConnection);
     }
-    emit propertyChanged(QString::fromLatin1(propertyName));
+    emit changed(field);
 }
 
 // ---- identity ----
@@ -130,7 +130,7 @@ QString UsbPrinter::stringField(QString UsbPrinter::*field) const
     return this->*field;
 }
 
-void UsbPrinter::setStringField(QString UsbPrinter::*field, const QString &value, const char *propertyName)
+void UsbPrinter::setStringField(QString UsbPrinter::*field, const QString &value, PrinterField changedField)
 {
     {
         QMutexLocker lock(&m_mutex);
@@ -138,29 +138,29 @@ void UsbPrinter::setStringField(QString UsbPrinter::*field, const QString &value
             return;
         this->*field = value;
     }
-    announce(propertyName);
+    announce(changedField);
 }
 
 QString UsbPrinter::raw1284DeviceID() const { return stringField(&UsbPrinter::m_raw1284DeviceID); }
-void UsbPrinter::setRaw1284DeviceID(const QString &value) { setStringField(&UsbPrinter::m_raw1284DeviceID, value, "raw1284DeviceID"); }
+void UsbPrinter::setRaw1284DeviceID(const QString &value) { setStringField(&UsbPrinter::m_raw1284DeviceID, value, PrinterField::Raw1284DeviceId); }
 QString UsbPrinter::deviceID() const { return stringField(&UsbPrinter::m_deviceID); }
-void UsbPrinter::setDeviceID(const QString &value) { setStringField(&UsbPrinter::m_deviceID, value, "deviceID"); }
+void UsbPrinter::setDeviceID(const QString &value) { setStringField(&UsbPrinter::m_deviceID, value, PrinterField::DeviceId); }
 QString UsbPrinter::manufacturer() const { return stringField(&UsbPrinter::m_manufacturer); }
-void UsbPrinter::setManufacturer(const QString &value) { setStringField(&UsbPrinter::m_manufacturer, value, "manufacturer"); }
+void UsbPrinter::setManufacturer(const QString &value) { setStringField(&UsbPrinter::m_manufacturer, value, PrinterField::Manufacturer); }
 QString UsbPrinter::model() const { return stringField(&UsbPrinter::m_model); }
-void UsbPrinter::setModel(const QString &value) { setStringField(&UsbPrinter::m_model, value, "model"); }
+void UsbPrinter::setModel(const QString &value) { setStringField(&UsbPrinter::m_model, value, PrinterField::Model); }
 QString UsbPrinter::vendorUSB() const { return stringField(&UsbPrinter::m_vendorUSB); }
-void UsbPrinter::setVendorUSB(const QString &value) { setStringField(&UsbPrinter::m_vendorUSB, value, "vendorUSB"); }
+void UsbPrinter::setVendorUSB(const QString &value) { setStringField(&UsbPrinter::m_vendorUSB, value, PrinterField::VendorUsb); }
 QString UsbPrinter::productUSB() const { return stringField(&UsbPrinter::m_productUSB); }
-void UsbPrinter::setProductUSB(const QString &value) { setStringField(&UsbPrinter::m_productUSB, value, "productUSB"); }
+void UsbPrinter::setProductUSB(const QString &value) { setStringField(&UsbPrinter::m_productUSB, value, PrinterField::ProductUsb); }
 QString UsbPrinter::serialNumberUSB() const { return stringField(&UsbPrinter::m_serialNumberUSB); }
-void UsbPrinter::setSerialNumberUSB(const QString &value) { setStringField(&UsbPrinter::m_serialNumberUSB, value, "serialNumberUSB"); }
+void UsbPrinter::setSerialNumberUSB(const QString &value) { setStringField(&UsbPrinter::m_serialNumberUSB, value, PrinterField::SerialNumberUsb); }
 QString UsbPrinter::usbStatus() const { return stringField(&UsbPrinter::m_usbStatus); }
-void UsbPrinter::setUsbStatus(const QString &value) { setStringField(&UsbPrinter::m_usbStatus, value, "status"); }
+void UsbPrinter::setUsbStatus(const QString &value) { setStringField(&UsbPrinter::m_usbStatus, value, PrinterField::UsbStatus); }
 QString UsbPrinter::statusNote() const { return stringField(&UsbPrinter::m_statusNote); }
-void UsbPrinter::setStatusNote(const QString &value) { setStringField(&UsbPrinter::m_statusNote, value, "statusString"); }
+void UsbPrinter::setStatusNote(const QString &value) { setStringField(&UsbPrinter::m_statusNote, value, PrinterField::StatusNote); }
 QString UsbPrinter::image() const { return stringField(&UsbPrinter::m_image); }
-void UsbPrinter::setImage(const QString &value) { setStringField(&UsbPrinter::m_image, value, "image"); }
+void UsbPrinter::setImage(const QString &value) { setStringField(&UsbPrinter::m_image, value, PrinterField::Image); }
 
 QString UsbPrinter::imagePath() const
 {
@@ -295,13 +295,13 @@ bool UsbPrinter::setDeviceInfoUnlessTakenOver(const std::shared_ptr<DeviceInfo> 
     return true;
 }
 
-void UsbPrinter::storeDeviceInfoValue(const QString &key, const QVariant &value, const char *propertyName)
+void UsbPrinter::storeDeviceInfoValue(const QString &key, const QVariant &value, std::optional<PrinterField> field)
 {
     if (!MainQueue::isMainThread()) {
         std::weak_ptr<UsbPrinter> weak = weak_from_this();
-        MainQueue::async([weak, key, value, propertyName] {
+        MainQueue::async([weak, key, value, field] {
             if (auto printer = weak.lock())
-                printer->storeDeviceInfoValue(key, value, propertyName);
+                printer->storeDeviceInfoValue(key, value, field);
         });
         return;
     }
@@ -309,8 +309,8 @@ void UsbPrinter::storeDeviceInfoValue(const QString &key, const QVariant &value,
         m_deviceInfoDict->setValue(key, value);
     else
         m_deviceInfoDict->remove(key);
-    if (propertyName)
-        announce(propertyName);
+    if (field)
+        announce(*field);
 }
 
 // ---- command queue ----
@@ -339,9 +339,9 @@ void UsbPrinter::setStates(qint64 state, int interfaceStatus)
         m_interfaceStatus = interfaceStatus;
     }
     if (stateChanged)
-        announce("state");
+        announce(PrinterField::State);
     if (statusChanged)
-        announce("interfaceStatus");
+        announce(PrinterField::InterfaceStatus);
 }
 
 void UsbPrinter::setIsOwnedField(qint64 value)
@@ -351,7 +351,7 @@ void UsbPrinter::setIsOwnedField(qint64 value)
         m_isOwned = value;
     }
     // Announced on every store, also when the value stays: the window re-reads the ownership.
-    announce("isOwned");
+    announce(PrinterField::IsOwned);
 }
 
 IOReturn UsbPrinter::openInterface()
@@ -491,7 +491,7 @@ void UsbPrinter::setState(qint64 value)
             return;
         m_state = value;
     }
-    announce("state");
+    announce(PrinterField::State);
 }
 
 bool UsbPrinter::isInterfaceOpen() const
@@ -526,7 +526,7 @@ void UsbPrinter::setInFirmwareUpdate(bool value)
             return;
         m_isBusy = value;
     }
-    announce("inFirmwareUpdate");
+    announce(PrinterField::InFirmwareUpdate);
 }
 
 io_service_t UsbPrinter::deviceObject() const

@@ -16,6 +16,7 @@
 #include "platform/app/SerialQueue.h"
 #include "platform/usb/UsbBus.h"
 #include "printers/device/DeviceInfo.h"
+#include "printers/device/PrinterField.h"
 
 #include <QMutex>
 #include <QObject>
@@ -134,11 +135,10 @@ public:
     // printer): returns whether it was stored.
     static bool setDeviceInfoUnlessTakenOver(const std::shared_ptr<DeviceInfo> &info, const QString &key);
 
-    // Stores a value on the main thread and announces it under the property's name (the change signal
-    // of that property plus propertyChanged). From another thread the store is queued to the main
-    // thread; a null QVariant removes the entry. The name is a string literal (or null: no
-    // announcement).
-    void storeDeviceInfoValue(const QString &key, const QVariant &value, const char *propertyName);
+    // Stores a value on the main thread and announces the field (the change signal of its property
+    // plus changed). From another thread the store is queued to the main thread; a null QVariant
+    // removes the entry. No field: no announcement.
+    void storeDeviceInfoValue(const QString &key, const QVariant &value, std::optional<PrinterField> field);
 
     // ---- command queue ----
     SerialQueue &printerCommandQueue() const;
@@ -258,17 +258,16 @@ signals:
     void printerStatusChanged();
     void firmwareVersionChanged();
     void printerSerialNumberChanged();
-    // Emitted with every announcement above, with the property's name.
-    void propertyChanged(const QString &propertyName);
+    // Emitted with every announcement above: which field changed.
+    void changed(PrinterField field);
 
 protected:
     UsbPrinter();
     explicit UsbPrinter(std::shared_ptr<UsbInterface> interfaceInterface);
 
-    // Announces a change of the named property on the main thread: its NOTIFY signal, then
-    // propertyChanged. Called after the store, never under the lock. The name is a string literal:
-    // it is handed to the main thread as it stands.
-    void announce(const char *propertyName);
+    // Announces a change of the field on the main thread: its property's NOTIFY signal, then
+    // changed. Called after the store, never under the lock.
+    void announce(PrinterField field);
 
     template <class Printer, class... Args>
     static std::shared_ptr<Printer> makeShared(Args &&...args)
@@ -280,11 +279,11 @@ protected:
     bool isBeingDestroyed() const { return m_destroying.load(); }
 
 private:
-    void setStringField(QString UsbPrinter::*field, const QString &value, const char *propertyName);
+    void setStringField(QString UsbPrinter::*field, const QString &value, PrinterField changedField);
     QString stringField(QString UsbPrinter::*field) const;
     void setStates(qint64 state, int interfaceStatus);
     void setIsOwnedField(qint64 value);
-    void emitAnnouncement(const char *propertyName);
+    void emitAnnouncement(PrinterField field);
     void readIdentity(UsbInterface &interfaceInterface);
     QString descriptorStringAtIndexWithInterface(UsbInterface &interfaceInterface, qint64 index);
 

@@ -73,7 +73,7 @@ void UsbPrinter::readIdentity(UsbInterface &interface)
         m_idVendor = vendor;
         m_idProduct = product;
     }
-    announce("keyUSBdevice");
+    announce(PrinterField::UsbDeviceKey);
 }
 
 void UsbPrinter::setInterfaceInterface(std::shared_ptr<UsbInterface> interface)

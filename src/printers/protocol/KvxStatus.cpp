@@ -40,19 +40,17 @@ constexpr StatusEntry kStatusTable[] = {
 };
 
 constexpr KvxQueryInfo kQueries[] = {
-    {KvxQuery::PrinterStatus, "updatePrinterStatus", KvxCommandStatus, "printerStatus", "printerStatus",
-     "printer status string: "},
+    {KvxQuery::PrinterStatus, "updatePrinterStatus", KvxCommandStatus, "printerStatus", "printer status string: "},
     {KvxQuery::FirmwareVersion, "getPrinterFirmwareVersion", KvxCommandFirmwareVersion, "firmwareVersion",
-     "firmwareVersion", "printer firmware version: "},
-    {KvxQuery::SerialNumber, "updatePrinterSerialNumber", KvxCommandSerialNumber, "printerSerialNumber",
-     "printerSerialNumber", ""},
+     "printer firmware version: "},
+    {KvxQuery::SerialNumber, "updatePrinterSerialNumber", KvxCommandSerialNumber, "printerSerialNumber", ""},
     {KvxQuery::ColorTableVersion, "getPrinterColorTableVersion", KvxCommandTableReadVersion,
-     "PXPrinterColorTableVersion", "colorTableVersion", "printer color table version: "},
+     "PXPrinterColorTableVersion", "printer color table version: "},
     {KvxQuery::ColorTableChecksum, "getPrinterColorTableChecksum", KvxCommandReadTableChecksum,
-     "PXPrinterColorTableChecksum", "colorTableChecksum", "printer color table checksum: "},
-    {KvxQuery::LifetimeCounter, "getPrinterLifetimeCounter", KvxCommandReadLifetimeCounter,
-     "PXPrinterLifetimeCounter", "lifetimeCounter", "lifetime counter value: "},
-    {KvxQuery::USBISerial, "getUSB_ISerial", KvxCommandReadUSBISerial, "MOBREL_KVX_USB_ISerialisSet", "usbISerial",
+     "PXPrinterColorTableChecksum", "printer color table checksum: "},
+    {KvxQuery::LifetimeCounter, "getPrinterLifetimeCounter", KvxCommandReadLifetimeCounter, "PXPrinterLifetimeCounter",
+     "lifetime counter value: "},
+    {KvxQuery::USBISerial, "getUSB_ISerial", KvxCommandReadUSBISerial, "MOBREL_KVX_USB_ISerialisSet",
      "usbISerial value: "},
 };
 

@@ -47,7 +47,6 @@ struct KvxQueryInfo {
     const char *operation;    // the printer object's operation name
     KvxCommandCode code;      // the command sent, without payload
     const char *key;          // device-information key of the value
-    const char *property;     // the property whose change is announced around the store
     const char *logPrefix;    // the INFO line written after the store ("" for none)
 };
 
