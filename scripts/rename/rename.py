@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Renames identifiers in C++ sources, leaving string literals (texts that leave the program) alone.
 
-  rename.py MAPFILE [PATHS...]
+  rename.py [--no-moves] MAPFILE
+
+--no-moves leaves the files where they are and only rewrites names and #include paths: for a branch
+that began before a rename and adds files of its own, once the branch has the renamed tree.
 
 MAPFILE lines: "old new" (identifiers, whole words) or "file old/path.h new/path.h" (git mv and every
 #include of it rewritten). Lines starting with # are comments. Identifiers are replaced in code and in
@@ -100,13 +103,17 @@ def rename_cpp(text, pattern, table, includes):
 
 
 def main():
-    moves, names = load(sys.argv[1])
+    arguments = sys.argv[1:]
+    no_moves = "--no-moves" in arguments
+    arguments = [a for a in arguments if a != "--no-moves"]
+    moves, names = load(arguments[0])
     table = dict(names)
     pattern = re.compile(r"\b(" + "|".join(sorted(map(re.escape, table), key=len, reverse=True)) + r")\b") if table else None
     includes = {}
     for old, new in moves:
-        os.makedirs(os.path.dirname(new), exist_ok=True)
-        subprocess.run(["git", "mv", old, new], check=True)
+        if not no_moves and os.path.exists(old):
+            os.makedirs(os.path.dirname(new), exist_ok=True)
+            subprocess.run(["git", "mv", old, new], check=True)
         for root in ("src/", "app/", "cli/", "emulator/", "tests/", "bench/", "fuzz/"):
             if old.startswith(root) and new.startswith(root):
                 includes[old[len(root):]] = new[len(root):]
