@@ -1,6 +1,6 @@
 #include "AboutDialog.h"
 
-#include "platform/usb/UsbBackend.h"
+#include "session/UsbBackend.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
 #include "AlertSubject.h"
 
 #include "platform/app/AlertPresenter.h"
-#include "printers/PXUSBPrinter.h"
+#include "printers/device/UsbPrinter.h"
 
 #include <QCoreApplication>
 
@@ -32,7 +32,7 @@ QString oneLine(QString text)
 
 }  // namespace
 
-Scope::Scope(const PXUSBPrinter *printer) : m_previous(g_current)
+Scope::Scope(const UsbPrinter *printer) : m_previous(g_current)
 {
     g_current = nameOf(printer);
 }
@@ -42,7 +42,7 @@ Scope::~Scope()
     g_current = m_previous;
 }
 
-QString nameOf(const PXUSBPrinter *printer)
+QString nameOf(const UsbPrinter *printer)
 {
     if (!printer)
         return QString();

@@ -13,14 +13,14 @@
 
 #include <functional>
 
-class PXUSBPrinter;
+class UsbPrinter;
 struct Alert;
 
 namespace AlertSubject {
 
 class Scope {
 public:
-    explicit Scope(const PXUSBPrinter *printer);
+    explicit Scope(const UsbPrinter *printer);
     ~Scope();
     Scope(const Scope &) = delete;
     Scope &operator=(const Scope &) = delete;
@@ -31,7 +31,7 @@ private:
 
 // The printer as a user tells it apart: its model and serial number (the printer's own, else the USB
 // one). Printer text is made one bounded line.
-QString nameOf(const PXUSBPrinter *printer);
+QString nameOf(const UsbPrinter *printer);
 // The same from a model and a serial number that were kept (the printer itself may be away).
 QString nameFrom(const QString &model, const QString &serial);
 // The printer named by the innermost open scope, or an empty text.

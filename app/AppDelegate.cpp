@@ -2,14 +2,14 @@
 
 #include "diagnostics/LogLine.h"
 #include "platform/app/Preferences.h"
-#include "printers/PXPrinters.h"
+#include "printers/device/PrinterRegistry.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QTableView>
 
-AppDelegate::AppDelegate(PXPrinters *registry, QObject *parent) : QObject(parent), m_registry(registry) {}
+AppDelegate::AppDelegate(PrinterRegistry *registry, QObject *parent) : QObject(parent), m_registry(registry) {}
 
 QWidget *AppDelegate::window() const
 {
@@ -25,12 +25,12 @@ void AppDelegate::attachToApplication(QApplication *application)
 {
     if (!application)
         return;
-    application->setQuitOnLastWindowClosed(applicationShouldTerminateAfterLastWindowClosed(application));
+    application->setQuitOnLastWindowClosed(quitsAfterLastWindowClosed(application));
     connect(application, &QCoreApplication::aboutToQuit, this,
-            [this, application] { applicationShouldTerminate(application); });
+            [this, application] { onQuitRequested(application); });
 }
 
-void AppDelegate::applicationDidFinishLaunching()
+void AppDelegate::onLaunched()
 {
     recordVersionPreference();
 }
@@ -43,14 +43,14 @@ void AppDelegate::recordVersionPreference()
     Preferences::setLastVersion(version.isEmpty() ? kUnknownVersion : version);
 }
 
-AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate(QCoreApplication *)
+AppDelegate::TerminateReply AppDelegate::onQuitRequested(QCoreApplication *)
 {
     logLine(LogLevel::Debug2, QStringLiteral("inside -[PXPrinters applicationShouldTerminate:]"));
     prepareForTermination();
     return TerminateNow;
 }
 
-bool AppDelegate::applicationShouldTerminateAfterLastWindowClosed(const QObject *application) const
+bool AppDelegate::quitsAfterLastWindowClosed(const QObject *application) const
 {
     return application && application == QCoreApplication::instance();
 }
@@ -65,7 +65,7 @@ void AppDelegate::prepareForTermination()
         m_registry->shutdown();
 }
 
-void AppDelegate::registryWillBeDestroyed()
+void AppDelegate::onRegistryAboutToBeDestroyed()
 {
     prepareForTermination();
     logLine(LogLevel::Debug, QStringLiteral("about to call [super dealloc] in -[PXPrinters dealloc]"));
@@ -89,7 +89,7 @@ void AppDelegate::setTableView(QTableView *tableView)
     }
 
     QPointer<QTableView> view(tableView);
-    m_registry->setTableView(PXPrintersTableView{
+    m_registry->setTableView(PrinterTableView{
         [view] { return view ? selectedRow(view) : -1; },
         [view](int row) {
             if (view)
@@ -101,32 +101,32 @@ void AppDelegate::setTableView(QTableView *tableView)
     QAbstractItemModel *model = tableView->model();
     if (selection) {
         m_tableConnections << connect(selection, &QItemSelectionModel::selectionChanged, this,
-                                      [this, view] { tableViewSelectionDidChange(view.data()); });
+                                      [this, view] { onTableSelectionChanged(view.data()); });
     }
     if (model) {
-        m_tableConnections << connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, &AppDelegate::modelWillChange)
-                           << connect(model, &QAbstractItemModel::rowsRemoved, this, &AppDelegate::modelDidChange)
-                           << connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &AppDelegate::modelWillChange)
-                           << connect(model, &QAbstractItemModel::modelReset, this, &AppDelegate::modelDidChange);
+        m_tableConnections << connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, &AppDelegate::onModelAboutToChange)
+                           << connect(model, &QAbstractItemModel::rowsRemoved, this, &AppDelegate::onModelChanged)
+                           << connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &AppDelegate::onModelAboutToChange)
+                           << connect(model, &QAbstractItemModel::modelReset, this, &AppDelegate::onModelChanged);
     }
 }
 
-void AppDelegate::modelWillChange()
+void AppDelegate::onModelAboutToChange()
 {
     ++m_modelChanges;
 }
 
-void AppDelegate::modelDidChange()
+void AppDelegate::onModelChanged()
 {
     if (m_modelChanges > 0)
         --m_modelChanges;
     if (m_modelChanges == 0 && m_selectionNoticePending) {
         m_selectionNoticePending = false;
-        tableViewSelectionDidChange(m_tableView.data());
+        onTableSelectionChanged(m_tableView.data());
     }
 }
 
-void AppDelegate::tableViewSelectionDidChange(QObject *object)
+void AppDelegate::onTableSelectionChanged(QObject *object)
 {
     auto *tableView = qobject_cast<QTableView *>(object);
     if (!tableView || !tableView->model())

@@ -17,7 +17,7 @@
 #include <QObject>
 #include <QPointer>
 
-class PXPrinters;
+class PrinterRegistry;
 class QApplication;
 class QCoreApplication;
 class QTableView;
@@ -27,51 +27,51 @@ class AppDelegate : public QObject {
     Q_OBJECT
 
 public:
-    // The replies to applicationShouldTerminate (NSTerminateCancel, NSTerminateNow).
+    // The replies to onQuitRequested (TerminateCancel, TerminateNow).
     enum TerminateReply { TerminateCancel = 0, TerminateNow = 1 };
 
     static inline const QString kUnknownVersion = QStringLiteral("Unknown Version");
 
-    explicit AppDelegate(PXPrinters *registry, QObject *parent = nullptr);
+    explicit AppDelegate(PrinterRegistry *registry, QObject *parent = nullptr);
 
     QWidget *window() const;
     void setWindow(QWidget *window);
 
     // Answers the application's questions from now on: closing the last window quits, and every quit
-    // asks applicationShouldTerminate.
+    // asks onQuitRequested.
     void attachToApplication(QApplication *application);
 
     // Records the version preference.
-    void applicationDidFinishLaunching();
+    void onLaunched();
     // Tears down (prepareForTermination) and lets the application quit at once: always TerminateNow.
-    TerminateReply applicationShouldTerminate(QCoreApplication *application);
+    TerminateReply onQuitRequested(QCoreApplication *application);
     // True for the application object itself: closing the main window quits.
-    bool applicationShouldTerminateAfterLastWindowClosed(const QObject *application) const;
+    bool quitsAfterLastWindowClosed(const QObject *application) const;
     // Empties the printer list, stops the USB notifications and destroys the shared notification port,
     // once; later calls only log.
     void prepareForTermination();
     // The registry's last words before it is destroyed (its dealloc): tears down and logs.
-    void registryWillBeDestroyed();
+    void onRegistryAboutToBeDestroyed();
 
     // The version the build carries goes to the preferences; "Unknown Version" when it has none.
     // Without an application object nothing is written.
     static void recordVersionPreference();
 
     // Makes this the table's delegate: the registry reads and sets the table's selected row through
-    // it, and every change of the table's selection comes to tableViewSelectionDidChange.
+    // it, and every change of the table's selection comes to onTableSelectionChanged.
     void setTableView(QTableView *tableView);
     // The selection-change notice; the object is the table view (anything else is ignored).
-    void tableViewSelectionDidChange(QObject *object);
+    void onTableSelectionChanged(QObject *object);
 
     // The table's selected row, -1 when none; selecting one row alone.
     static int selectedRow(const QTableView *tableView);
     static void selectRow(QTableView *tableView, int row);
 
 private:
-    void modelWillChange();
-    void modelDidChange();
+    void onModelAboutToChange();
+    void onModelChanged();
 
-    QPointer<PXPrinters> m_registry;
+    QPointer<PrinterRegistry> m_registry;
     QPointer<QWidget> m_window;  // not owned
     QPointer<QTableView> m_tableView;
     QList<QMetaObject::Connection> m_tableConnections;

@@ -5,7 +5,7 @@
 // --help, -h; --version. Qt's own options (-platform, -style, ...) are taken out by QApplication
 // before these are parsed.
 
-#include "platform/app/RunOptions.h"
+#include "session/RunOptions.h"
 
 #include <QString>
 #include <QStringList>

@@ -8,9 +8,9 @@
 #include "SupportActions.h"
 
 #include "platform/app/Resources.h"
-#include "platform/usb/UsbBackend.h"
-#include "printers/KVXModels.h"
-#include "printers/PXPrinters.h"
+#include "session/UsbBackend.h"
+#include "printers/device/KvxModels.h"
+#include "printers/device/PrinterRegistry.h"
 
 #include <QApplication>
 
@@ -18,7 +18,7 @@ std::unique_ptr<AppSession> AppSession::open(const AppOptions &options, QString 
 {
     if (usageError)
         *usageError = true;
-    if (!options.models.isEmpty() && !KVXModels::setDrivenModels(options.models, error))
+    if (!options.models.isEmpty() && !KvxModels::setDrivenModels(options.models, error))
         return nullptr;
     Resources::setFirmwareDirectory(options.firmwareDirectory);
 
@@ -42,7 +42,7 @@ std::unique_ptr<AppSession> AppSession::open(const AppOptions &options, QString 
 
     // The registry added the printers already attached while it was made; the window shows them once
     // it is bound to the list.
-    PXPrinters *registry = &session->registry();
+    PrinterRegistry *registry = &session->registry();
     session->m_delegate = std::make_unique<AppDelegate>(registry);
     session->m_window = std::make_unique<MainWindow>(registry);
     session->m_window->setSimulated(session->backend().isSimulated());
@@ -72,7 +72,7 @@ void AppSession::launch(QApplication *application)
 {
     m_delegate->attachToApplication(application);
     m_window->show();
-    m_delegate->applicationDidFinishLaunching();
+    m_delegate->onLaunched();
 }
 
 AppSession::~AppSession()
@@ -92,7 +92,7 @@ AppSession::~AppSession()
     m_quitGuard.reset();
     m_window.reset();
     if (m_delegate)
-        m_delegate->registryWillBeDestroyed();
+        m_delegate->onRegistryAboutToBeDestroyed();
     if (m_printers)
         m_printers->closeRegistry();
     m_delegate.reset();

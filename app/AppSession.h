@@ -13,7 +13,7 @@
 
 #include "AppOptions.h"
 
-#include "printers/PrinterSession.h"
+#include "session/PrinterSession.h"
 
 #include <QString>
 
@@ -42,7 +42,7 @@ public:
 
     MainWindow &window() const { return *m_window; }
     AppDelegate &delegate() const { return *m_delegate; }
-    PXPrinters &registry() const { return m_printers->registry(); }
+    PrinterRegistry &registry() const { return m_printers->registry(); }
     UsbBackend &backend() const { return m_printers->backend(); }
     QtAlertPresenter &alertPresenter() const { return *m_alertPresenter; }
     UpdateQuitGuard &quitGuard() const { return *m_quitGuard; }

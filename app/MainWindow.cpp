@@ -8,11 +8,11 @@
 #include "PrinterStatusDelegate.h"
 #include "UpdateProgressView.h"
 
-#include "printers/KVXModels.h"
-#include "printers/KVXUpdateOperations.h"
-#include "printers/PXPrinterListModel.h"
-#include "printers/PXPrinters.h"
-#include "printers/PXUSBPrinterKVX.h"
+#include "printers/device/KvxModels.h"
+#include "printers/update/KvxUpdateOperations.h"
+#include "printers/device/PrinterListModel.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/device/KvxPrinter.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -35,7 +35,7 @@
 
 #include <algorithm>
 
-MainWindow::MainWindow(PXPrinters *registry, QWidget *parent) : QMainWindow(parent), m_registry(registry)
+MainWindow::MainWindow(PrinterRegistry *registry, QWidget *parent) : QMainWindow(parent), m_registry(registry)
 {
     setWindowTitle(QStringLiteral("KVX Printer Utility"));
     resize(980, 660);
@@ -70,21 +70,21 @@ MainWindow::MainWindow(PXPrinters *registry, QWidget *parent) : QMainWindow(pare
     m_tableView->installEventFilter(this);
     m_tableView->viewport()->installEventFilter(this);
 
-    PXPrinterListModel *list = registry->controller();
+    PrinterListModel *list = registry->controller();
     m_tableView->setModel(list);
     // The table shows the registry's selection: the selected printer is the registry's.
     QItemSelectionModel *ownSelection = m_tableView->selectionModel();
     m_tableView->setSelectionModel(registry->selectionModel());
     delete ownSelection;
-    m_tableView->setItemDelegateForColumn(PXPrinterListModel::ImageColumn,
-                                          new ModelPictureDelegate(PXPrinterListModel::ImagePathRole, m_tableView));
-    m_tableView->setItemDelegateForColumn(PXPrinterListModel::StatusColumn,
-                                          new PrinterStatusDelegate(PXPrinterListModel::PrinterRole, m_tableView));
-    m_tableView->horizontalHeader()->setSectionResizeMode(PXPrinterListModel::ImageColumn, QHeaderView::Fixed);
-    m_tableView->setColumnWidth(PXPrinterListModel::ImageColumn, ModelPictureDelegate::kPictureSide + 16);
-    m_tableView->setColumnWidth(PXPrinterListModel::ManufacturerColumn, 160);
-    m_tableView->setColumnWidth(PXPrinterListModel::ModelColumn, 140);
-    m_tableView->setColumnWidth(PXPrinterListModel::SerialNumberColumn, 200);
+    m_tableView->setItemDelegateForColumn(PrinterListModel::ImageColumn,
+                                          new ModelPictureDelegate(PrinterListModel::ImagePathRole, m_tableView));
+    m_tableView->setItemDelegateForColumn(PrinterListModel::StatusColumn,
+                                          new PrinterStatusDelegate(PrinterListModel::PrinterRole, m_tableView));
+    m_tableView->horizontalHeader()->setSectionResizeMode(PrinterListModel::ImageColumn, QHeaderView::Fixed);
+    m_tableView->setColumnWidth(PrinterListModel::ImageColumn, ModelPictureDelegate::kPictureSide + 16);
+    m_tableView->setColumnWidth(PrinterListModel::ManufacturerColumn, 160);
+    m_tableView->setColumnWidth(PrinterListModel::ModelColumn, 140);
+    m_tableView->setColumnWidth(PrinterListModel::SerialNumberColumn, 200);
 
     m_detailView = new PrinterDetailView(this);
     m_detailView->setObjectName(QStringLiteral("printerDetails"));
@@ -133,7 +133,7 @@ MainWindow::MainWindow(PXPrinters *registry, QWidget *parent) : QMainWindow(pare
     connect(list, &QAbstractItemModel::rowsRemoved, this, &MainWindow::printerCountChanged);
     connect(list, &QAbstractItemModel::modelReset, this, &MainWindow::printerCountChanged);
     // A printer back from a restart takes its held row over; a held row's text follows its update.
-    connect(list, &PXPrinterListModel::rowPrinterReturned, this, &MainWindow::selectedPrinterChanged);
+    connect(list, &PrinterListModel::rowPrinterReturned, this, &MainWindow::selectedPrinterChanged);
     connect(list, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
         const QModelIndexList rows = m_registry->selectionModel()->selectedRows();
         if (!rows.isEmpty() && rows.first().row() >= topLeft.row() && rows.first().row() <= bottomRight.row()
@@ -142,9 +142,9 @@ MainWindow::MainWindow(PXPrinters *registry, QWidget *parent) : QMainWindow(pare
     });
     printerCountChanged();
 
-    KVXUpdateOperations &updates = registry->updateOperations();
-    connect(&updates, &KVXUpdateOperations::operationStarted, this,
-            [this](KVXUpdateOperation *operation) { showUpdate(operation, false); });
+    KvxUpdateOperations &updates = registry->updateOperations();
+    connect(&updates, &KvxUpdateOperations::operationStarted, this,
+            [this](KvxUpdateOperation *operation) { showUpdate(operation, false); });
     for (const auto &operation : updates.runningOperations())
         showUpdate(operation.get(), true);
 }
@@ -227,7 +227,7 @@ QWidget *MainWindow::buildEmptyState()
     titleFont.setBold(true);
     title->setFont(titleFont);
     title->setAlignment(Qt::AlignCenter);
-    const QStringList models = KVXModels::current().drivenModels;
+    const QStringList models = KvxModels::current().drivenModels;
     auto *text = new QLabel(tr("Connect a KVX photo printer to this computer with a USB cable and switch it on. "
                                "It appears here by itself within a few seconds.\n\n"
                                "If it does not, check the cable and make sure no other program holds the printer. "
@@ -301,17 +301,17 @@ void MainWindow::setSimulated(bool simulated)
 
 void MainWindow::selectedPrinterChanged()
 {
-    const std::shared_ptr<PXUSBPrinterKVX> selected = m_registry->selectedPrinter();
+    const std::shared_ptr<KvxPrinter> selected = m_registry->selectedPrinter();
     m_detailView->setPrinter(selected.get());
     m_actions->setPrinter(selected.get());
     // A row held for a restarting printer says so in the details too.
-    PXPrinterListModel *list = m_registry->controller();
+    PrinterListModel *list = m_registry->controller();
     const QModelIndexList rows = m_registry->selectionModel()->selectedRows();
     const int row = rows.isEmpty() ? -1 : rows.first().row();
     if (!selected && list->isHeld(row)) {
-        const QString model = list->index(row, PXPrinterListModel::ModelColumn).data().toString();
+        const QString model = list->index(row, PrinterListModel::ModelColumn).data().toString();
         m_detailView->setAbsentText(tr("%1 is restarting").arg(model.isEmpty() ? tr("The printer") : model),
-                                    list->index(row, PXPrinterListModel::StatusColumn).data(Qt::ToolTipRole).toString());
+                                    list->index(row, PrinterListModel::StatusColumn).data(Qt::ToolTipRole).toString());
         m_actions->setAbsentReason(tr("Not while a firmware update is working on this printer: it is restarting."));
     } else {
         m_detailView->setAbsentText(QString(), QString());
@@ -328,13 +328,13 @@ QString MainWindow::printerNameFor(const QString &keyUSBdevice) const
         if (printer->keyUSBdevice() == keyUSBdevice)
             listed = AlertSubject::nameOf(printer.get());
     }
-    const KVXUpdateJournalEntry identity = m_registry->updateOperations().journalIdentity(keyUSBdevice);
+    const KvxUpdateJournalEntry identity = m_registry->updateOperations().journalIdentity(keyUSBdevice);
     const QString recorded = AlertSubject::nameFrom(identity.model, identity.printerSerialNumber);
     const bool listedHasSerial = !listed.isEmpty() && listed != AlertSubject::nameFrom(identity.model, QString());
     return listedHasSerial || identity.model.isEmpty() ? (listed.isEmpty() ? recorded : listed) : recorded;
 }
 
-void MainWindow::showUpdate(KVXUpdateOperation *operation, bool runningBefore)
+void MainWindow::showUpdate(KvxUpdateOperation *operation, bool runningBefore)
 {
     if (!operation)
         return;
@@ -449,11 +449,11 @@ void MainWindow::popUpFocusedRowMenu()
         return;
     // The row the keyboard is on, else the selected one.
     const int row = m_tableView->currentIndex().isValid() ? m_tableView->currentIndex().row() : 0;
-    const QRect cell = m_tableView->visualRect(m_tableView->model()->index(row, PXPrinterListModel::ModelColumn));
+    const QRect cell = m_tableView->visualRect(m_tableView->model()->index(row, PrinterListModel::ModelColumn));
     popUpPrinterMenu(row, m_tableView->viewport()->mapToGlobal(cell.isValid() ? cell.center() : QPoint()));
 }
 
-void MainWindow::showDetailsWindow(PXUSBPrinterKVX *printer)
+void MainWindow::showDetailsWindow(KvxPrinter *printer)
 {
     if (!printer)
         return;
@@ -505,7 +505,7 @@ QList<PrinterDetailView *> MainWindow::detailsWindows() const
 
 QMenu *MainWindow::popUpPrinterMenu(int row, const QPoint &globalPosition)
 {
-    const std::shared_ptr<PXUSBPrinterKVX> printer = m_registry->controller()->printerAt(row);
+    const std::shared_ptr<KvxPrinter> printer = m_registry->controller()->printerAt(row);
     if (!printer)
         return nullptr;
     auto *rowActions = new PrinterActions(nullptr, PrinterActions::Shortcuts::None);

@@ -24,9 +24,9 @@
 
 #include <functional>
 
-class KVXUpdateOperation;
-class PXPrinters;
-class PXUSBPrinterKVX;
+class KvxUpdateOperation;
+class PrinterRegistry;
+class KvxPrinter;
 class PrinterActions;
 class UpdateProgressView;
 class PrinterDetailView;
@@ -40,7 +40,7 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit MainWindow(PXPrinters *registry, QWidget *parent = nullptr);
+    explicit MainWindow(PrinterRegistry *registry, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     QTableView *tableView() const { return m_tableView; }
@@ -67,7 +67,7 @@ public:
 
     // Opens the printer's details in a window of their own (one per printer; an open one is raised).
     // The selection stays where it is.
-    void showDetailsWindow(PXUSBPrinterKVX *printer);
+    void showDetailsWindow(KvxPrinter *printer);
     // The detail views of the details windows open now.
     QList<PrinterDetailView *> detailsWindows() const;
     // The rows the list keeps room for, whatever else the window shows.
@@ -87,11 +87,11 @@ private:
     void selectedPrinterChanged();
     void printerCountChanged();
     void updateUsbProblems();
-    void showUpdate(KVXUpdateOperation *operation, bool runningBefore);
+    void showUpdate(KvxUpdateOperation *operation, bool runningBefore);
     void popUpFocusedRowMenu();
     QString printerNameFor(const QString &keyUSBdevice) const;
 
-    PXPrinters *m_registry;
+    PrinterRegistry *m_registry;
     PrinterActions *m_actions = nullptr;
     QStackedWidget *m_pages = nullptr;
     QWidget *m_updatesArea = nullptr;

@@ -3,7 +3,7 @@
 #include "AlertSubject.h"
 
 #include "platform/app/AlertPresenter.h"
-#include "printers/PXUSBPrinterKVX.h"
+#include "printers/device/KvxPrinter.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -19,11 +19,11 @@ QString tr(const char *text)
 
 // Asks the question on the printer; `confirmed` runs with the printer still there, inside a scope
 // that names it for what the printer raises meanwhile (the busy alert).
-void ask(PXUSBPrinterKVX *printer, Alert alert, std::function<void(PXUSBPrinterKVX *)> confirmed)
+void ask(KvxPrinter *printer, Alert alert, std::function<void(KvxPrinter *)> confirmed)
 {
     alert.iconName = printer->image();
     alert.subjectKey = printer->keyUSBdevice();
-    QPointer<PXUSBPrinterKVX> target(printer);
+    QPointer<KvxPrinter> target(printer);
     AlertPresenter::current().beginSheet(alert, [target, confirmed = std::move(confirmed)](const AlertResult &result) {
         if (result.returnCode != kAlertSecondButtonReturn || !target)
             return;
@@ -54,7 +54,7 @@ QString usbSerialQuestion(const QString &printerName, bool on)
         .arg(printerName);
 }
 
-void resetCounter(PXUSBPrinterKVX *printer, char letter)
+void resetCounter(KvxPrinter *printer, char letter)
 {
     if (!printer)
         return;
@@ -63,7 +63,7 @@ void resetCounter(PXUSBPrinterKVX *printer, char letter)
     alert.messageText = counterQuestion(name, letter);
     alert.informativeText = tr("The printer's media counter %1 goes back to zero. This cannot be undone.").arg(QLatin1Char(letter));
     alert.buttons = {QStringLiteral("Cancel"), tr("Reset Counter %1").arg(QLatin1Char(letter))};
-    ask(printer, alert, [name, letter](PXUSBPrinterKVX *target) {
+    ask(printer, alert, [name, letter](KvxPrinter *target) {
         const QString key = target->keyUSBdevice();
         target->resetCounter(letter, [key, name, letter](bool written) {
             if (written)
@@ -75,7 +75,7 @@ void resetCounter(PXUSBPrinterKVX *printer, char letter)
     });
 }
 
-void switchUsbSerialNumber(PXUSBPrinterKVX *printer, bool on)
+void switchUsbSerialNumber(KvxPrinter *printer, bool on)
 {
     if (!printer || printer->usbISerial() == on)
         return;
@@ -89,7 +89,7 @@ void switchUsbSerialNumber(PXUSBPrinterKVX *printer, bool on)
                                     "and on again. The print queues of this model are deleted; add the printer to "
                                     "the print system again afterwards.");
     alert.buttons = {QStringLiteral("Cancel"), on ? tr("Switch On") : tr("Switch Off")};
-    ask(printer, alert, [name, on](PXUSBPrinterKVX *target) {
+    ask(printer, alert, [name, on](KvxPrinter *target) {
         const QString key = target->keyUSBdevice();
         target->switchUsbISerial(on, [key, name, on](bool written) {
             if (written)

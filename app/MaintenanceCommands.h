@@ -6,15 +6,15 @@
 //
 // Main thread only. Nothing keeps the printer alive: a printer gone before the answer is left alone.
 
-class PXUSBPrinterKVX;
+class KvxPrinter;
 class QString;
 
 namespace MaintenanceCommands {
 
 // Counter 'A', 'B' or 'M' back to zero, once confirmed.
-void resetCounter(PXUSBPrinterKVX *printer, char letter);
+void resetCounter(KvxPrinter *printer, char letter);
 // Switches the printer's USB serial-number reporting, once confirmed; nothing when it already reports so.
-void switchUsbSerialNumber(PXUSBPrinterKVX *printer, bool on);
+void switchUsbSerialNumber(KvxPrinter *printer, bool on);
 
 // The question's texts, for tests.
 QString counterQuestion(const QString &printerName, char letter);

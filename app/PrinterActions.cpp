@@ -5,9 +5,9 @@
 #include "ResumeUpdateSheet.h"
 
 #include "platform/app/Resources.h"
-#include "printers/KVXFirmwarePackage.h"
-#include "printers/KVXUpdateOperations.h"
-#include "printers/PXUSBPrinterKVX.h"
+#include "printers/package/KvxFirmwarePackage.h"
+#include "printers/update/KvxUpdateOperations.h"
+#include "printers/device/KvxPrinter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,7 +49,7 @@ PrinterActions::PrinterActions(QObject *parent, Shortcuts shortcuts) : QObject(p
     // Each command acts on the printer of this set, and what it raises names that printer.
     const auto onPrinter = [this](auto &&command) {
         return [this, command] {
-            if (PXUSBPrinterKVX *printer = m_printer.data()) {
+            if (KvxPrinter *printer = m_printer.data()) {
                 const AlertSubject::Scope subject(printer);
                 command(printer);
             }
@@ -57,9 +57,9 @@ PrinterActions::PrinterActions(QObject *parent, Shortcuts shortcuts) : QObject(p
     };
     // The confirmation sheet comes first; its second button starts the update. On a printer whose
     // update was interrupted the command is its resume.
-    connect(m_updateFirmware, &QAction::triggered, this, onPrinter([this](PXUSBPrinterKVX *printer) {
+    connect(m_updateFirmware, &QAction::triggered, this, onPrinter([this](KvxPrinter *printer) {
                 if (m_updates) {
-                    if (const std::optional<KVXInterruptedUpdate> interrupted = m_updates->interruptedUpdate(*printer)) {
+                    if (const std::optional<KvxInterruptedUpdate> interrupted = m_updates->interruptedUpdate(*printer)) {
                         QString serial = printer->printerSerialNumber();
                         if ((serial.isEmpty() || serial == QLatin1String("NULL")) && interrupted->entry)
                             serial = interrupted->entry->printerSerialNumber;
@@ -71,18 +71,18 @@ PrinterActions::PrinterActions(QObject *parent, Shortcuts shortcuts) : QObject(p
             }));
     // Each asks first, naming the printer.
     connect(m_resetCounterA, &QAction::triggered, this,
-            onPrinter([](PXUSBPrinterKVX *printer) { MaintenanceCommands::resetCounter(printer, 'A'); }));
+            onPrinter([](KvxPrinter *printer) { MaintenanceCommands::resetCounter(printer, 'A'); }));
     connect(m_resetCounterB, &QAction::triggered, this,
-            onPrinter([](PXUSBPrinterKVX *printer) { MaintenanceCommands::resetCounter(printer, 'B'); }));
+            onPrinter([](KvxPrinter *printer) { MaintenanceCommands::resetCounter(printer, 'B'); }));
     connect(m_resetCounterM, &QAction::triggered, this,
-            onPrinter([](PXUSBPrinterKVX *printer) { MaintenanceCommands::resetCounter(printer, 'M'); }));
+            onPrinter([](KvxPrinter *printer) { MaintenanceCommands::resetCounter(printer, 'M'); }));
     connect(m_showDetails, &QAction::triggered, this, [this] {
-        if (PXUSBPrinterKVX *printer = m_printer.data())
+        if (KvxPrinter *printer = m_printer.data())
             emit detailsRequested(printer);
     });
     connect(m_usbSerialNumber, &QAction::triggered, this, &PrinterActions::switchUsbSerialNumber);
-    connect(m_refresh, &QAction::triggered, this, onPrinter([](PXUSBPrinterKVX *printer) { printer->updateInfo(); }));
-    connect(m_reEnumerate, &QAction::triggered, this, onPrinter([](PXUSBPrinterKVX *printer) { printer->hotPlug(); }));
+    connect(m_refresh, &QAction::triggered, this, onPrinter([](KvxPrinter *printer) { printer->updateInfo(); }));
+    connect(m_reEnumerate, &QAction::triggered, this, onPrinter([](KvxPrinter *printer) { printer->hotPlug(); }));
 
     updateEnabled();
 }
@@ -130,7 +130,7 @@ QMenu *PrinterActions::createPrinterMenu(QWidget *parent)
     return menu;
 }
 
-void PrinterActions::setPrinter(PXUSBPrinterKVX *printer)
+void PrinterActions::setPrinter(KvxPrinter *printer)
 {
     if (m_printer == printer && (printer || m_printerConnections.isEmpty()))
         return;
@@ -139,31 +139,31 @@ void PrinterActions::setPrinter(PXUSBPrinterKVX *printer)
     m_printerConnections.clear();
     m_printer = printer;
     if (printer) {
-        m_printerConnections << connect(printer, &PXUSBPrinterKVX::updateInProgressChanged, this, &PrinterActions::updateEnabled)
-                             << connect(printer, &PXUSBPrinter::inFirmwareUpdateChanged, this, &PrinterActions::updateEnabled)
-                             << connect(printer, &PXUSBPrinterKVX::usbISerialChanged, this, &PrinterActions::updateEnabled)
+        m_printerConnections << connect(printer, &KvxPrinter::updateInProgressChanged, this, &PrinterActions::updateEnabled)
+                             << connect(printer, &UsbPrinter::inFirmwareUpdateChanged, this, &PrinterActions::updateEnabled)
+                             << connect(printer, &KvxPrinter::usbISerialChanged, this, &PrinterActions::updateEnabled)
                              << connect(printer, &QObject::destroyed, this, &PrinterActions::updateEnabled, Qt::QueuedConnection);
     }
     updateEnabled();
 }
 
-PXUSBPrinterKVX *PrinterActions::printer() const
+KvxPrinter *PrinterActions::printer() const
 {
     return m_printer.data();
 }
 
-void PrinterActions::setUpdateOperations(KVXUpdateOperations *updates)
+void PrinterActions::setUpdateOperations(KvxUpdateOperations *updates)
 {
     if (m_updates)
         disconnect(m_updates, nullptr, this, nullptr);
     m_updates = updates;
     if (updates) {
-        connect(updates, &KVXUpdateOperations::operationStarted, this, [this](KVXUpdateOperation *operation) {
-            connect(operation, &KVXUpdateOperation::finished, this, &PrinterActions::updateEnabled, Qt::UniqueConnection);
+        connect(updates, &KvxUpdateOperations::operationStarted, this, [this](KvxUpdateOperation *operation) {
+            connect(operation, &KvxUpdateOperation::finished, this, &PrinterActions::updateEnabled, Qt::UniqueConnection);
             updateEnabled();
         });
         for (const auto &operation : updates->runningOperations())
-            connect(operation.get(), &KVXUpdateOperation::finished, this, &PrinterActions::updateEnabled,
+            connect(operation.get(), &KvxUpdateOperation::finished, this, &PrinterActions::updateEnabled,
                     Qt::UniqueConnection);
     }
     updateEnabled();
@@ -181,13 +181,13 @@ bool PrinterActions::updateRunsOnPrinter() const
 {
     if (!m_updates || !m_printer)
         return false;
-    const std::shared_ptr<KVXUpdateOperation> operation = m_updates->operationFor(*m_printer);
+    const std::shared_ptr<KvxUpdateOperation> operation = m_updates->operationFor(*m_printer);
     return operation && operation->isRunning() && !operation->isFinished();
 }
 
 void PrinterActions::switchUsbSerialNumber(bool on)
 {
-    if (PXUSBPrinterKVX *printer = m_printer.data())
+    if (KvxPrinter *printer = m_printer.data())
         MaintenanceCommands::switchUsbSerialNumber(printer, on);
     // The check mark shows what the printer reports; that changes when the printer answers.
     updateEnabled();
@@ -195,7 +195,7 @@ void PrinterActions::switchUsbSerialNumber(bool on)
 
 void PrinterActions::updateEnabled()
 {
-    PXUSBPrinterKVX *printer = m_printer.data();
+    KvxPrinter *printer = m_printer.data();
     const bool updating = printer && (printer->updateInProgress() || printer->inFirmwareUpdate() || updateRunsOnPrinter());
 
     const auto apply = [&](QAction *action) {
@@ -224,7 +224,7 @@ QString PrinterActions::missingPackageReason(const QString &model)
     // directories of the search path (--firmware-dir, the user's, then the system's).
     QStringList places = Resources::firmwareSearchPath();
     const QString where = places.mid(0, 3).join(QStringLiteral(", "));
-    const QStringList names = KVXFirmwarePackage::fileNamesForModel(model);
+    const QStringList names = KvxFirmwarePackage::fileNamesForModel(model);
     if (names.isEmpty()) {
         return tr("Firmware updates of %1 are not available: there is no firmware package for this model. "
                   "A model's package files (<MODEL>_<version>.fw and its two .cwd color tables) go into one of: %2. "

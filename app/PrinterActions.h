@@ -17,8 +17,8 @@
 #include <QPointer>
 #include <QString>
 
-class KVXUpdateOperations;
-class PXUSBPrinterKVX;
+class KvxUpdateOperations;
+class KvxPrinter;
 class QAction;
 class QMenu;
 
@@ -30,11 +30,11 @@ public:
     // Only one set in a window may carry the keyboard shortcuts; the others leave them out.
     explicit PrinterActions(QObject *parent = nullptr, Shortcuts shortcuts = Shortcuts::Assigned);
 
-    void setPrinter(PXUSBPrinterKVX *printer);
-    PXUSBPrinterKVX *printer() const;
+    void setPrinter(KvxPrinter *printer);
+    KvxPrinter *printer() const;
     // The registry's updates: a printer with a running update takes no command, also in the moments
     // of its update when the printer object itself is not (yet) marked as updating.
-    void setUpdateOperations(KVXUpdateOperations *updates);
+    void setUpdateOperations(KvxUpdateOperations *updates);
     // Why the commands are unavailable while the set has no printer; empty: no printer is attached.
     void setAbsentReason(const QString &reason);
 
@@ -60,7 +60,7 @@ public:
     static QString missingPackageReason(const QString &model);
 
 signals:
-    void detailsRequested(PXUSBPrinterKVX *printer);
+    void detailsRequested(KvxPrinter *printer);
 
 public slots:
     // Looks again at what the commands depend on (also whether the package files are there now).
@@ -72,8 +72,8 @@ private:
 
     bool updateRunsOnPrinter() const;
 
-    QPointer<PXUSBPrinterKVX> m_printer;
-    QPointer<KVXUpdateOperations> m_updates;
+    QPointer<KvxPrinter> m_printer;
+    QPointer<KvxUpdateOperations> m_updates;
     QString m_absentReason;
     QList<QMetaObject::Connection> m_printerConnections;
     QAction *m_updateFirmware = nullptr;

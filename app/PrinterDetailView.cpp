@@ -5,7 +5,7 @@
 #include "StatusLookStyle.h"
 #include "SvgPixmap.h"
 
-#include "printers/PXUSBPrinterKVX.h"
+#include "printers/device/KvxPrinter.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -163,9 +163,9 @@ void PrinterDetailView::addField(QFormLayout *form, const QString &label, const 
     m_fields.append(Field{propertyName, value});
 }
 
-void PrinterDetailView::showLook(QLabel *icon, QLabel *text, KVXStatusLook look)
+void PrinterDetailView::showLook(QLabel *icon, QLabel *text, KvxStatusLook look)
 {
-    const bool flagged = look != KVXStatusLook::Plain;
+    const bool flagged = look != KvxStatusLook::Plain;
     icon->setPixmap(flagged ? StatusLookStyle::icon(look).pixmap(kStatusIconSize, devicePixelRatioF()) : QPixmap());
     icon->setVisible(flagged);
     icon->setToolTip(StatusLookStyle::description(look));
@@ -178,13 +178,13 @@ void PrinterDetailView::showLook(QLabel *icon, QLabel *text, KVXStatusLook look)
     text->setPalette(textPalette);
 }
 
-KVXStatusLook PrinterDetailView::shownLook(const QString &propertyName) const
+KvxStatusLook PrinterDetailView::shownLook(const QString &propertyName) const
 {
     if (propertyName == QLatin1String("printerStatus"))
         return m_printerStatusLook;
     if (propertyName == QLatin1String("status"))
         return m_statusLook;
-    return KVXStatusLook::Plain;
+    return KvxStatusLook::Plain;
 }
 
 QString PrinterDetailView::placeholder()
@@ -192,7 +192,7 @@ QString PrinterDetailView::placeholder()
     return QString(QChar(0x2014));  // an em dash
 }
 
-void PrinterDetailView::setPrinter(PXUSBPrinterKVX *printer)
+void PrinterDetailView::setPrinter(KvxPrinter *printer)
 {
     if (m_printer == printer && (printer || m_printerConnections.isEmpty()))
         return;
@@ -205,7 +205,7 @@ void PrinterDetailView::setPrinter(PXUSBPrinterKVX *printer)
     refresh();
 }
 
-PXUSBPrinterKVX *PrinterDetailView::printer() const
+KvxPrinter *PrinterDetailView::printer() const
 {
     return m_printer.data();
 }
@@ -225,18 +225,13 @@ void PrinterDetailView::setAbsentText(const QString &title, const QString &text)
         refresh();
 }
 
-// Every property the printer announces brings the whole view up to date: it is a handful of labels.
+// Every field the printer announces brings the whole view up to date: it is a handful of labels, and
+// the commands' state follows the USB state and the update.
 void PrinterDetailView::connectChangeSignals()
 {
     if (!m_printer)
         return;
-    const QMetaMethod refreshSlot = metaObject()->method(metaObject()->indexOfSlot("refresh()"));
-    const QMetaObject *printerClass = m_printer->metaObject();
-    for (int i = 0; i < printerClass->propertyCount(); ++i) {
-        const QMetaProperty property = printerClass->property(i);
-        if (property.hasNotifySignal())
-            m_printerConnections << connect(m_printer.data(), property.notifySignal(), this, refreshSlot);
-    }
+    m_printerConnections << connect(m_printer.data(), &UsbPrinter::changed, this, &PrinterDetailView::refresh);
     m_printerConnections << connect(m_printer.data(), &QObject::destroyed, this, [this] {
         m_printerConnections.clear();
         refresh();
@@ -268,11 +263,11 @@ QString PrinterDetailView::shownValue(const QString &propertyName) const
 
 void PrinterDetailView::refresh()
 {
-    PXUSBPrinterKVX *printer = m_printer.data();
+    KvxPrinter *printer = m_printer.data();
     setEnabled(printer != nullptr);
 
-    m_printerStatusLook = printer ? lookForPrinterStatus(printer->printerStatus()) : KVXStatusLook::Plain;
-    m_statusLook = printer ? lookForInterfaceStatus(printer->status()) : KVXStatusLook::Plain;
+    m_printerStatusLook = printer ? lookForPrinterStatus(printer->printerStatus()) : KvxStatusLook::Plain;
+    m_statusLook = printer ? lookForInterfaceStatus(printer->usbStatus()) : KvxStatusLook::Plain;
     showLook(m_printerStatusIcon, m_printerStatusValue, m_printerStatusLook);
     showLook(m_statusIcon, m_status, m_statusLook);
 
@@ -338,7 +333,7 @@ void PrinterDetailView::refresh()
 
 void PrinterDetailView::usbISerialClicked(bool checked)
 {
-    QPointer<PXUSBPrinterKVX> printer = m_printer;
+    QPointer<KvxPrinter> printer = m_printer;
     if (printer)
         MaintenanceCommands::switchUsbSerialNumber(printer.data(), checked);
     // The switch shows what the printer reports; that changes when the printer answers.
@@ -347,7 +342,7 @@ void PrinterDetailView::usbISerialClicked(bool checked)
 
 void PrinterDetailView::ownershipClicked()
 {
-    QPointer<PXUSBPrinterKVX> printer = m_printer;
+    QPointer<KvxPrinter> printer = m_printer;
     if (printer)
         printer->setIsOwned(printer->isOwnedValue() == 1 ? 0 : 1);
     refresh();

@@ -11,13 +11,13 @@
 //
 // Main thread only. The view does not keep a printer alive: when the printer goes away, it shows none.
 
-#include "printers/KVXStatusLook.h"
+#include "printers/protocol/KvxStatusLook.h"
 
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 
-class PXUSBPrinterKVX;
+class KvxPrinter;
 class PrinterActions;
 class QCheckBox;
 class QLabel;
@@ -31,8 +31,8 @@ public:
     explicit PrinterDetailView(QWidget *parent = nullptr);
 
     // The printer shown, or none.
-    void setPrinter(PXUSBPrinterKVX *printer);
-    PXUSBPrinterKVX *printer() const;
+    void setPrinter(KvxPrinter *printer);
+    KvxPrinter *printer() const;
     // What the view says while it shows no printer (a printer restarting for its update, say); empty
     // texts: "No printer selected".
     void setAbsentText(const QString &title, const QString &text);
@@ -50,7 +50,7 @@ public:
     PrinterActions *actions() const { return m_actions; }
     QToolButton *actionsButton() const { return m_actionsButton; }
     // How the status shown under a property ("printerStatus" or "status") is drawn.
-    KVXStatusLook shownLook(const QString &propertyName) const;
+    KvxStatusLook shownLook(const QString &propertyName) const;
 
     // The placeholder shown where a printer has not told a value (yet).
     static QString placeholder();
@@ -67,14 +67,14 @@ private:
     };
 
     void addField(class QFormLayout *form, const QString &label, const QString &propertyName, QLabel *icon = nullptr);
-    void showLook(QLabel *icon, QLabel *text, KVXStatusLook look);
+    void showLook(QLabel *icon, QLabel *text, KvxStatusLook look);
     void connectChangeSignals();
     QString valueText(const QString &propertyName) const;
     bool hasProperty(const char *propertyName) const;
     void usbISerialClicked(bool checked);
     void ownershipClicked();
 
-    QPointer<PXUSBPrinterKVX> m_printer;
+    QPointer<KvxPrinter> m_printer;
     QString m_absentTitle;
     QString m_absentText;
     QList<QMetaObject::Connection> m_printerConnections;
@@ -86,8 +86,8 @@ private:
     QLabel *m_statusIcon = nullptr;
     QLabel *m_printerStatusIcon = nullptr;
     QLabel *m_printerStatusValue = nullptr;
-    KVXStatusLook m_statusLook = KVXStatusLook::Plain;
-    KVXStatusLook m_printerStatusLook = KVXStatusLook::Plain;
+    KvxStatusLook m_statusLook = KvxStatusLook::Plain;
+    KvxStatusLook m_printerStatusLook = KvxStatusLook::Plain;
     PrinterActions *m_actions = nullptr;
     QToolButton *m_actionsButton = nullptr;
     QWidget *m_busyIndicator = nullptr;

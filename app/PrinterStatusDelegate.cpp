@@ -2,7 +2,7 @@
 
 #include "StatusLookStyle.h"
 
-#include "printers/PXUSBPrinterKVX.h"
+#include "printers/device/KvxPrinter.h"
 
 PrinterStatusDelegate::PrinterStatusDelegate(int printerRole, QObject *parent)
     : QStyledItemDelegate(parent), m_printerRole(printerRole)
@@ -12,24 +12,24 @@ PrinterStatusDelegate::PrinterStatusDelegate(int printerRole, QObject *parent)
 QString PrinterStatusDelegate::displayText(const QModelIndex &index) const
 {
     QString text = index.data(Qt::DisplayRole).toString();
-    const auto *printer = index.data(m_printerRole).value<PXUSBPrinterKVX *>();
+    const auto *printer = index.data(m_printerRole).value<KvxPrinter *>();
     const QString reported = printer ? printer->printerStatus() : QString();
     if (!reported.isEmpty())
         text = text.isEmpty() ? reported : text + QStringLiteral("  \u00b7  ") + reported;
     return text;
 }
 
-KVXStatusLook PrinterStatusDelegate::look(const QModelIndex &index) const
+KvxStatusLook PrinterStatusDelegate::look(const QModelIndex &index) const
 {
-    return StatusLookStyle::lookOfPrinter(index.data(m_printerRole).value<PXUSBPrinterKVX *>());
+    return StatusLookStyle::lookOfPrinter(index.data(m_printerRole).value<KvxPrinter *>());
 }
 
 void PrinterStatusDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
     option->text = displayText(index);
-    const KVXStatusLook cellLook = look(index);
-    if (cellLook == KVXStatusLook::Plain)
+    const KvxStatusLook cellLook = look(index);
+    if (cellLook == KvxStatusLook::Plain)
         return;
     option->icon = StatusLookStyle::icon(cellLook);
     option->features |= QStyleOptionViewItem::HasDecoration;

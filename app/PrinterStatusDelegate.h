@@ -7,7 +7,7 @@
 // a tint (StatusLookStyle); an idle printer is text only. The list refreshes a row on any announced
 // change of its printer, so both parts stay current.
 
-#include "printers/KVXStatusLook.h"
+#include "printers/protocol/KvxStatusLook.h"
 
 #include <QStyledItemDelegate>
 
@@ -20,7 +20,7 @@ public:
     // The text of the cell for a row of the list.
     QString displayText(const QModelIndex &index) const;
     // How the cell of a row is drawn.
-    KVXStatusLook look(const QModelIndex &index) const;
+    KvxStatusLook look(const QModelIndex &index) const;
 
     // The option a cell is painted with, for a view with that style option as its base.
     QStyleOptionViewItem paintOption(const QStyleOptionViewItem &base, const QModelIndex &index) const;

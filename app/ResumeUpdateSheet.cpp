@@ -3,13 +3,13 @@
 #include "AlertSubject.h"
 
 #include "platform/app/AlertPresenter.h"
-#include "printers/KVXUpdateOperations.h"
-#include "printers/PXPrinters.h"
-#include "printers/PXUSBPrinterKVX.h"
+#include "printers/update/KvxUpdateOperations.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/device/KvxPrinter.h"
 
-ResumeUpdateSheet::ResumeUpdateSheet(PXPrinters &registry, QObject *parent) : QObject(parent), m_registry(registry)
+ResumeUpdateSheet::ResumeUpdateSheet(PrinterRegistry &registry, QObject *parent) : QObject(parent), m_registry(registry)
 {
-    connect(&m_registry, &PXPrinters::printerAdded, this, &ResumeUpdateSheet::watch);
+    connect(&m_registry, &PrinterRegistry::printerAdded, this, &ResumeUpdateSheet::watch);
     for (const auto &printer : m_registry.printers())
         watch(printer.get());
 }
@@ -19,34 +19,34 @@ QString ResumeUpdateSheet::messageText(const QString &printerName)
     return QStringLiteral("The firmware update of ") + printerName + QStringLiteral(" did not finish.");
 }
 
-void ResumeUpdateSheet::watch(PXUSBPrinterKVX *printer)
+void ResumeUpdateSheet::watch(KvxPrinter *printer)
 {
     if (!printer)
         return;
     // The status tells whether the printer waits in its update mode, and the sheet names the printer by
     // its serial number: look again when either is stored.
-    QPointer<PXUSBPrinterKVX> guarded(printer);
+    QPointer<KvxPrinter> guarded(printer);
     const auto again = [this, guarded] {
         if (guarded)
             consider(guarded);
     };
     const QObject *object = printer;
     connect(printer, &QObject::destroyed, this, [this, object] { m_statusStored.remove(object); });
-    connect(printer, &PXUSBPrinter::printerStatusChanged, this, [this, guarded, object] {
+    connect(printer, &UsbPrinter::printerStatusChanged, this, [this, guarded, object] {
         m_statusStored.insert(object);
         if (guarded)
             consider(guarded);
     });
-    connect(printer, &PXUSBPrinter::printerSerialNumberChanged, this, again);
+    connect(printer, &UsbPrinter::printerSerialNumberChanged, this, again);
     consider(printer);
 }
 
-void ResumeUpdateSheet::consider(PXUSBPrinterKVX *printer)
+void ResumeUpdateSheet::consider(KvxPrinter *printer)
 {
     if (!printer || m_asked.contains(printer->keyUSBdevice()))
         return;
-    KVXUpdateOperations &updates = m_registry.updateOperations();
-    const std::optional<KVXInterruptedUpdate> interrupted = updates.interruptedUpdate(*printer);
+    KvxUpdateOperations &updates = m_registry.updateOperations();
+    const std::optional<KvxInterruptedUpdate> interrupted = updates.interruptedUpdate(*printer);
     // Until the printer object stored a status the printer answered, the mode is not known (a status
     // restored from before it left may be the update mode it has left since): a journal entry waits
     // for it too, so the resume starts from what the printer says.
@@ -68,7 +68,7 @@ void ResumeUpdateSheet::consider(PXUSBPrinterKVX *printer)
     });
 }
 
-void ResumeUpdateSheet::ask(KVXUpdateOperations &updates, PXUSBPrinterKVX *printer, const QString &shownSerial,
+void ResumeUpdateSheet::ask(KvxUpdateOperations &updates, KvxPrinter *printer, const QString &shownSerial,
                             const QString &interruptedText,
                             std::function<void(const QString &, const QString &)> done)
 {
@@ -83,8 +83,8 @@ void ResumeUpdateSheet::ask(KVXUpdateOperations &updates, PXUSBPrinterKVX *print
     alert.buttons = {QStringLiteral("Resume Update"), QStringLiteral("Later")};
     // Escape or closing the sheet puts it off; only the button resumes.
     alert.cancelButton = 1;
-    QPointer<KVXUpdateOperations> updatesGuard(&updates);
-    QPointer<PXUSBPrinterKVX> target(printer);
+    QPointer<KvxUpdateOperations> updatesGuard(&updates);
+    QPointer<KvxPrinter> target(printer);
     AlertPresenter::current().beginSheet(alert, [updatesGuard, target, key, done](const AlertResult &result) {
         if (!updatesGuard || result.returnCode != kAlertFirstButtonReturn)
             return;
@@ -102,10 +102,10 @@ void ResumeUpdateSheet::ask(KVXUpdateOperations &updates, PXUSBPrinterKVX *print
     });
 }
 
-QString ResumeUpdateSheet::resume(KVXUpdateOperations &updates, PXUSBPrinterKVX *printer)
+QString ResumeUpdateSheet::resume(KvxUpdateOperations &updates, KvxPrinter *printer)
 {
-    const auto shared = std::static_pointer_cast<PXUSBPrinterKVX>(printer->shared_from_this());
-    const KVXResumeOutcome outcome = updates.resume(shared);
+    const auto shared = std::static_pointer_cast<KvxPrinter>(printer->shared_from_this());
+    const KvxResumeOutcome outcome = updates.resume(shared);
     if (outcome.needsConfirmation) {
         // The printer runs its old firmware: nothing of the update reached it, and it starts again
         // from its beginning once confirmed like any update.

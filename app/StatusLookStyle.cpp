@@ -1,6 +1,6 @@
 #include "StatusLookStyle.h"
 
-#include "printers/PXUSBPrinterKVX.h"
+#include "printers/device/KvxPrinter.h"
 
 #include <QApplication>
 #include <QHash>
@@ -43,27 +43,27 @@ QColor dominantColour(const QIcon &icon)
 
 }  // namespace
 
-QIcon icon(KVXStatusLook look)
+QIcon icon(KvxStatusLook look)
 {
     QStyle *style = QApplication::style();
     switch (look) {
-    case KVXStatusLook::Plain: return QIcon();
-    case KVXStatusLook::Attention:
+    case KvxStatusLook::Plain: return QIcon();
+    case KvxStatusLook::Attention:
         return QIcon::fromTheme(QStringLiteral("dialog-warning"), style->standardIcon(QStyle::SP_MessageBoxWarning));
-    case KVXStatusLook::Error:
+    case KvxStatusLook::Error:
         return QIcon::fromTheme(QStringLiteral("dialog-error"), style->standardIcon(QStyle::SP_MessageBoxCritical));
-    case KVXStatusLook::UpdateMode:
+    case KvxStatusLook::UpdateMode:
         return QIcon::fromTheme(QStringLiteral("system-software-update"),
                                 style->standardIcon(QStyle::SP_MessageBoxInformation));
     }
     return QIcon();
 }
 
-QColor accent(KVXStatusLook look, const QPalette &palette)
+QColor accent(KvxStatusLook look, const QPalette &palette)
 {
-    if (look == KVXStatusLook::Plain)
+    if (look == KvxStatusLook::Plain)
         return QColor();
-    if (look != KVXStatusLook::UpdateMode) {
+    if (look != KvxStatusLook::UpdateMode) {
         // Reading an icon's pixels is not for every paint: once per look and run.
         static QHash<int, QColor> colourByLook;
         auto cached = colourByLook.constFind(int(look));
@@ -76,7 +76,7 @@ QColor accent(KVXStatusLook look, const QPalette &palette)
     return palette.color(QPalette::Active, QPalette::Highlight);
 }
 
-QColor background(KVXStatusLook look, const QPalette &palette)
+QColor background(KvxStatusLook look, const QPalette &palette)
 {
     const QColor colour = accent(look, palette);
     if (!colour.isValid())
@@ -84,23 +84,23 @@ QColor background(KVXStatusLook look, const QPalette &palette)
     return blend(palette.color(QPalette::Active, QPalette::Base), colour, 0.25);
 }
 
-QString description(KVXStatusLook look)
+QString description(KvxStatusLook look)
 {
     switch (look) {
-    case KVXStatusLook::Plain: return QString();
-    case KVXStatusLook::Attention: return QApplication::translate("StatusLookStyle", "This printer needs attention.");
-    case KVXStatusLook::Error: return QApplication::translate("StatusLookStyle", "This printer reports an error.");
-    case KVXStatusLook::UpdateMode:
+    case KvxStatusLook::Plain: return QString();
+    case KvxStatusLook::Attention: return QApplication::translate("StatusLookStyle", "This printer needs attention.");
+    case KvxStatusLook::Error: return QApplication::translate("StatusLookStyle", "This printer reports an error.");
+    case KvxStatusLook::UpdateMode:
         return QApplication::translate("StatusLookStyle", "This printer is in its firmware-update mode.");
     }
     return QString();
 }
 
-KVXStatusLook lookOfPrinter(const PXUSBPrinterKVX *printer)
+KvxStatusLook lookOfPrinter(const KvxPrinter *printer)
 {
     if (!printer)
-        return KVXStatusLook::Plain;
-    return moreUrgentLook(lookForPrinterStatus(printer->printerStatus()), lookForInterfaceStatus(printer->status()));
+        return KvxStatusLook::Plain;
+    return moreUrgentLook(lookForPrinterStatus(printer->printerStatus()), lookForInterfaceStatus(printer->usbStatus()));
 }
 
 }  // namespace StatusLookStyle

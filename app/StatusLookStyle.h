@@ -7,29 +7,29 @@
 //
 // Main thread only (icons and palettes are GUI objects).
 
-#include "printers/KVXStatusLook.h"
+#include "printers/protocol/KvxStatusLook.h"
 
 #include <QColor>
 #include <QIcon>
 #include <QPalette>
 #include <QString>
 
-class PXUSBPrinterKVX;
+class KvxPrinter;
 
 namespace StatusLookStyle {
 
 // The theme icon for a look; a null icon for Plain.
-QIcon icon(KVXStatusLook look);
+QIcon icon(KvxStatusLook look);
 // The colour the look stands for (the icon's own colour, or the palette's highlight for the update
 // mode); invalid for Plain.
-QColor accent(KVXStatusLook look, const QPalette &palette);
+QColor accent(KvxStatusLook look, const QPalette &palette);
 // A background for text in that look: the palette's base colour moved a quarter of the way towards
 // the accent, so the palette's text colour stays readable on it. Invalid for Plain.
-QColor background(KVXStatusLook look, const QPalette &palette);
+QColor background(KvxStatusLook look, const QPalette &palette);
 // A short phrase for tooltips and screen readers ("Needs attention", ...); empty for Plain.
-QString description(KVXStatusLook look);
+QString description(KvxStatusLook look);
 
 // The look of a printer as a whole: the more urgent of its own report and its USB status.
-KVXStatusLook lookOfPrinter(const PXUSBPrinterKVX *printer);
+KvxStatusLook lookOfPrinter(const KvxPrinter *printer);
 
 }  // namespace StatusLookStyle

@@ -1,8 +1,8 @@
 #include "SupportActions.h"
 
 #include "platform/app/AlertPresenter.h"
-#include "platform/usb/UsbBackend.h"
-#include "printers/KVXModels.h"
+#include "session/UsbBackend.h"
+#include "printers/device/KvxModels.h"
 #include "session/PrinterJson.h"
 #include "session/SupportReport.h"
 
@@ -24,7 +24,7 @@ void tell(const QString &message, const QString &details)
 
 }  // namespace
 
-SupportActions::SupportActions(UsbBackend &backend, PXPrinters &registry, QString logFilePath, QWidget *window)
+SupportActions::SupportActions(UsbBackend &backend, PrinterRegistry &registry, QString logFilePath, QWidget *window)
     : QObject(window)
     , m_backend(backend)
     , m_registry(registry)
@@ -70,7 +70,7 @@ void SupportActions::onRecordTriggered()
         return;
     }
     QString error;
-    if (!m_backend.startCapture(path, KVXModels::current().drivenModels, &error))
+    if (!m_backend.startCapture(path, KvxModels::current().drivenModels, &error))
         tell(tr("The USB traffic cannot be recorded."), error);
     showRecordingState();
 }

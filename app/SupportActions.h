@@ -12,7 +12,7 @@
 
 #include <functional>
 
-class PXPrinters;
+class PrinterRegistry;
 class QAction;
 class QWidget;
 class UsbBackend;
@@ -21,7 +21,7 @@ class SupportActions : public QObject {
     Q_OBJECT
 
 public:
-    SupportActions(UsbBackend &backend, PXPrinters &registry, QString logFilePath, QWidget *window);
+    SupportActions(UsbBackend &backend, PrinterRegistry &registry, QString logFilePath, QWidget *window);
 
     QAction *recordUsbTraffic() const { return m_record; }
     QAction *saveSupportReport() const { return m_report; }
@@ -38,7 +38,7 @@ private:
     void showRecordingState();
 
     UsbBackend &m_backend;
-    PXPrinters &m_registry;
+    PrinterRegistry &m_registry;
     const QString m_logFilePath;
     QWidget *m_window;
     QAction *m_record;

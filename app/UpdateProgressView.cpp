@@ -35,21 +35,21 @@ QString stepHeading(int step)
     }
 }
 
-bool isRestart(KVXUpdateStage stage)
+bool isRestart(KvxUpdateStage stage)
 {
-    return stage == KVXUpdateStage::WaitingForLoader || stage == KVXUpdateStage::WaitingForRestart;
+    return stage == KvxUpdateStage::WaitingForLoader || stage == KvxUpdateStage::WaitingForRestart;
 }
 
 }  // namespace
 
-QList<KVXUpdateStage> UpdateProgressView::listedStages()
+QList<KvxUpdateStage> UpdateProgressView::listedStages()
 {
-    return {KVXUpdateStage::CheckingPackage, KVXUpdateStage::WaitingForIdle,  KVXUpdateStage::EnteringUpdateMode,
-            KVXUpdateStage::WaitingForLoader, KVXUpdateStage::SendingImage,   KVXUpdateStage::WaitingForRestart,
-            KVXUpdateStage::WritingColorTables, KVXUpdateStage::Confirming};
+    return {KvxUpdateStage::CheckingPackage, KvxUpdateStage::WaitingForIdle,  KvxUpdateStage::EnteringUpdateMode,
+            KvxUpdateStage::WaitingForLoader, KvxUpdateStage::SendingImage,   KvxUpdateStage::WaitingForRestart,
+            KvxUpdateStage::WritingColorTables, KvxUpdateStage::Confirming};
 }
 
-UpdateProgressView::UpdateProgressView(KVXUpdateOperation *operation, std::function<QString()> printerName, Start start,
+UpdateProgressView::UpdateProgressView(KvxUpdateOperation *operation, std::function<QString()> printerName, Start start,
                                        QWidget *parent)
     : QFrame(parent)
     , m_operation(operation)
@@ -94,7 +94,7 @@ UpdateProgressView::UpdateProgressView(KVXUpdateOperation *operation, std::funct
     // The stages, one column per stage the user knows.
     auto *stages = new QGridLayout;
     stages->setHorizontalSpacing(24);
-    const QList<KVXUpdateStage> listed = listedStages();
+    const QList<KvxUpdateStage> listed = listedStages();
     int rowInStep[4] = {1, 1, 1, 1};
     for (int step = 1; step <= 3; ++step) {
         auto *heading = new QLabel(stepHeading(step), this);
@@ -103,10 +103,10 @@ UpdateProgressView::UpdateProgressView(KVXUpdateOperation *operation, std::funct
         heading->setFont(headingFont);
         stages->addWidget(heading, 0, step - 1);
     }
-    for (KVXUpdateStage stage : listed) {
+    for (KvxUpdateStage stage : listed) {
         auto *label = new QLabel(this);
         label->setTextFormat(Qt::PlainText);
-        const int step = KVXUpdateOperation::stepOf(stage);
+        const int step = KvxUpdateOperation::stepOf(stage);
         stages->addWidget(label, rowInStep[step]++, step - 1);
         m_stageLabels.append(label);
     }
@@ -139,8 +139,8 @@ UpdateProgressView::UpdateProgressView(KVXUpdateOperation *operation, std::funct
     connect(m_tick, &QTimer::timeout, this, &UpdateProgressView::refreshElapsed);
 
     if (operation) {
-        connect(operation, &KVXUpdateOperation::progressChanged, this, &UpdateProgressView::showProgress);
-        connect(operation, &KVXUpdateOperation::finished, this, &UpdateProgressView::showEnd);
+        connect(operation, &KvxUpdateOperation::progressChanged, this, &UpdateProgressView::showProgress);
+        connect(operation, &KvxUpdateOperation::finished, this, &UpdateProgressView::showEnd);
         if (start == Start::FromCurrentProgress)
             showProgress(operation->progress());
     }
@@ -174,8 +174,8 @@ QString UpdateProgressView::currentStageText() const
     if (!m_started)
         return tr("Stage: starting");
     if (m_ended)
-        return m_succeeded ? tr("Stage: finished") : tr("Stage: stopped in \"%1\"").arg(KVXUpdateOperation::stageName(m_failedIn));
-    return tr("Stage %1 of %2: %3").arg(m_shown.step).arg(m_shown.stepCount).arg(KVXUpdateOperation::stageName(m_shown.stage));
+        return m_succeeded ? tr("Stage: finished") : tr("Stage: stopped in \"%1\"").arg(KvxUpdateOperation::stageName(m_failedIn));
+    return tr("Stage %1 of %2: %3").arg(m_shown.step).arg(m_shown.stepCount).arg(KvxUpdateOperation::stageName(m_shown.stage));
 }
 
 QString UpdateProgressView::titleText() const
@@ -183,7 +183,7 @@ QString UpdateProgressView::titleText() const
     return m_title->text();
 }
 
-QString UpdateProgressView::stageText(KVXUpdateStage stage) const
+QString UpdateProgressView::stageText(KvxUpdateStage stage) const
 {
     const int at = int(listedStages().indexOf(stage));
     return at < 0 ? QString() : m_stageLabels.at(at)->text();
@@ -213,9 +213,9 @@ QString UpdateProgressView::formatElapsed(qint64 milliseconds)
     return QStringLiteral("%1:%2:%3").arg(seconds / 3600).arg(seconds / 60 % 60, 2, 10, zero).arg(seconds % 60, 2, 10, zero);
 }
 
-UpdateProgressView::StageState UpdateProgressView::stateOf(KVXUpdateStage stage) const
+UpdateProgressView::StageState UpdateProgressView::stateOf(KvxUpdateStage stage) const
 {
-    const QList<KVXUpdateStage> listed = listedStages();
+    const QList<KvxUpdateStage> listed = listedStages();
     const qsizetype at = listed.indexOf(stage);
     if (at < 0 || !m_started)
         return StageState::ToCome;
@@ -229,13 +229,13 @@ UpdateProgressView::StageState UpdateProgressView::stateOf(KVXUpdateStage stage)
     return m_ended ? StageState::Failed : StageState::Current;
 }
 
-void UpdateProgressView::showProgress(const KVXUpdateProgress &progress)
+void UpdateProgressView::showProgress(const KvxUpdateProgress &progress)
 {
     if (m_ended)
         return;
-    if (progress.stage == KVXUpdateStage::Succeeded || progress.stage == KVXUpdateStage::Failed) {
+    if (progress.stage == KvxUpdateStage::Succeeded || progress.stage == KvxUpdateStage::Failed) {
         // The end is shown once, with the stage the update got to.
-        showEnd(progress.stage == KVXUpdateStage::Succeeded);
+        showEnd(progress.stage == KvxUpdateStage::Succeeded);
         return;
     }
     const bool newStage = !m_started || progress.stage != m_shown.stage;
@@ -256,7 +256,7 @@ void UpdateProgressView::refreshCancel()
     m_cancelButton->setVisible(!m_ended);
     m_cancelButton->setEnabled(cancellable);
     m_cancelButton->setToolTip(cancellable ? tr("Stop the update. Nothing has been sent to the printer yet.")
-                                           : KVXUpdateOperation::cancelRefusal());
+                                           : KvxUpdateOperation::cancelRefusal());
 }
 
 void UpdateProgressView::showEnd(bool succeeded)
@@ -267,15 +267,15 @@ void UpdateProgressView::showEnd(bool succeeded)
         m_failedIn = m_shown.stage;
     if (m_operation) {
         // The last word and the time, as the operation holds them.
-        const KVXUpdateProgress last = m_operation->progress();
+        const KvxUpdateProgress last = m_operation->progress();
         m_shown.message = last.message;
         m_shown.elapsedMs = last.elapsedMs;
     }
     m_ended = true;
     m_succeeded = succeeded;
     m_started = true;
-    const KVXUpdateStage was = m_shown.stage;
-    m_shown.stage = succeeded ? KVXUpdateStage::Succeeded : KVXUpdateStage::Failed;
+    const KvxUpdateStage was = m_shown.stage;
+    m_shown.stage = succeeded ? KvxUpdateStage::Succeeded : KvxUpdateStage::Failed;
     m_sinceShown.start();
     m_tick->stop();
     m_advice->setVisible(false);
@@ -304,10 +304,10 @@ void UpdateProgressView::refreshStages()
     else
         m_title->setText(tr("The firmware update of %1 did not finish").arg(m_printerName));
 
-    const QList<KVXUpdateStage> listed = listedStages();
+    const QList<KvxUpdateStage> listed = listedStages();
     for (qsizetype i = 0; i < listed.size(); ++i) {
-        const KVXUpdateStage stage = listed.at(i);
-        QString name = KVXUpdateOperation::stageName(stage);
+        const KvxUpdateStage stage = listed.at(i);
+        QString name = KvxUpdateOperation::stageName(stage);
         if (!name.isEmpty())
             name[0] = name.at(0).toUpper();
         if (isRestart(stage))
@@ -343,7 +343,7 @@ void UpdateProgressView::refreshTransfer()
         m_transferBar->setRange(0, 1000);
         m_transferBar->setValue(int(sent * 1000 / total));
         const QLocale locale;
-        const QString what = m_shown.stage == KVXUpdateStage::WritingColorTables ? tr("Color tables") : tr("Firmware image");
+        const QString what = m_shown.stage == KvxUpdateStage::WritingColorTables ? tr("Color tables") : tr("Firmware image");
         // The image reports its bytes piece by piece; a color table only when it has gone: before
         // the first report, say it is under way rather than "0 bytes sent", which reads as stuck.
         m_transferBar->setFormat(sent == 0 ? tr("%1: sending %2 to the printer").arg(what, locale.formattedDataSize(total))

@@ -12,7 +12,7 @@
 //
 // Main thread only. The view does not keep the operation alive.
 
-#include "printers/KVXUpdateOperation.h"
+#include "printers/update/KvxUpdateOperation.h"
 
 #include <QElapsedTimer>
 #include <QFrame>
@@ -38,20 +38,20 @@ public:
 
     // printerName: the printer as the user tells it apart, asked again at each change (the serial
     // number may become known while the update runs).
-    UpdateProgressView(KVXUpdateOperation *operation, std::function<QString()> printerName, Start start,
+    UpdateProgressView(KvxUpdateOperation *operation, std::function<QString()> printerName, Start start,
                        QWidget *parent = nullptr);
 
-    KVXUpdateOperation *operation() const { return m_operation.data(); }
+    KvxUpdateOperation *operation() const { return m_operation.data(); }
     QString key() const { return m_key; }
     bool hasEnded() const { return m_ended; }
 
     // The stages listed, in the order an update goes through them.
-    static QList<KVXUpdateStage> listedStages();
-    StageState stateOf(KVXUpdateStage stage) const;
+    static QList<KvxUpdateStage> listedStages();
+    StageState stateOf(KvxUpdateStage stage) const;
     // The stage shown as the current one (Succeeded or Failed once ended).
-    KVXUpdateStage shownStage() const { return m_shown.stage; }
+    KvxUpdateStage shownStage() const { return m_shown.stage; }
     QString titleText() const;
-    QString stageText(KVXUpdateStage stage) const;
+    QString stageText(KvxUpdateStage stage) const;
     QString elapsedText() const;
     QString messageText() const;
     QProgressBar *transferBar() const { return m_transferBar; }
@@ -67,11 +67,11 @@ public:
 
 signals:
     // The view shows a new stage (after it was drawn).
-    void shownStageChanged(KVXUpdateStage stage);
+    void shownStageChanged(KvxUpdateStage stage);
     void closeRequested();
 
 private:
-    void showProgress(const KVXUpdateProgress &progress);
+    void showProgress(const KvxUpdateProgress &progress);
     void showEnd(bool succeeded);
     void refreshStages();
     void refreshTransfer();
@@ -79,16 +79,16 @@ private:
     void refreshCancel();
     static QString stateWord(StageState state);
 
-    QPointer<KVXUpdateOperation> m_operation;
+    QPointer<KvxUpdateOperation> m_operation;
     const QString m_key;
     const std::function<QString()> m_printerNameSource;
     QString m_printerName;  // the last name told
-    KVXUpdateProgress m_shown;
+    KvxUpdateProgress m_shown;
     bool m_started = false;  // a progress has been shown
     bool m_ended = false;
     bool m_succeeded = false;
     // The stage the update was in when it failed.
-    KVXUpdateStage m_failedIn = KVXUpdateStage::CheckingPackage;
+    KvxUpdateStage m_failedIn = KvxUpdateStage::CheckingPackage;
     QElapsedTimer m_sinceShown;  // time since m_shown.elapsedMs was taken
 
     QLabel *m_title = nullptr;

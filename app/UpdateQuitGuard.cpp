@@ -4,13 +4,13 @@
 
 #include "diagnostics/LogLine.h"
 #include "platform/app/AlertPresenter.h"
-#include "printers/KVXUpdateOperations.h"
+#include "printers/update/KvxUpdateOperations.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QWidget>
 
-UpdateQuitGuard::UpdateQuitGuard(KVXUpdateOperations &updates, QWidget *window, QObject *parent)
+UpdateQuitGuard::UpdateQuitGuard(KvxUpdateOperations &updates, QWidget *window, QObject *parent)
     : QObject(parent), m_updates(updates), m_window(window)
 {
     if (m_window)
@@ -43,10 +43,10 @@ bool UpdateQuitGuard::eventFilter(QObject *watched, QEvent *event)
 
 void UpdateQuitGuard::ask()
 {
-    const QList<std::shared_ptr<KVXUpdateOperation>> running = m_updates.runningOperations();
+    const QList<std::shared_ptr<KvxUpdateOperation>> running = m_updates.runningOperations();
     if (running.isEmpty())
         return;
-    const KVXUpdateJournalEntry identity = m_updates.journalIdentity(running.first()->key());
+    const KvxUpdateJournalEntry identity = m_updates.journalIdentity(running.first()->key());
     Alert alert;
     alert.messageText = questionText(AlertSubject::nameFrom(identity.model, identity.printerSerialNumber));
     alert.subjectKey = running.first()->key();

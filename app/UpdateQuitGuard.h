@@ -12,14 +12,14 @@
 #include <QPointer>
 #include <QString>
 
-class KVXUpdateOperations;
+class KvxUpdateOperations;
 class QWidget;
 
 class UpdateQuitGuard : public QObject {
     Q_OBJECT
 
 public:
-    UpdateQuitGuard(KVXUpdateOperations &updates, QWidget *window, QObject *parent = nullptr);
+    UpdateQuitGuard(KvxUpdateOperations &updates, QWidget *window, QObject *parent = nullptr);
     ~UpdateQuitGuard() override;
 
     // The sheet's question for a printer.
@@ -34,7 +34,7 @@ protected:
 private:
     void ask();
 
-    KVXUpdateOperations &m_updates;
+    KvxUpdateOperations &m_updates;
     QPointer<QWidget> m_window;
     bool m_asking = false;
     bool m_quitAnyway = false;

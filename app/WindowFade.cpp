@@ -13,7 +13,7 @@ constexpr double kOpacityPerSecond = kOpacityStep / kStepSeconds;
 
 }  // namespace
 
-QPointer<QPropertyAnimation> MOBREL_NSWindowAdditions::fadeAway(QWidget *window, double seconds,
+QPointer<QPropertyAnimation> WindowFade::fadeAway(QWidget *window, double seconds,
                                                                  ShouldCancelFadeAway shouldCancel)
 {
     if (!window || !window->isWindow() || !(seconds > 0))

@@ -9,9 +9,9 @@
 
 class QPropertyAnimation;
 
-class MOBREL_NSWindowAdditions {
+class WindowFade {
 public:
-    MOBREL_NSWindowAdditions() = delete;
+    WindowFade() = delete;
 
     // Asked on every step of a fade; answering true stops the fade and the window keeps its current
     // opacity. Without one, a fade is never cancelled.

@@ -3,8 +3,8 @@
 
 #include "BenchInputs.h"
 
-#include "printers/KVXCommands.h"
-#include "printers/KVXFirmwarePackage.h"
+#include "printers/protocol/KvxCommands.h"
+#include "printers/package/KvxFirmwarePackage.h"
 
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -21,7 +21,7 @@ void BM_FrameBuild8MB(benchmark::State &state)
 {
     const QByteArray payload = BenchInputs::pseudoRandomBytes(kFramePayload, 8);
     for (auto _ : state) {
-        const KVXCommandFrame frame = buildCommandFrame(KVXCommandFlashProgram, payload);
+        const KvxCommandFrame frame = buildCommandFrame(KvxCommandFlashProgram, payload);
         benchmark::DoNotOptimize(frame.bytes.constData());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFramePayload);
@@ -51,7 +51,7 @@ void BM_DigestProduct(benchmark::State &state)
 {
     const QByteArray &bytes = image();
     for (auto _ : state)
-        benchmark::DoNotOptimize(KVXFirmwarePackage::packageDigest(bytes, KVXFirmwarePackage::digestKey()));
+        benchmark::DoNotOptimize(KvxFirmwarePackage::packageDigest(bytes, KvxFirmwarePackage::digestKey()));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes.size());
 }
 BENCHMARK(BM_DigestProduct)->Unit(benchmark::kMillisecond);
@@ -59,7 +59,7 @@ BENCHMARK(BM_DigestProduct)->Unit(benchmark::kMillisecond);
 void BM_DigestOpenSSL(benchmark::State &state)
 {
     const QByteArray &bytes = image();
-    const QByteArray key = KVXFirmwarePackage::digestKey();
+    const QByteArray key = KvxFirmwarePackage::digestKey();
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     for (auto _ : state) {

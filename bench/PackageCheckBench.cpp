@@ -3,7 +3,7 @@
 
 #include "BenchInputs.h"
 
-#include "printers/SRecord.h"
+#include "printers/package/SRecord.h"
 
 #include <benchmark/benchmark.h>
 

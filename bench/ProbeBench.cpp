@@ -13,8 +13,8 @@
 #include "emulator/SimSetup.h"
 #include "platform/app/MainQueue.h"
 #include "platform/usb/sim/SimulatedBus.h"
-#include "printers/PXPrinters.h"
-#include "printers/PXUSBPrinterKVX.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/device/KvxPrinter.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -162,7 +162,7 @@ Stall runUntil(const std::function<bool()> &done, qint64 timeoutMs = 60000)
 }
 
 // Every printer's probe has settled and what it queued on the main thread ran.
-bool probesSettled(const PXPrinters &registry, int expected)
+bool probesSettled(const PrinterRegistry &registry, int expected)
 {
     const auto printers = registry.printers();
     if (printers.size() != expected)
@@ -174,7 +174,7 @@ bool probesSettled(const PXPrinters &registry, int expected)
     return true;
 }
 
-void waitForProbes(const PXPrinters &registry, int expected, Stall *longestStall = nullptr)
+void waitForProbes(const PrinterRegistry &registry, int expected, Stall *longestStall = nullptr)
 {
     Stall stall;
     for (;;) {
@@ -189,12 +189,12 @@ void waitForProbes(const PXPrinters &registry, int expected, Stall *longestStall
         *longestStall = stall;
 }
 
-void tearDown(std::unique_ptr<PXPrinters> &registry, std::unique_ptr<SimulatedBus> &bus)
+void tearDown(std::unique_ptr<PrinterRegistry> &registry, std::unique_ptr<SimulatedBus> &bus)
 {
     registry->shutdown();
     registry.reset();
-    runUntil([] { return PXUSBPrinter::liveObjectCount() == 0; });
-    PXPrinters::destroySharedNotificationPort();
+    runUntil([] { return UsbPrinter::liveObjectCount() == 0; });
+    PrinterRegistry::destroySharedNotificationPort();
     bus.reset();
 }
 
@@ -217,7 +217,7 @@ void BM_Probe64(benchmark::State &state)
         for (int i = 0; i < kPrinters; ++i)
             bus->attach(timedPrinter(i, timing), freshLocation());
         state.ResumeTiming();
-        auto registry = std::make_unique<PXPrinters>(*bus);
+        auto registry = std::make_unique<PrinterRegistry>(*bus);
         waitForProbes(*registry, kPrinters);
         state.PauseTiming();
         transfers = timing.transfers();
@@ -237,7 +237,7 @@ void BM_MainThreadStall32(benchmark::State &state)
     for (auto _ : state) {
         BusTiming timing(std::chrono::microseconds(0));
         auto bus = std::make_unique<SimulatedBus>();
-        auto registry = std::make_unique<PXPrinters>(*bus);
+        auto registry = std::make_unique<PrinterRegistry>(*bus);
         waitForProbes(*registry, 0);
         std::vector<std::shared_ptr<SimDevice>> printers;
         for (int i = 0; i < kPrinters; ++i)

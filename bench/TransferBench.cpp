@@ -7,7 +7,7 @@
 #include "emulator/EmulatedPrinter.h"
 #include "emulator/SimSetup.h"
 #include "platform/usb/sim/SimulatedBus.h"
-#include "printers/KVXCommands.h"
+#include "printers/protocol/KvxCommands.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +22,7 @@ void BM_FirmwareTransfer(benchmark::State &state)
 {
     QByteArray image = BenchInputs::makeSRecordImage(5000, 32, "QX10_0130");  // about 400 KB
     image.resize((image.size() + 3) / 4 * 4, '\0');
-    const KVXCommandFrame frame = buildCommandFrame(KVXCommandFlashProgram, image);
+    const KvxCommandFrame frame = buildCommandFrame(KvxCommandFlashProgram, image);
     double seconds = 0;
     double linkSeconds = 0;  // the arrival of the bytes alone, as the printer paced it
     for (auto _ : state) {

@@ -7,7 +7,7 @@
 #include "diagnostics/VisibleText.h"
 #include "platform/app/Resources.h"
 #include "platform/usb/capture/ReplayMonitor.h"
-#include "printers/KVXModels.h"
+#include "printers/device/KvxModels.h"
 
 #include <QHash>
 
@@ -65,7 +65,7 @@ StderrVerbosity verbosityFor(int level)
 class RunSettings {
 public:
     explicit RunSettings(const KvxctlOptions &options)
-        : m_drivenModels(KVXModels::current().drivenModels)
+        : m_drivenModels(KvxModels::current().drivenModels)
         , m_verbosity(stderrVerbosity())
     {
         setStderrVerbosity(verbosityFor(options.verbosity));
@@ -74,7 +74,7 @@ public:
     ~RunSettings()
     {
         Resources::setFirmwareDirectory(QString());
-        KVXModels::setDrivenModels(m_drivenModels, nullptr);
+        KvxModels::setDrivenModels(m_drivenModels, nullptr);
         DiagnosticLog::stop();
         setStderrVerbosity(m_verbosity);
     }
@@ -116,7 +116,7 @@ int runKvxctl(const QStringList &arguments, const KvxctlIO &io)
     }
 
     RunSettings settings(*options);
-    if (!options->models.isEmpty() && !KVXModels::setDrivenModels(options->models, &error)) {
+    if (!options->models.isEmpty() && !KvxModels::setDrivenModels(options->models, &error)) {
         context.error(QStringLiteral("--models: ") + error);
         return KvxctlExitUsage;
     }

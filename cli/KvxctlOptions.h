@@ -3,7 +3,7 @@
 // kvxctl's command line: the global options (accepted anywhere on the line, before or after the
 // command) and the command with its arguments. "--" ends the options.
 
-#include "platform/app/RunOptions.h"
+#include "session/RunOptions.h"
 
 #include <QString>
 #include <QStringList>

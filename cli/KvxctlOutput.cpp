@@ -1,14 +1,14 @@
 #include "KvxctlOutput.h"
 
 #include "diagnostics/VisibleText.h"
-#include "printers/PXUSBPrinter.h"
+#include "printers/device/UsbPrinter.h"
 
 #include <QJsonDocument>
 #include <QVariant>
 
 #include <algorithm>
 
-QString printerTextValue(const PXUSBPrinter &printer, const QString &key)
+QString printerTextValue(const UsbPrinter &printer, const QString &key)
 {
     const QJsonValue value = printerJsonValue(printer, key);
     if (value.isNull() || value.isUndefined())

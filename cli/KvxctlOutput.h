@@ -12,11 +12,11 @@
 #include <QString>
 #include <QStringList>
 
-class PXUSBPrinter;
+class UsbPrinter;
 
 
 // One value for a text column: "-" when absent. Outside text is shown on one line.
-QString printerTextValue(const PXUSBPrinter &printer, const QString &key);
+QString printerTextValue(const UsbPrinter &printer, const QString &key);
 
 // Aligned columns: a header row, then one row per entry; two spaces between columns, no trailing blanks.
 QString formatTable(const QStringList &headers, const QList<QStringList> &rows);

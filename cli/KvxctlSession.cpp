@@ -1,9 +1,9 @@
 #include "KvxctlSession.h"
 
 #include "platform/app/MainQueue.h"
-#include "platform/usb/UsbBackend.h"
-#include "printers/PXPrinters.h"
-#include "printers/PXUSBPrinterKVX.h"
+#include "session/UsbBackend.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/device/KvxPrinter.h"
 
 #include <atomic>
 
@@ -52,7 +52,7 @@ bool KvxctlSession::waitUntilProbed(const QDeadlineTimer &deadline, const std::f
     }
 }
 
-std::shared_ptr<PXUSBPrinterKVX> KvxctlSession::selectPrinter(const QString &selector) const
+std::shared_ptr<KvxPrinter> KvxctlSession::selectPrinter(const QString &selector) const
 {
     const auto printers = registry().printers();
     const QString wanted = selector.trimmed();

@@ -8,7 +8,7 @@
 #include "KvxctlOptions.h"
 
 #include "platform/app/WaitForCondition.h"
-#include "printers/PrinterSession.h"
+#include "session/PrinterSession.h"
 
 #include <QDeadlineTimer>
 #include <QString>
@@ -16,7 +16,7 @@
 #include <functional>
 #include <memory>
 
-class PXUSBPrinterKVX;
+class KvxPrinter;
 
 class KvxctlSession {
 public:
@@ -24,7 +24,7 @@ public:
     static std::unique_ptr<KvxctlSession> open(const KvxctlOptions &options, QString *error);
     ~KvxctlSession();
 
-    PXPrinters &registry() const { return m_printers->registry(); }
+    PrinterRegistry &registry() const { return m_printers->registry(); }
     UsbBackend &backend() const { return m_printers->backend(); }
 
     // Waits until every attached printer's probe has settled: its probe thread ended, its command
@@ -35,7 +35,7 @@ public:
 
     // The printer a --printer selector names: a list index (empty = 0), a keyUSBdevice or a USB serial
     // number. Null when there is none.
-    std::shared_ptr<PXUSBPrinterKVX> selectPrinter(const QString &selector) const;
+    std::shared_ptr<KvxPrinter> selectPrinter(const QString &selector) const;
 
 private:
     KvxctlSession() = default;

@@ -4,10 +4,10 @@
 
 #include "emulator/EmulatedModels.h"
 #include "emulator/SimSetup.h"
-#include "printers/KVXModels.h"
-#include "printers/KVXUpdateOperations.h"
-#include "printers/PXPrinters.h"
-#include "printers/PXUSBPrinterKVX.h"
+#include "printers/device/KvxModels.h"
+#include "printers/update/KvxUpdateOperations.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/device/KvxPrinter.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -44,7 +44,7 @@ QStringList simulatedModelsNotDriven(const KvxctlOptions &options)
     if (!options.simulate)
         return {};
     const SimSetup setup = SimSetup::parseOrDefault(options.simSetup);
-    const KVXModels::Configuration configuration = KVXModels::current();
+    const KvxModels::Configuration configuration = KvxModels::current();
     const QSet<uint16_t> driven = configuration.drivenProductIDs();
     QStringList names;
     for (const EmulatedPrinterSetup &printer : setup.printers()) {
@@ -75,9 +75,9 @@ int runListCommand(const KvxctlContext &context)
     const auto printers = session->registry().printers();
 
     // A printer whose update did not end (a journal entry, or found in its update mode).
-    KVXUpdateOperations &updates = session->registry().updateOperations();
-    const auto interruptedStep = [&updates](const PXUSBPrinterKVX &printer) -> std::optional<int> {
-        if (const std::optional<KVXInterruptedUpdate> found = updates.interruptedUpdate(printer))
+    KvxUpdateOperations &updates = session->registry().updateOperations();
+    const auto interruptedStep = [&updates](const KvxPrinter &printer) -> std::optional<int> {
+        if (const std::optional<KvxInterruptedUpdate> found = updates.interruptedUpdate(printer))
             return found->step;
         return std::nullopt;
     };
@@ -87,7 +87,7 @@ int runListCommand(const KvxctlContext &context)
         if (!notDriven.isEmpty())
             context.error(QStringLiteral("the simulated ") + notDriven.join(QStringLiteral(", "))
                           + QStringLiteral(" printers are not listed: this run drives only ")
-                          + KVXModels::current().drivenModels.join(QStringLiteral(", "))
+                          + KvxModels::current().drivenModels.join(QStringLiteral(", "))
                           + QStringLiteral(". Name the models to drive with --models, e.g. --models ")
                           + notDriven.join(QLatin1Char(',')));
     }

@@ -7,9 +7,9 @@
 #include "KvxctlSession.h"
 
 #include "platform/app/MainQueue.h"
-#include "printers/PXPrinters.h"
-#include "printers/PXUSBPrinterKVX.h"
-#include "printers/PrintQueueCleanup.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/device/KvxPrinter.h"
+#include "printers/device/PrintQueueCleanup.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -80,7 +80,7 @@ bool flushMainQueue(const QDeadlineTimer &deadline)
 
 // Waits until the printer's command queue ran what the command queued and the main thread stored
 // and showed what came of it.
-bool waitUntilSettled(PXUSBPrinterKVX &printer, const QDeadlineTimer &deadline)
+bool waitUntilSettled(KvxPrinter &printer, const QDeadlineTimer &deadline)
 {
     SerialQueue &queue = printer.printerCommandQueue();
     if (!waitForCondition([&queue] { return queue.waitUntilDrained(std::chrono::milliseconds(0)); }, deadline))
@@ -91,7 +91,7 @@ bool waitUntilSettled(PXUSBPrinterKVX &printer, const QDeadlineTimer &deadline)
 // Waits until the switch's commands ran and the main thread stored and showed what came of them.
 // The print-queue clean-up that follows on the command queue has a bound of its own and is not
 // waited for here: a hanging print system must not make a switch that happened look failed.
-bool waitUntilSwitched(PXUSBPrinterKVX &printer, unsigned cleanupsBefore, const QDeadlineTimer &deadline)
+bool waitUntilSwitched(KvxPrinter &printer, unsigned cleanupsBefore, const QDeadlineTimer &deadline)
 {
     SerialQueue &queue = printer.printerCommandQueue();
     if (!waitForCondition(
@@ -106,7 +106,7 @@ bool waitUntilSwitched(PXUSBPrinterKVX &printer, unsigned cleanupsBefore, const 
 
 // Waits for a clean-up that began, within its own bound (and a moment to stop a tool), and says
 // when it did not end well; the switch itself stands either way.
-void reportPrintQueueCleanup(const KvxctlContext &context, PXUSBPrinterKVX &printer, unsigned cleanupsBefore)
+void reportPrintQueueCleanup(const KvxctlContext &context, KvxPrinter &printer, unsigned cleanupsBefore)
 {
     if (printer.printQueueCleanupsStarted() == cleanupsBefore)
         return;
@@ -123,7 +123,7 @@ void reportPrintQueueCleanup(const KvxctlContext &context, PXUSBPrinterKVX &prin
 
 struct PrinterRun {
     std::unique_ptr<KvxctlSession> session;
-    std::shared_ptr<PXUSBPrinterKVX> printer;
+    std::shared_ptr<KvxPrinter> printer;
     QDeadlineTimer deadline;
     int failure = KvxctlExitOk;  // set when there is no printer to work on
 };
@@ -155,7 +155,7 @@ PrinterRun openPrinter(const KvxctlContext &context)
     return run;
 }
 
-QJsonObject resultObject(const PXUSBPrinterKVX &printer, const RecordingConsolePresenter &presenter)
+QJsonObject resultObject(const KvxPrinter &printer, const RecordingConsolePresenter &presenter)
 {
     QJsonObject object;
     object.insert(QStringLiteral("printer"), printer.keyUSBdevice());
@@ -220,7 +220,7 @@ int runUsbSerialCommand(const KvxctlContext &context)
     if (!run.printer)
         return run.failure;
 
-    PXUSBPrinterKVX &printer = *run.printer;
+    KvxPrinter &printer = *run.printer;
     const bool unchanged = printer.usbISerial() == on;
     const unsigned cleanupsBefore = printer.printQueueCleanupsStarted();
     bool opened = true;

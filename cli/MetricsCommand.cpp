@@ -2,7 +2,7 @@
 #include "KvxctlSession.h"
 #include "PrinterMetrics.h"
 
-#include "printers/PXPrinters.h"
+#include "printers/device/PrinterRegistry.h"
 
 namespace {
 

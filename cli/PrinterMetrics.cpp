@@ -1,11 +1,11 @@
 #include "PrinterMetrics.h"
 
-#include "printers/KVXUpdateOperations.h"
+#include "printers/update/KvxUpdateOperations.h"
 
-#include "printers/KVXStatus.h"
-#include "printers/KVXStatusLook.h"
-#include "printers/PXPrinters.h"
-#include "printers/PXUSBPrinterKVX.h"
+#include "printers/protocol/KvxStatus.h"
+#include "printers/protocol/KvxStatusLook.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/device/KvxPrinter.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -19,19 +19,19 @@ const QString kUpdateModeCode = QStringLiteral("FU00001");
 
 // The properties stored only when the printer answered its query: a store of any of them means the
 // printer's probe (or a later query) got through.
-const QSet<QString> &answeredProperties()
+// The fields only a printer's answer to a query changes: each tells the probe reached it.
+bool isAnsweredField(PrinterField field)
 {
-    static const QSet<QString> names = {QStringLiteral("firmwareVersion"), QStringLiteral("lifetimeCounter"),
-                                        QStringLiteral("colorTableVersion"), QStringLiteral("colorTableChecksum")};
-    return names;
+    return field == PrinterField::FirmwareVersion || field == PrinterField::LifetimeCounter
+           || field == PrinterField::ColorTableVersion || field == PrinterField::ColorTableChecksum;
 }
 
-bool inUpdateMode(const PXUSBPrinterKVX &printer)
+bool inUpdateMode(const KvxPrinter &printer)
 {
-    return printer.printerStatus() == stringForQXStatusString(kUpdateModeCode);
+    return printer.printerStatus() == statusTextForCode(kUpdateModeCode);
 }
 
-PrometheusLabels identity(const PXUSBPrinterKVX &printer)
+PrometheusLabels identity(const KvxPrinter &printer)
 {
     return {{QStringLiteral("key"), printer.keyUSBdevice()},
             {QStringLiteral("serial"), printer.printerSerialNumber()},
@@ -46,7 +46,7 @@ PrometheusLabels withLabels(PrometheusLabels labels, const PrometheusLabels &mor
 
 // The code behind the stored status text: "FU00001", a decimal code, or empty when the text stands
 // for no single code ("Unknown Status", "<NULL>", nothing yet).
-QString statusCodeLabel(const PXUSBPrinterKVX &printer)
+QString statusCodeLabel(const KvxPrinter &printer)
 {
     if (inUpdateMode(printer))
         return kUpdateModeCode;
@@ -56,10 +56,10 @@ QString statusCodeLabel(const PXUSBPrinterKVX &printer)
 
 }  // namespace
 
-PrinterUpdateState printerUpdateState(const PXUSBPrinterKVX &printer, KVXUpdateOperations &updates)
+PrinterUpdateState printerUpdateState(const KvxPrinter &printer, KvxUpdateOperations &updates)
 {
     PrinterUpdateState state;
-    const std::shared_ptr<KVXUpdateOperation> operation = updates.operationFor(printer);
+    const std::shared_ptr<KvxUpdateOperation> operation = updates.operationFor(printer);
     state.inProgress = (operation && operation->isRunning()) || printer.updateInProgress() || printer.inFirmwareUpdate();
     // A printer left in its update mode counts even without a package for its model here: it prints
     // nothing until someone finishes the update, which is what an operator must see.
@@ -67,26 +67,25 @@ PrinterUpdateState printerUpdateState(const PXUSBPrinterKVX &printer, KVXUpdateO
     return state;
 }
 
-PrinterMetrics::PrinterMetrics(PXPrinters &registry)
+PrinterMetrics::PrinterMetrics(PrinterRegistry &registry)
     : m_updates(registry.updateOperations())
 {
-    connect(&registry, &PXPrinters::printerAdded, this, [this](PXUSBPrinterKVX *printer) { added(printer); });
-    connect(&registry, &PXPrinters::printerRemoved, this, [this](PXUSBPrinterKVX *printer) { removed(printer); });
+    connect(&registry, &PrinterRegistry::printerAdded, this, [this](KvxPrinter *printer) { added(printer); });
+    connect(&registry, &PrinterRegistry::printerRemoved, this, [this](KvxPrinter *printer) { removed(printer); });
     for (const auto &printer : registry.printers())
         added(printer.get());
 }
 
-void PrinterMetrics::added(PXUSBPrinterKVX *printer)
+void PrinterMetrics::added(KvxPrinter *printer)
 {
     if (m_attached.contains(printer))
         return;
     m_attached.append(printer);
-    connect(printer, &PXUSBPrinter::propertyChanged, this,
-            [this, printer](const QString &name) { propertyChanged(printer, name); });
+    connect(printer, &UsbPrinter::changed, this, [this, printer](PrinterField field) { onPrinterChanged(printer, field); });
     notify();
 }
 
-void PrinterMetrics::removed(PXUSBPrinterKVX *printer)
+void PrinterMetrics::removed(KvxPrinter *printer)
 {
     if (!m_attached.removeOne(printer))
         return;
@@ -100,9 +99,9 @@ void PrinterMetrics::removed(PXUSBPrinterKVX *printer)
     notify();
 }
 
-void PrinterMetrics::propertyChanged(PXUSBPrinterKVX *printer, const QString &name)
+void PrinterMetrics::onPrinterChanged(KvxPrinter *printer, PrinterField field)
 {
-    if (answeredProperties().contains(name))
+    if (isAnsweredField(field))
         m_lastProbeSeconds.insert(printer, double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
     notify();
 }
@@ -123,7 +122,7 @@ QString PrinterMetrics::exposition(bool exporterUp) const
         return out.text();
 
     QList<PrometheusLabels> identities;
-    for (const PXUSBPrinterKVX *printer : m_attached)
+    for (const KvxPrinter *printer : m_attached)
         identities.append(identity(*printer));
 
     out.family(QStringLiteral("kvx_printer_present"), Type::Gauge,
@@ -139,7 +138,7 @@ QString PrinterMetrics::exposition(bool exporterUp) const
     out.family(QStringLiteral("kvx_printer_status_info"), Type::Gauge,
                QStringLiteral("The printer's status: code and text as the printer last reported them."));
     for (qsizetype i = 0; i < m_attached.size(); ++i) {
-        const PXUSBPrinterKVX &printer = *m_attached.at(i);
+        const KvxPrinter &printer = *m_attached.at(i);
         out.sample(QStringLiteral("kvx_printer_status_info"),
                    withLabels(identities.at(i), {{QStringLiteral("code"), statusCodeLabel(printer)},
                                                  {QStringLiteral("status"), printer.printerStatus()}}),
@@ -167,7 +166,7 @@ QString PrinterMetrics::exposition(bool exporterUp) const
     out.family(QStringLiteral("kvx_printer_firmware_info"), Type::Gauge,
                QStringLiteral("The printer's firmware and color-table versions and color-table checksum."));
     for (qsizetype i = 0; i < m_attached.size(); ++i) {
-        const PXUSBPrinterKVX &printer = *m_attached.at(i);
+        const KvxPrinter &printer = *m_attached.at(i);
         out.sample(QStringLiteral("kvx_printer_firmware_info"),
                    withLabels(identities.at(i), {{QStringLiteral("firmware_version"), printer.firmwareVersion()},
                                                  {QStringLiteral("color_table_version"), printer.colorTableVersion()},
@@ -177,7 +176,7 @@ QString PrinterMetrics::exposition(bool exporterUp) const
 
     // Once per printer: an interrupted update is looked up in the journal on disk.
     QList<PrinterUpdateState> updateStates;
-    for (PXUSBPrinterKVX *printer : m_attached)
+    for (KvxPrinter *printer : m_attached)
         updateStates.append(printerUpdateState(*printer, m_updates));
     out.family(QStringLiteral("kvx_printer_update_in_progress"), Type::Gauge,
                QStringLiteral("1 while a firmware update runs on the printer."));

@@ -11,6 +11,7 @@
 // Threads: created, used and destroyed on the main thread (the registry's thread).
 
 #include "PrometheusExposition.h"
+#include "printers/device/PrinterField.h"
 
 #include <QHash>
 #include <QList>
@@ -18,9 +19,9 @@
 
 #include <functional>
 
-class KVXUpdateOperations;
-class PXPrinters;
-class PXUSBPrinterKVX;
+class KvxUpdateOperations;
+class PrinterRegistry;
+class KvxPrinter;
 
 // Where a printer stands with its firmware update.
 struct PrinterUpdateState {
@@ -29,13 +30,13 @@ struct PrinterUpdateState {
 };
 // From the registry's update operations: an update running here, or one cut off (a journal entry, or
 // the printer waiting in firmware-update mode).
-PrinterUpdateState printerUpdateState(const PXUSBPrinterKVX &printer, KVXUpdateOperations &updates);
+PrinterUpdateState printerUpdateState(const KvxPrinter &printer, KvxUpdateOperations &updates);
 
 class PrinterMetrics : public QObject {
 public:
     static constexpr int kMaxDepartedPrinters = 16;
 
-    explicit PrinterMetrics(PXPrinters &registry);
+    explicit PrinterMetrics(PrinterRegistry &registry);
 
     // Called (on the main thread) after anything the metrics show may have changed.
     void setChangedCallback(std::function<void()> changed) { m_changed = std::move(changed); }
@@ -45,14 +46,14 @@ public:
     QString exposition(bool exporterUp = true) const;
 
 private:
-    void added(PXUSBPrinterKVX *printer);
-    void removed(PXUSBPrinterKVX *printer);
-    void propertyChanged(PXUSBPrinterKVX *printer, const QString &name);
+    void added(KvxPrinter *printer);
+    void removed(KvxPrinter *printer);
+    void onPrinterChanged(KvxPrinter *printer, PrinterField field);
     void notify() const;
 
-    KVXUpdateOperations &m_updates;
-    QList<PXUSBPrinterKVX *> m_attached;                 // in arrival order
-    QHash<PXUSBPrinterKVX *, double> m_lastProbeSeconds;  // Unix time of the last answered probe
+    KvxUpdateOperations &m_updates;
+    QList<KvxPrinter *> m_attached;                 // in arrival order
+    QHash<KvxPrinter *, double> m_lastProbeSeconds;  // Unix time of the last answered probe
     QList<PrometheusLabels> m_departed;                  // identity labels, oldest first
     std::function<void()> m_changed;
 };

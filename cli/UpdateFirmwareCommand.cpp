@@ -14,10 +14,10 @@
 #include "diagnostics/VisibleText.h"
 #include "platform/app/AlertPresenter.h"
 #include "platform/app/MainQueue.h"
-#include "printers/KVXFirmwareUpdate.h"
-#include "printers/KVXUpdateOperations.h"
-#include "printers/PXPrinters.h"
-#include "printers/PXUSBPrinterKVX.h"
+#include "printers/update/KvxFirmwareUpdate.h"
+#include "printers/update/KvxUpdateOperations.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/device/KvxPrinter.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -42,7 +42,7 @@ public:
     void beginSheet(const Alert &alert, EndHandler endHandler) override
     {
         AlertResult result;
-        if (alert.messageText == KVXFirmwareUpdate::kWarningMessage) {
+        if (alert.messageText == KvxFirmwareUpdate::kWarningMessage) {
             result.returnCode = kAlertSecondButtonReturn;
         } else {
             QMutexLocker lock(&m_mutex);
@@ -84,12 +84,12 @@ bool askAtTerminal(const KvxctlContext &context, const QString &question)
     return answer == QLatin1String("y") || answer == QLatin1String("yes");
 }
 
-QString progressLine(const KVXUpdateProgress &progress)
+QString progressLine(const KvxUpdateProgress &progress)
 {
     QString line = QStringLiteral("[%1 s] stage %2: %3")
                        .arg(progress.elapsedMs / 1000)
                        .arg(progress.step)
-                       .arg(KVXUpdateOperation::stageName(progress.stage));
+                       .arg(KvxUpdateOperation::stageName(progress.stage));
     if (progress.bytesTotal > 0)
         line += QStringLiteral(" (%1 of %2 bytes)").arg(progress.bytesSent).arg(progress.bytesTotal);
     return line;
@@ -120,9 +120,9 @@ void printJsonResult(const KvxctlContext &context, const QString &key, const Com
 }
 
 // --if-needed: the printer reports the package's firmware and color-table versions already.
-bool isAlreadyUpToDate(PXUSBPrinterKVX &printer, QString *packageVersion)
+bool isAlreadyUpToDate(KvxPrinter &printer, QString *packageVersion)
 {
-    const std::optional<KVXFirmwareUpdate::Package> package = printer.updatePackage();
+    const std::optional<KvxFirmwareUpdate::Package> package = printer.updatePackage();
     if (!package)
         return false;
     UpdateFacts facts;
@@ -161,23 +161,23 @@ int runUpdateFirmwareCommand(const KvxctlContext &context)
         context.error(QStringLiteral("timed out waiting for the printers to answer"));
         return KvxctlExitFailed;
     }
-    std::shared_ptr<PXUSBPrinterKVX> printer = session->selectPrinter(context.options.printer);
+    std::shared_ptr<KvxPrinter> printer = session->selectPrinter(context.options.printer);
     if (!printer) {
         context.error(QStringLiteral("no such printer: ")
                       + (context.options.printer.isEmpty() ? QStringLiteral("(none attached)") : context.options.printer));
         return KvxctlExitNoSuchPrinter;
     }
     const QString key = printer->keyUSBdevice();
-    KVXUpdateOperations &updates = session->registry().updateOperations();
-    const std::optional<KVXInterruptedUpdate> interrupted = updates.interruptedUpdate(*printer);
+    KvxUpdateOperations &updates = session->registry().updateOperations();
+    const std::optional<KvxInterruptedUpdate> interrupted = updates.interruptedUpdate(*printer);
 
     // Asks the warning's question unless --yes gave the answer; begins the confirmed update.
-    const auto confirmAndBegin = [&]() -> std::shared_ptr<KVXUpdateOperation> {
+    const auto confirmAndBegin = [&]() -> std::shared_ptr<KvxUpdateOperation> {
         if (!context.options.yes) {
             printer->verifyFirmwareArchive();
             const QString version = orNull(printer->newFirmwareVersion());
-            if (!askAtTerminal(context, KVXFirmwareUpdate::kWarningMessage + QLatin1Char('\n')
-                                            + KVXFirmwareUpdate::kWarningInformative
+            if (!askAtTerminal(context, KvxFirmwareUpdate::kWarningMessage + QLatin1Char('\n')
+                                            + KvxFirmwareUpdate::kWarningInformative
                                             + QStringLiteral("\nUpdate the firmware to ") + version + QLatin1Char('?'))) {
                 context.error(QStringLiteral("update cancelled; nothing was sent"));
                 return nullptr;
@@ -185,13 +185,13 @@ int runUpdateFirmwareCommand(const KvxctlContext &context)
         }
         // The presenter answers the warning sheet at once: the update has begun when this returns.
         printer->updateFirmware();
-        std::shared_ptr<KVXUpdateOperation> begun = updates.operationFor(*printer);
-        if (!begun || begun->origin() != KVXUpdateOperation::Origin::Confirmed)
+        std::shared_ptr<KvxUpdateOperation> begun = updates.operationFor(*printer);
+        if (!begun || begun->origin() != KvxUpdateOperation::Origin::Confirmed)
             context.error(QStringLiteral("the firmware update could not start; nothing was sent"));
         return begun;
     };
 
-    std::shared_ptr<KVXUpdateOperation> operation;
+    std::shared_ptr<KvxUpdateOperation> operation;
     if (context.options.resume) {
         if (interrupted)
             context.out(interrupted->text() + QLatin1Char('\n'));
@@ -199,7 +199,7 @@ int runUpdateFirmwareCommand(const KvxctlContext &context)
             context.error(QStringLiteral("update not resumed; nothing was sent"));
             return KvxctlExitFailed;
         }
-        const KVXResumeOutcome resumed = updates.resume(printer);
+        const KvxResumeOutcome resumed = updates.resume(printer);
         if (resumed.needsConfirmation) {
             // Nothing of the update reached the printer's firmware: it is a whole new update.
             context.error(QStringLiteral("the printer runs its old firmware ") + visibleText(orNull(printer->firmwareVersion()))
@@ -259,10 +259,10 @@ int runUpdateFirmwareCommand(const KvxctlContext &context)
     // --json only the result, as one object.
     const bool live = isatty(STDOUT_FILENO) != 0 && !context.options.json;
     QObject follower;
-    KVXUpdateStage shownStage = KVXUpdateStage::Succeeded;
+    KvxUpdateStage shownStage = KvxUpdateStage::Succeeded;
     bool shownAny = false;
-    auto show = [&](const KVXUpdateProgress &progress) {
-        if (context.options.json || progress.stage == KVXUpdateStage::Succeeded || progress.stage == KVXUpdateStage::Failed)
+    auto show = [&](const KvxUpdateProgress &progress) {
+        if (context.options.json || progress.stage == KvxUpdateStage::Succeeded || progress.stage == KvxUpdateStage::Failed)
             return;
         if (live)
             context.out(QStringLiteral("\r\033[K") + progressLine(progress));
@@ -271,7 +271,7 @@ int runUpdateFirmwareCommand(const KvxctlContext &context)
         shownStage = progress.stage;
         shownAny = true;
     };
-    QObject::connect(operation.get(), &KVXUpdateOperation::progressChanged, &follower, show);
+    QObject::connect(operation.get(), &KvxUpdateOperation::progressChanged, &follower, show);
     // A stage already entered; a resumed update shows its first stage when it enters it.
     if (!operation->progress().message.isNull())
         show(operation->progress());
@@ -287,12 +287,12 @@ int runUpdateFirmwareCommand(const KvxctlContext &context)
 
     CommandResult result;
     result.previousFirmwareVersion = operation->previousFirmwareVersion();
-    if (const std::shared_ptr<PXUSBPrinterKVX> now = session->selectPrinter(key))
+    if (const std::shared_ptr<KvxPrinter> now = session->selectPrinter(key))
         result.firmwareVersion = now->firmwareVersion();
     result.packageVersion = updates.journalIdentity(key).packageVersion;
     if (!ended || operation->wasAbandoned()) {
         const QString where = QStringLiteral("%1 of 3 (%2)").arg(operation->progress().step).arg(
-            KVXUpdateOperation::stageName(operation->stage()));
+            KvxUpdateOperation::stageName(operation->stage()));
         result.outcome = QStringLiteral("stopped");
         result.message = !ended
             ? QStringLiteral("the firmware update did not end within the time allowed; it was left at stage ") + where

@@ -4,9 +4,9 @@
 #include "KvxctlOutput.h"
 
 #include "platform/app/Resources.h"
-#include "platform/usb/UsbBackend.h"
-#include "printers/KVXModels.h"
-#include "printers/KVXPackageReport.h"
+#include "session/UsbBackend.h"
+#include "printers/device/KvxModels.h"
+#include "printers/package/KvxPackageReport.h"
 
 #include <QJsonDocument>
 
@@ -16,16 +16,16 @@ int runVerifyPackageCommand(const KvxctlContext &context)
         context.error(QStringLiteral("verify-package takes one model, e.g. QX10"));
         return KvxctlExitUsage;
     }
-    const KVXModels::Configuration configuration = KVXModels::current();
+    const KvxModels::Configuration configuration = KvxModels::current();
     const QString wanted = context.options.arguments.first();
     QString model;
-    for (const KVXModels::Model &known : configuration.models) {
+    for (const KvxModels::Model &known : configuration.models) {
         if (known.name.compare(wanted, Qt::CaseInsensitive) == 0)
             model = known.name;
     }
     if (model.isNull()) {
         QStringList names;
-        for (const KVXModels::Model &known : configuration.models)
+        for (const KvxModels::Model &known : configuration.models)
             names << known.name;
         context.error(QStringLiteral("unknown model \"") + wanted + QStringLiteral("\" (known: ")
                       + names.join(QStringLiteral(", ")) + QLatin1Char(')'));
@@ -35,7 +35,7 @@ int runVerifyPackageCommand(const KvxctlContext &context)
     // The demo package is on the search path only when the run simulates the bus.
     if (context.options.simulate)
         Resources::setDemoFirmwareDirectory(UsbBackend::demoFirmwareDirectory());
-    const KVXPackageReport report = verifyPackage(model, configuration.productIDForModel(model));
+    const KvxPackageReport report = verifyPackage(model, configuration.productIDForModel(model));
     if (context.options.simulate)
         Resources::setDemoFirmwareDirectory(QString());
 

@@ -6,8 +6,8 @@
 #include "ServiceNotifier.h"
 #include "TerminationSignals.h"
 
-#include "printers/PXPrinters.h"
-#include "printers/PXUSBPrinterKVX.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/device/KvxPrinter.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -27,23 +27,22 @@ constexpr double kReadyWaitSeconds = 30;
 // shows (the keys of the JSON form), each change once.
 class Watcher : public QObject {
 public:
-    Watcher(const KvxctlContext &context, PXPrinters &registry)
+    Watcher(const KvxctlContext &context, PrinterRegistry &registry)
         : m_context(context)
     {
-        connect(&registry, &PXPrinters::printerAdded, this, [this](PXUSBPrinterKVX *printer) { added(printer); });
-        connect(&registry, &PXPrinters::printerRemoved, this, [this](PXUSBPrinterKVX *printer) { removed(printer); });
+        connect(&registry, &PrinterRegistry::printerAdded, this, [this](KvxPrinter *printer) { added(printer); });
+        connect(&registry, &PrinterRegistry::printerRemoved, this, [this](KvxPrinter *printer) { removed(printer); });
         for (const auto &printer : registry.printers())
             added(printer.get());
     }
 
 private:
-    void added(PXUSBPrinterKVX *printer)
+    void added(KvxPrinter *printer)
     {
         QHash<QString, QJsonValue> &values = m_values[printer];
         for (const QString &key : printerJsonKeys())
             values.insert(key, printerJsonValue(*printer, key));
-        connect(printer, &PXUSBPrinter::propertyChanged, this,
-                [this, printer](const QString &name) { changed(printer, name); });
+        connect(printer, &UsbPrinter::changed, this, [this, printer] { onPrinterChanged(printer); });
         if (m_context.options.json) {
             QJsonObject line;
             line.insert(QStringLiteral("event"), QStringLiteral("added"));
@@ -58,7 +57,7 @@ private:
         }
     }
 
-    void removed(PXUSBPrinterKVX *printer)
+    void removed(KvxPrinter *printer)
     {
         disconnect(printer, nullptr, this, nullptr);
         m_values.remove(printer);
@@ -74,10 +73,9 @@ private:
         }
     }
 
-    void changed(PXUSBPrinterKVX *printer, const QString &name)
+    // One field changed, and some shown values follow from several (the identity): look at every one.
+    void onPrinterChanged(KvxPrinter *printer)
     {
-        // Several properties share one change signal (the identity): look at every shown value.
-        Q_UNUSED(name);
         auto found = m_values.find(printer);
         if (found == m_values.end())
             return;
@@ -101,7 +99,7 @@ private:
     }
 
     const KvxctlContext &m_context;
-    QHash<PXUSBPrinterKVX *, QHash<QString, QJsonValue>> m_values;
+    QHash<KvxPrinter *, QHash<QString, QJsonValue>> m_values;
 };
 
 }  // namespace

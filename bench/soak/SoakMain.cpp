@@ -22,14 +22,14 @@
 #include "diagnostics/LogLine.h"
 #include "platform/app/AlertPresenter.h"
 #include "platform/app/WaitForCondition.h"
-#include "platform/usb/UsbBackend.h"
+#include "session/UsbBackend.h"
 #include "platform/usb/sim/SimulatedBus.h"
-#include "printers/KVXFirmwareUpdate.h"
-#include "printers/KVXModels.h"
-#include "printers/KVXUpdateOperations.h"
-#include "printers/PXPrinters.h"
-#include "printers/PXUSBPrinterKVX.h"
-#include "printers/PackageFileStore.h"
+#include "printers/update/KvxFirmwareUpdate.h"
+#include "printers/device/KvxModels.h"
+#include "printers/update/KvxUpdateOperations.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/device/KvxPrinter.h"
+#include "printers/package/PackageFileStore.h"
 
 #include "emulator/EmulatedPrinter.h"
 
@@ -91,7 +91,7 @@ public:
     void beginSheet(const Alert &alert, EndHandler endHandler) override
     {
         AlertResult result;
-        if (alert.messageText == KVXFirmwareUpdate::kWarningMessage)
+        if (alert.messageText == KvxFirmwareUpdate::kWarningMessage)
             result.returnCode = kAlertSecondButtonReturn;
         if (endHandler)
             endHandler(result);
@@ -164,7 +164,7 @@ private:
         return false;
     }
 
-    std::shared_ptr<PXUSBPrinterKVX> printerAt(uint32_t location) const
+    std::shared_ptr<KvxPrinter> printerAt(uint32_t location) const
     {
         for (const auto &printer : m_session.registry().printers()) {
             if (printer->locationID() == location)
@@ -179,7 +179,7 @@ private:
         const QDeadlineTimer deadline(kStepTimeoutMs);
         return waitForCondition([this] { return m_session.registry().printers().size() == kAttached; }, deadline)
             && m_session.waitUntilProbed(deadline)
-            && waitForCondition([] { return PXUSBPrinter::liveObjectCount() == kAttached; }, deadline);
+            && waitForCondition([] { return UsbPrinter::liveObjectCount() == kAttached; }, deadline);
     }
 
     bool work(int arrivals, int updates)
@@ -221,11 +221,11 @@ private:
     bool update()
     {
         const QDeadlineTimer deadline(kStepTimeoutMs);
-        std::shared_ptr<PXUSBPrinterKVX> printer = printerAt(kUpdatedLocation);
+        std::shared_ptr<KvxPrinter> printer = printerAt(kUpdatedLocation);
         if (!printer)
             return fail(QStringLiteral("the printer to update is not there"));
         printer->updateFirmware();
-        const std::shared_ptr<KVXUpdateOperation> operation =
+        const std::shared_ptr<KvxUpdateOperation> operation =
             m_session.registry().updateOperations().operationFor(*printer);
         printer.reset();  // the object goes at the first restart
         if (!operation)
@@ -326,7 +326,7 @@ int main(int argc, char *argv[])
     options.textfileDirectory = work.path() + QStringLiteral("/textfile");
     options.json = true;
     QString error;
-    if (!KVXModels::setDrivenModels({QStringLiteral("QX10"), QStringLiteral("QX30")}, &error)) {
+    if (!KvxModels::setDrivenModels({QStringLiteral("QX10"), QStringLiteral("QX30")}, &error)) {
         std::fprintf(stderr, "kvx_soak: %s\n", error.toLocal8Bit().constData());
         return 1;
     }

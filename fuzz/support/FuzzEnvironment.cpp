@@ -1,7 +1,7 @@
 #include "support/FuzzEnvironment.h"
 
 #include "diagnostics/LogLine.h"
-#include "diagnostics/MOBREL_Log.h"
+#include "diagnostics/Log.h"
 
 #include <QDir>
 
@@ -44,7 +44,7 @@ QString setUpFuzzEnvironment()
     ::setenv("XDG_DATA_DIRS", data.constData(), 1);
 
     setLogLinesToStderr(false);
-    MOBREL_Log::setShouldLogToStdErr(false);
+    Log::setLogsToStderr(false);
     return privateDirectory;
 }
 

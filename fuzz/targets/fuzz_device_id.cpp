@@ -39,7 +39,7 @@ bool isEscapedUri(const QString &uri)
 void checkSubstring(const QString &text, const QString &prefix, const QString &terminator,
                     Qt::CaseSensitivity sensitivity, bool includeDelimiters)
 {
-    const QString part = PXCFStringCreateSubstringFromPrefixToTerminatorWithOptions(text, prefix, terminator,
+    const QString part = substringFromPrefixWithOptions(text, prefix, terminator,
                                                                                     sensitivity, includeDelimiters);
     if (part.isNull())
         return;
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const qsizetype cut = deviceID.isEmpty() ? 0 : selector % (deviceID.size() + 1);
     checkSubstring(deviceID, deviceID.mid(cut, 3), deviceID.mid(cut + 3, 1), Qt::CaseInsensitive, selector & 1);
     checkSubstring(deviceID, deviceID.mid(cut, 3), QStringLiteral(";"), Qt::CaseSensitive, selector & 2);
-    const QString value = PXCFStringCreateSubstringFromPrefixToTerminator(deviceID, prefix, QStringLiteral(";"));
+    const QString value = substringFromPrefix(deviceID, prefix, QStringLiteral(";"));
     FUZZ_EXPECT(!value.contains(QLatin1Char(';')), "a field's value ends before its terminator");
 
     // The decoder of the items, with every output and with each alone.
@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FakeUsbInterface interface(script);
     QString completed = (selector & 0x80) ? QString::fromLatin1(kNullDeviceIDText) : deviceID;
     const QString before = completed;
-    usbPrinter_ConvertDeviceIDToPsuedoDeviceID(interface, &completed);
+    pseudoDeviceId(interface, &completed);
     FUZZ_EXPECT(!completed.isNull(), "a completed device ID stays a text");
     if (before != QLatin1String(kNullDeviceIDText))
         FUZZ_EXPECT(completed.startsWith(before), "completing a device ID keeps what the printer sent");

@@ -5,7 +5,7 @@
 
 #include "KvxctlOptions.h"
 #include "emulator/SimSetup.h"
-#include "printers/KVXModels.h"
+#include "printers/device/KvxModels.h"
 #include "support/FuzzEnvironment.h"
 
 #include <QByteArray>
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     if (!options->models.isEmpty()) {
         QString modelsError;
-        if (!KVXModels::setDrivenModels(options->models, &modelsError))
+        if (!KvxModels::setDrivenModels(options->models, &modelsError))
             FUZZ_EXPECT(!modelsError.isEmpty(), "an unknown model is named");
     }
     return 0;

@@ -3,7 +3,7 @@
 // id stays a valid USB id, the driven models are models of the family, and each line that is not
 // understood gives one warning.
 
-#include "printers/KVXModels.h"
+#include "printers/device/KvxModels.h"
 #include "support/FuzzEnvironment.h"
 
 #include <QString>
@@ -20,15 +20,15 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
-    const KVXModels::Configuration defaults = KVXModels::defaultConfiguration();
+    const KvxModels::Configuration defaults = KvxModels::defaultConfiguration();
     QStringList warnings;
-    const KVXModels::Configuration configuration = KVXModels::applyConfigurationText(defaults, text, &warnings);
+    const KvxModels::Configuration configuration = KvxModels::applyConfigurationText(defaults, text, &warnings);
 
     FUZZ_EXPECT(warnings.size() <= text.count(QLatin1Char('\n')) + 1, "at most one warning per line");
     FUZZ_EXPECT(configuration.vendorID != 0, "the vendor id is a valid USB id");
     FUZZ_EXPECT(configuration.models.size() == defaults.models.size(), "the family keeps its models");
     for (qsizetype i = 0; i < configuration.models.size(); ++i) {
-        const KVXModels::Model &model = configuration.models.at(i);
+        const KvxModels::Model &model = configuration.models.at(i);
         FUZZ_EXPECT(model.name == defaults.models.at(i).name, "the models keep their names and order");
         FUZZ_EXPECT(model.productID != 0, "every product id is a valid USB id");
         FUZZ_EXPECT(configuration.productIDForModel(model.name.toLower()) != 0, "model names are found in any case");
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_EXPECT(!configuration.modelForProductID(id).isNull(), "a driven product id names a model");
 
     // The same text read twice gives the same configuration: nothing in it depends on state.
-    const KVXModels::Configuration again = KVXModels::applyConfigurationText(defaults, text, nullptr);
+    const KvxModels::Configuration again = KvxModels::applyConfigurationText(defaults, text, nullptr);
     FUZZ_EXPECT(again.vendorID == configuration.vendorID && again.drivenModels == configuration.drivenModels,
                 "reading a file is repeatable");
     return 0;

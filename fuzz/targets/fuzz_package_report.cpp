@@ -6,9 +6,9 @@
 // Input: one byte choosing the model, then the three parts.
 
 #include "platform/app/Resources.h"
-#include "printers/KVXFirmwarePackage.h"
-#include "printers/KVXPackageReport.h"
-#include "printers/SRecord.h"
+#include "printers/package/KvxFirmwarePackage.h"
+#include "printers/package/KvxPackageReport.h"
+#include "printers/package/SRecord.h"
 #include "support/FuzzEnvironment.h"
 
 #include <QByteArray>
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     files << input.mid(from);
 
-    const QStringList names = KVXFirmwarePackage::fileNamesForModel(QString::fromLatin1(model.model));
+    const QStringList names = KvxFirmwarePackage::fileNamesForModel(QString::fromLatin1(model.model));
     // Each model's files keep their own names, so only this model's files are written or removed.
     const QDir directory(packageDirectory);
     for (qsizetype i = 0; i < names.size(); ++i) {
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         file.write(files.at(i));
     }
 
-    const KVXPackageReport report = verifyPackage(QString::fromLatin1(model.model), model.productID);
+    const KvxPackageReport report = verifyPackage(QString::fromLatin1(model.model), model.productID);
     FUZZ_EXPECT(report.hasPackage == !names.isEmpty(), "a model has a report exactly when it has a package");
     const QByteArray json = QJsonDocument(report.toJson()).toJson();
     FUZZ_EXPECT(!QJsonDocument::fromJson(json).isNull(), "the report's JSON reads back");

@@ -5,8 +5,8 @@
 //
 // Input: the pipe's answers.
 
-#include "printers/KVXReply.h"
-#include "printers/KVXStatus.h"
+#include "printers/protocol/KvxReply.h"
+#include "printers/protocol/KvxStatus.h"
 #include "support/FakeUsbInterface.h"
 #include "support/FuzzEnvironment.h"
 
@@ -24,7 +24,7 @@ bool isKnownStatusText(const QString &text)
         QStringList texts{QStringLiteral("Firmware Update Mode"), QStringLiteral("<NULL>"),
                           QStringLiteral("Unknown Status")};
         for (int code = -1; code <= 3000; ++code) {
-            const QString status = stringForQXStatusString(QString::number(code));
+            const QString status = statusTextForCode(QString::number(code));
             if (!texts.contains(status))
                 texts << status;
         }
@@ -55,11 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     int reads = 0;
     int errors = 0;
-    KVXReplySource source;
+    KvxReplySource source;
     source.read = [&interface, &reads](void *buffer, uint32_t *size) {
         ++reads;
-        return interface.readPipe(2, buffer, size, KVXReplyFormat::kNoDataTimeoutMs,
-                                  KVXReplyFormat::kCompletionTimeoutMs);
+        return interface.readPipe(2, buffer, size, KvxReplyFormat::kNoDataTimeoutMs,
+                                  KvxReplyFormat::kCompletionTimeoutMs);
     };
     source.setReadStatus = [](IOReturn) {};
     source.reportError = [&errors](const QString &message, int) {
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!reply.isNull()) {
         FUZZ_EXPECT(errors == 0, "a reply that was read reports no error");
         FUZZ_EXPECT(!reply.isEmpty() && reply.endsWith('\0'), "a reply ends in its NUL");
-        FUZZ_EXPECT(reply.size() <= qsizetype(KVXReplyFormat::kMaxBodyLength) + 1, "a reply is bounded by its limit");
+        FUZZ_EXPECT(reply.size() <= qsizetype(KvxReplyFormat::kMaxBodyLength) + 1, "a reply is bounded by its limit");
         // The text runs to the first NUL; a body without a carriage return leaves the rest of the
         // read buffer behind it.
         FUZZ_EXPECT(!QByteArray(reply.constData()).contains('\r'), "a reply's text ends before its carriage return");
@@ -81,16 +81,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // Every query's rule on the reply (and on the reply of a failed read).
     for (const QByteArray &candidate : {reply, QByteArray()}) {
-        for (const KVXQuery each : kProbeQueries) {
+        for (const KvxQuery each : kProbeQueries) {
             const std::optional<QString> value = queryValueForReply(each, candidate);
             if (!value)
                 continue;
-            FUZZ_EXPECT(value->size() <= qsizetype(KVXReplyFormat::kMaxBodyLength), "a stored value is bounded");
+            FUZZ_EXPECT(value->size() <= qsizetype(KvxReplyFormat::kMaxBodyLength), "a stored value is bounded");
             switch (each) {
-            case KVXQuery::PrinterStatus:
+            case KvxQuery::PrinterStatus:
                 FUZZ_EXPECT(isKnownStatusText(*value), "a printer status is one of the status texts");
                 break;
-            case KVXQuery::USBISerial:
+            case KvxQuery::USBISerial:
                 FUZZ_EXPECT(value->isEmpty() || isDecimal(*value), "the USB iSerial flag is a number");
                 usbISerialFromFlagText(*value);
                 break;
@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
     if (const std::optional<QString> text = replyText(reply)) {
-        stringForQXStatusString(*text);
+        statusTextForCode(*text);
         leadingInteger(*text);
     }
     return 0;

@@ -7,7 +7,7 @@
 // that rule is not in force yet.
 
 #include "SRecordReference.h"
-#include "printers/SRecord.h"
+#include "printers/package/SRecord.h"
 #include "support/FuzzEnvironment.h"
 
 #include <QByteArray>

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FakeUsbInterface interface(script);
 
     QString deviceID;
-    const IOReturn read = usbPrinter_CreateCFStringWithGET_DEVICE_ID(interface, &deviceID);
+    const IOReturn read = readDeviceId(interface, &deviceID);
     // A second reply of fewer than two bytes is a success without a text; the caller then takes
     // the printer for one without a device ID, as it does on a failure.
     if (read != kIOReturnSuccess)
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         deviceID = QString::fromLatin1(kNullDeviceIDText);
     }
     {
-        usbPrinter_ConvertDeviceIDToPsuedoDeviceID(interface, &deviceID);
+        pseudoDeviceId(interface, &deviceID);
         QString uri;
         decodeDeviceIDCreate(deviceID, &uri, nullptr, nullptr, nullptr);
     }

@@ -28,13 +28,13 @@ inline constexpr char kNullDeviceIDText[] = "(null)";
 // at the beginning, a null terminator runs to the end. With includeDelimiters the prefix and the
 // terminator are part of the result. A null text, or a prefix or terminator not found, gives a null
 // QString.
-QString PXCFStringCreateSubstringFromPrefixToTerminatorWithOptions(const QString &text, const QString &prefix,
+QString substringFromPrefixWithOptions(const QString &text, const QString &prefix,
                                                                    const QString &terminator,
                                                                    Qt::CaseSensitivity options,
                                                                    bool includeDelimiters);
 
 // The same, case-insensitive and without the delimiters: the value of a "KEY:" field up to ";".
-QString PXCFStringCreateSubstringFromPrefixToTerminator(const QString &text, const QString &prefix,
+QString substringFromPrefix(const QString &text, const QString &prefix,
                                                         const QString &terminator);
 
 // Decodes the items of a device ID into the given outputs (each may be null): the device URI, the
@@ -66,12 +66,12 @@ IOReturn usbInterfaceCreateSerialNumberString(UsbInterface *interface, QString *
 
 // The printer's IEEE 1284 device ID, or "(null)" when it announces none. Once both requests succeeded
 // the caller always gets a text (cleaned of unprintable bytes, or a fixed text when even that fails).
-IOReturn usbPrinter_CreateCFStringWithGET_DEVICE_ID(UsbInterface *interface, QString *deviceID);
+IOReturn readDeviceId(UsbInterface *interface, QString *deviceID);
 
 // Replaces a "(null)" device ID by one made up from the USB strings, or gives a device ID without a
 // serial-number field one ("*SERN:" + USB serial string or pseudo serial number). deviceID must hold
 // a text (not a null QString).
-IOReturn usbPrinter_ConvertDeviceIDToPsuedoDeviceID(UsbInterface *interface, QString *deviceID);
+IOReturn pseudoDeviceId(UsbInterface *interface, QString *deviceID);
 
 // Reference forms for callers that hold the interface by reference.
 inline IOReturn usbInterfaceGetDeviceDescriptor(UsbInterface &interface, void *buffer, uint16_t size)
@@ -91,11 +91,11 @@ inline IOReturn usbInterfaceCreateSerialNumberString(UsbInterface &interface, QS
 {
     return usbInterfaceCreateSerialNumberString(&interface, serialNumber);
 }
-inline IOReturn usbPrinter_CreateCFStringWithGET_DEVICE_ID(UsbInterface &interface, QString *deviceID)
+inline IOReturn readDeviceId(UsbInterface &interface, QString *deviceID)
 {
-    return usbPrinter_CreateCFStringWithGET_DEVICE_ID(&interface, deviceID);
+    return readDeviceId(&interface, deviceID);
 }
-inline IOReturn usbPrinter_ConvertDeviceIDToPsuedoDeviceID(UsbInterface &interface, QString *deviceID)
+inline IOReturn pseudoDeviceId(UsbInterface &interface, QString *deviceID)
 {
-    return usbPrinter_ConvertDeviceIDToPsuedoDeviceID(&interface, deviceID);
+    return pseudoDeviceId(&interface, deviceID);
 }

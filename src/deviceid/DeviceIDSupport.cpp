@@ -2,7 +2,7 @@
 
 #include "platform/usb/UsbBus.h"
 
-#include "diagnostics/IOKitNames.h"
+#include "platform/usb/IOReturnNames.h"
 
 #include <algorithm>
 

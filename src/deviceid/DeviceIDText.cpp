@@ -7,7 +7,7 @@
 #include <QByteArray>
 #include <QUrl>
 
-QString PXCFStringCreateSubstringFromPrefixToTerminatorWithOptions(const QString &text, const QString &prefix,
+QString substringFromPrefixWithOptions(const QString &text, const QString &prefix,
                                                                    const QString &terminator,
                                                                    Qt::CaseSensitivity options,
                                                                    bool includeDelimiters)
@@ -38,10 +38,10 @@ QString PXCFStringCreateSubstringFromPrefixToTerminatorWithOptions(const QString
     return QString(text.constData() + start, end - start);
 }
 
-QString PXCFStringCreateSubstringFromPrefixToTerminator(const QString &text, const QString &prefix,
+QString substringFromPrefix(const QString &text, const QString &prefix,
                                                         const QString &terminator)
 {
-    return PXCFStringCreateSubstringFromPrefixToTerminatorWithOptions(text, prefix, terminator, Qt::CaseInsensitive,
+    return substringFromPrefixWithOptions(text, prefix, terminator, Qt::CaseInsensitive,
                                                                       false);
 }
 
@@ -51,7 +51,7 @@ namespace {
 QString fieldValue(const QString &deviceID, std::initializer_list<const char *> keys)
 {
     for (const char *key : keys) {
-        QString value = PXCFStringCreateSubstringFromPrefixToTerminator(deviceID, QLatin1String(key),
+        QString value = substringFromPrefix(deviceID, QLatin1String(key),
                                                                         QStringLiteral(";"));
         if (!value.isNull())
             return value;

@@ -51,7 +51,7 @@ QString deviceIDText(QByteArray bytes)
 
 }  // namespace
 
-IOReturn usbPrinter_CreateCFStringWithGET_DEVICE_ID(UsbInterface *interface, QString *deviceID)
+IOReturn readDeviceId(UsbInterface *interface, QString *deviceID)
 {
     if (deviceID)
         *deviceID = QString();

@@ -81,7 +81,7 @@ IOReturn usbInterfaceCreateSerialNumberString(UsbInterface *interface, QString *
     return result;
 }
 
-IOReturn usbPrinter_ConvertDeviceIDToPsuedoDeviceID(UsbInterface *interface, QString *deviceID)
+IOReturn pseudoDeviceId(UsbInterface *interface, QString *deviceID)
 {
     if (!interface || !deviceID || deviceID->isNull())
         return kIOReturnBadArgument;
@@ -109,7 +109,7 @@ IOReturn usbPrinter_ConvertDeviceIDToPsuedoDeviceID(UsbInterface *interface, QSt
         return result;
     }
 
-    if (PXCFStringCreateSubstringFromPrefixToTerminator(*deviceID, QStringLiteral("SERN:"), QStringLiteral(";"))
+    if (substringFromPrefix(*deviceID, QStringLiteral("SERN:"), QStringLiteral(";"))
             .size()
         >= 2)
         return kIOReturnSuccess;

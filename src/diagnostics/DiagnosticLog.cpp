@@ -1,7 +1,7 @@
 #include "diagnostics/DiagnosticLog.h"
 
 #include "diagnostics/LogLine.h"
-#include "diagnostics/MOBREL_Log.h"
+#include "diagnostics/Log.h"
 
 #include <QDir>
 
@@ -18,10 +18,10 @@ QString defaultPath()
 
 bool start(const QString &path)
 {
-    MOBREL_Log::setApplicationName(QLatin1String(kApplicationName));
-    MOBREL_Log::setShouldLogAppName(true);
+    Log::setApplicationName(QLatin1String(kApplicationName));
+    Log::setLogsApplicationName(true);
     const QString file = path.isEmpty() ? defaultPath() : path;
-    if (MOBREL_Log::setLogFile(file))
+    if (Log::setLogFile(file))
         return true;
     logLine(LogLevel::Warn, QStringLiteral("cannot keep the diagnostic log in ") + file
                                 + QStringLiteral("; it is not kept in a file in this run"));
@@ -30,7 +30,7 @@ bool start(const QString &path)
 
 void stop()
 {
-    MOBREL_Log::closeLogFile();
+    Log::closeLogFile();
 }
 
 }  // namespace DiagnosticLog

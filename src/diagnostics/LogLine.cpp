@@ -1,6 +1,6 @@
 #include "diagnostics/LogLine.h"
 
-#include "diagnostics/MOBREL_Log.h"
+#include "diagnostics/Log.h"
 #include "diagnostics/VisibleText.h"
 
 #include <QMutex>
@@ -98,14 +98,14 @@ void logLine(LogLevel level, const QString &message, bool newline)
     if (newline)
         line += QLatin1Char('\n');
     emitLine(level, line);
-    MOBREL_Log::storeLine(logClassLevel(level), text);
+    Log::storeLine(logClassLevel(level), text);
 }
 
 void logRawLine(const QString &line)
 {
     const QString text = line.endsWith(QLatin1Char('\n')) ? line.chopped(1) : line;
     emitLine(LogLevel::Error, visibleText(text) + QLatin1Char('\n'));
-    MOBREL_Log::storeLine(logClassLevel(LogLevel::Error), text);
+    Log::storeLine(logClassLevel(LogLevel::Error), text);
 }
 
 void writeStderrLine(LogLevel level, const QString &line)

@@ -1,8 +1,8 @@
 #include "session/PrinterJson.h"
 
-#include "printers/KVXUpdateOperations.h"
-#include "printers/PXPrinters.h"
-#include "printers/PXUSBPrinterKVX.h"
+#include "printers/update/KvxUpdateOperations.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/device/KvxPrinter.h"
 
 #include <QJsonArray>
 
@@ -27,7 +27,7 @@ const QStringList &printerJsonKeys()
     return keys;
 }
 
-QJsonValue printerJsonValue(const PXUSBPrinter &printer, const QString &key)
+QJsonValue printerJsonValue(const UsbPrinter &printer, const QString &key)
 {
     const QVariant value = printer.property(key.toLatin1().constData());
     if (!value.isValid() || value.isNull())
@@ -56,7 +56,7 @@ QJsonValue printerJsonValue(const PXUSBPrinter &printer, const QString &key)
     return QJsonValue(QJsonValue::Null);
 }
 
-QJsonObject printerJson(const PXUSBPrinter &printer)
+QJsonObject printerJson(const UsbPrinter &printer)
 {
     QJsonObject object;
     for (const QString &key : printerJsonKeys())
@@ -80,13 +80,13 @@ QString jsonText(const QJsonDocument &document, QJsonDocument::JsonFormat format
     return escaped;
 }
 
-QByteArray printerListJson(PXPrinters &registry)
+QByteArray printerListJson(PrinterRegistry &registry)
 {
     QJsonArray array;
-    KVXUpdateOperations &updates = registry.updateOperations();
+    KvxUpdateOperations &updates = registry.updateOperations();
     for (const auto &printer : registry.printers()) {
         QJsonObject object = printerJson(*printer);
-        const std::optional<KVXInterruptedUpdate> interrupted = updates.interruptedUpdate(*printer);
+        const std::optional<KvxInterruptedUpdate> interrupted = updates.interruptedUpdate(*printer);
         object.insert(QStringLiteral("updateInterrupted"), interrupted.has_value());
         object.insert(QStringLiteral("interruptedStage"),
                       interrupted ? QJsonValue(interrupted->step) : QJsonValue(QJsonValue::Null));

@@ -2,10 +2,10 @@
 
 #include "diagnostics/DiagnosticLog.h"
 #include "kvx/Version.h"
-#include "platform/usb/UsbBackend.h"
+#include "session/UsbBackend.h"
 #include "platform/usb/capture/CaptureFormat.h"
 #include "platform/usb/capture/CaptureWriter.h"
-#include "printers/KVXUpdateJournal.h"
+#include "printers/update/KvxUpdateJournal.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -211,7 +211,7 @@ std::optional<SupportReportResult> write(const QString &path, const SupportRepor
     const QString logPath = input.logFilePath.isEmpty() ? DiagnosticLog::defaultPath() : input.logFilePath;
     addFile(QStringLiteral("kvx-printer-utility.log"), logPath, kMaxLogBytes, true);
     addFile(QStringLiteral("kvx-printer-utility_old.log"), oldLogPath(logPath), kMaxOldLogBytes, true);
-    addFile(QStringLiteral("update-journal.json"), KVXUpdateJournal::defaultPath(), kMaxSmallFileBytes, false);
+    addFile(QStringLiteral("update-journal.json"), KvxUpdateJournal::defaultPath(), kMaxSmallFileBytes, false);
     const QString modelsConf =
         QStandardPaths::locate(QStandardPaths::GenericConfigLocation, QStringLiteral("kvx-printer-utility/models.conf"));
     if (modelsConf.isEmpty())

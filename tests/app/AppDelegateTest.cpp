@@ -28,7 +28,7 @@ TEST_F(AppDelegateTest, RecordsTheVersionAtLaunch)
     for (const auto &[version, stored] : {std::pair{QStringLiteral("2.4.1"), QStringLiteral("2.4.1")},
                                           std::pair{QString(), QStringLiteral("Unknown Version")}}) {
         QCoreApplication::setApplicationVersion(version);
-        delegate.applicationDidFinishLaunching();
+        delegate.onLaunched();
         EXPECT_EQ(Preferences::stringForKey(QStringLiteral("CFBundleShortVersionString")), stored);
     }
     QCoreApplication::setApplicationVersion(original);
@@ -70,8 +70,8 @@ TEST_F(AppDelegateTest, SelectionNoticeOfSomethingElseIsIgnored)
 {
     open(QStringLiteral("QX30,QX30"), 2);
     clearLog();
-    session->delegate().tableViewSelectionDidChange(&session->window());
-    session->delegate().tableViewSelectionDidChange(nullptr);
+    session->delegate().onTableSelectionChanged(&session->window());
+    session->delegate().onTableSelectionChanged(nullptr);
     EXPECT_TRUE(logLinesContaining(kSelectionLines).isEmpty());
 }
 
@@ -79,7 +79,7 @@ TEST_F(AppDelegateTest, PrepareForTerminationTwiceIsHarmless)
 {
     open(QStringLiteral("QX30,QX30"), 2);
     int announcements = 0;
-    QObject::connect(&session->registry(), &PXPrinters::printersChanged, [&] { ++announcements; });
+    QObject::connect(&session->registry(), &PrinterRegistry::printersChanged, [&] { ++announcements; });
     clearLog();
 
     session->delegate().prepareForTermination();
@@ -88,14 +88,14 @@ TEST_F(AppDelegateTest, PrepareForTerminationTwiceIsHarmless)
     EXPECT_EQ(announcements, 1);
     EXPECT_EQ(list().rowCount(), 0);
     EXPECT_TRUE(session->registry().printers().isEmpty());
-    EXPECT_EQ(PXPrinters::sharedNotificationPort(), nullptr);
+    EXPECT_EQ(PrinterRegistry::sharedNotificationPort(), nullptr);
     EXPECT_EQ(logLinesContaining({QStringLiteral("inside -[PXPrinters prepareForTermination]")}),
               QStringList(2, QStringLiteral("DEBUG2: KVX Printer Utility: inside -[PXPrinters prepareForTermination]\n")));
     // The window shows the empty list; a printer arriving now is not taken up.
     EXPECT_TRUE(session->window().showsEmptyState());
-    EXPECT_EQ(session->delegate().applicationShouldTerminate(qApp), AppDelegate::TerminateNow);
-    EXPECT_TRUE(session->delegate().applicationShouldTerminateAfterLastWindowClosed(qApp));
-    EXPECT_FALSE(session->delegate().applicationShouldTerminateAfterLastWindowClosed(&session->window()));
+    EXPECT_EQ(session->delegate().onQuitRequested(qApp), AppDelegate::TerminateNow);
+    EXPECT_TRUE(session->delegate().quitsAfterLastWindowClosed(qApp));
+    EXPECT_FALSE(session->delegate().quitsAfterLastWindowClosed(&session->window()));
 }
 
 // Quitting ends the process's event loop for good, so each of these runs in a child process.

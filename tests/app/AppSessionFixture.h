@@ -13,11 +13,11 @@
 
 #include "diagnostics/LogLine.h"
 #include "emulator/EmulatedPrinter.h"
-#include "platform/usb/UsbBackend.h"
+#include "session/UsbBackend.h"
 #include "platform/usb/sim/SimulatedBus.h"
-#include "printers/PXPrinterListModel.h"
-#include "printers/PXPrinters.h"
-#include "printers/PXUSBPrinterKVX.h"
+#include "printers/device/PrinterListModel.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/device/KvxPrinter.h"
 
 #include <QAction>
 #include <QTableView>
@@ -25,7 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include "printers/KVXModels.h"
+#include "printers/device/KvxModels.h"
 
 #include <mutex>
 
@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         // Tests that drive other models (`--models`) get the models of the run back afterwards.
-        m_drivenModels = KVXModels::current().drivenModels;
+        m_drivenModels = KvxModels::current().drivenModels;
         setLogLineSink([this](const QString &line) {
             std::lock_guard lock(m_logMutex);
             m_log.append(line);
@@ -47,7 +47,7 @@ protected:
         session.reset();
         setLogLineSink({});
         QString error;
-        KVXModels::setDrivenModels(m_drivenModels, &error);
+        KvxModels::setDrivenModels(m_drivenModels, &error);
     }
 
     // Opens the application on the printer setup (driving the models given, else the run's); the
@@ -67,19 +67,19 @@ protected:
 
     // The printer's probe asked all its questions and what the answers brought is stored. A value
     // restored from an earlier printer object with the same key (an earlier test's) does not count.
-    static bool probeSettled(PXUSBPrinterKVX *printer)
+    static bool probeSettled(KvxPrinter *printer)
     {
-        if (!printer || printer->isProbing() || printer->queryAnswers(KVXQuery::PrinterStatus) == 0
+        if (!printer || printer->isProbing() || printer->queryAnswers(KvxQuery::PrinterStatus) == 0
             || !printer->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0)))
             return false;
         drainEvents();
         return true;
     }
 
-    PXPrinterListModel &list() const { return *session->registry().controller(); }
+    PrinterListModel &list() const { return *session->registry().controller(); }
     QTableView &table() const { return *session->window().tableView(); }
     SimulatedBus &bus() const { return *session->backend().simulatedBus(); }
-    PXUSBPrinterKVX *printerAt(int row) const { return list().printerAt(row).get(); }
+    KvxPrinter *printerAt(int row) const { return list().printerAt(row).get(); }
 
     QStringList log() const
     {

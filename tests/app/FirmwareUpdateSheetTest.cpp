@@ -4,9 +4,9 @@
 
 #include "platform/app/MainQueue.h"
 #include "support/BrokenPackage.h"
-#include "printers/DeviceInfoKeys.h"
-#include "printers/KVXUpdateJournal.h"
-#include "printers/KVXModels.h"
+#include "printers/protocol/DeviceInfoKey.h"
+#include "printers/update/KvxUpdateJournal.h"
+#include "printers/device/KvxModels.h"
 
 #include <QAction>
 
@@ -30,7 +30,7 @@ protected:
         session->window().show();
         ASSERT_TRUE(waitUntil([&] { return list().rowCount() == 1; }));
         ASSERT_TRUE(waitUntil([&] {
-            PXUSBPrinterKVX *printer = printerAt(0);
+            KvxPrinter *printer = printerAt(0);
             return printer && !printer->isProbing()
                 && printer->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0))
                 && !printer->firmwareVersion().isEmpty();
@@ -67,7 +67,7 @@ protected:
 TEST_F(FirmwareUpdateSheetTest, CancelStartsNothing)
 {
     openQX10();
-    PXUSBPrinterKVX *printer = printerAt(0);
+    KvxPrinter *printer = printerAt(0);
     QAction *update = session->window().actions()->updateFirmware();
     ASSERT_TRUE(update->isEnabled());
     update->trigger();
@@ -92,7 +92,7 @@ TEST_F(FirmwareUpdateSheetTest, CancelStartsNothing)
     MainQueue::async([&] { flushed = true; });
     ASSERT_TRUE(waitUntil([&] { return flushed; }));
     EXPECT_FALSE(printer->updateInProgress());
-    EXPECT_FALSE(KVXUpdateJournal().entryForKey(printer->keyUSBdevice()).has_value());
+    EXPECT_FALSE(KvxUpdateJournal().entryForKey(printer->keyUSBdevice()).has_value());
     EXPECT_EQ(framesNamed(QStringLiteral("FW_UPDFLASH_REWRITE")), 0);
     EXPECT_FALSE(printer->isUpdateRunning());
 }
@@ -100,7 +100,7 @@ TEST_F(FirmwareUpdateSheetTest, CancelStartsNothing)
 TEST_F(FirmwareUpdateSheetTest, SecondButtonStartsTheUpdateWhichTheWindowFollowsToTheEnd)
 {
     openQX10();
-    PXUSBPrinterKVX *first = printerAt(0);
+    KvxPrinter *first = printerAt(0);
     const QString previousVersion = first->firmwareVersion();
     MainWindow &window = session->window();
     window.actions()->updateFirmware()->trigger();
@@ -114,7 +114,7 @@ TEST_F(FirmwareUpdateSheetTest, SecondButtonStartsTheUpdateWhichTheWindowFollows
     PrinterDetailView &details = *window.detailView();
     bool busyShown = false;
     bool commandsWaited = false;
-    QObject::connect(first, &PXUSBPrinterKVX::updateInProgressChanged, &window, [&] {
+    QObject::connect(first, &KvxPrinter::updateInProgressChanged, &window, [&] {
         if (first->updateInProgress() && details.printer() == first) {
             busyShown = details.busyIndicator()->isVisibleTo(&window);
             commandsWaited = !window.actions()->refresh()->isEnabled() && !window.actions()->updateFirmware()->isEnabled();
@@ -145,7 +145,7 @@ TEST_F(FirmwareUpdateSheetTest, SecondButtonStartsTheUpdateWhichTheWindowFollows
 
     // The window shows the printer that came back, with its new version and nothing running.
     ASSERT_EQ(list().rowCount(), 1);
-    PXUSBPrinterKVX *updated = printerAt(0);
+    KvxPrinter *updated = printerAt(0);
     EXPECT_TRUE(waitUntil([&] { return details.printer() == updated && details.shownValue(QStringLiteral("firmwareVersion")) == newVersion; }));
     EXPECT_TRUE(waitUntil([&] { return !updated->updateInProgress() && !updated->inFirmwareUpdate(); }));
     EXPECT_FALSE(details.busyIndicator()->isVisibleTo(&window));
@@ -160,7 +160,7 @@ TEST_F(FirmwareUpdateSheetTest, APackageWhoseImageFailsItsCheckEndsWithTheFileCo
     BrokenPackage firmware;
     ASSERT_NO_FATAL_FAILURE(firmware.breakImage(QStringLiteral("QX10_0130.fw")));
     ASSERT_NO_FATAL_FAILURE(openQX10(firmware.path()));
-    PXUSBPrinterKVX *printer = printerAt(0);
+    KvxPrinter *printer = printerAt(0);
     ASSERT_TRUE(session->window().actions()->updateFirmware()->isEnabled());
     session->window().actions()->updateFirmware()->trigger();
     QMessageBox *confirmation = sheet();

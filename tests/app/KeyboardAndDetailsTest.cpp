@@ -26,7 +26,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("QX10,QX10,QX10"), 3, {QStringLiteral("QX10")}));
         for (int row = 0; row < 3; ++row) {
-            PXUSBPrinterKVX *printer = printerAt(row);
+            KvxPrinter *printer = printerAt(row);
             ASSERT_TRUE(waitUntil([&] {
                 return !printer->isProbing() && printer->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0))
                     && !printer->printerSerialNumber().isEmpty();
@@ -49,7 +49,7 @@ protected:
         for (QMenu *menu : session->window().findChildren<QMenu *>(QStringLiteral("printerRowMenu")))
             menu->close();
     }
-    PrinterDetailView *detailsWindowOf(PXUSBPrinterKVX *printer) const
+    PrinterDetailView *detailsWindowOf(KvxPrinter *printer) const
     {
         for (PrinterDetailView *view : session->window().detailsWindows()) {
             if (view->printer() == printer)
@@ -127,8 +127,8 @@ TEST_F(KeyboardAndDetailsTest, KeysMoveTheFocusOverEveryRowOpenItsMenuAndLeaveTh
 TEST_F(KeyboardAndDetailsTest, DetailsOfTheThirdRowOpenInAWindowOfTheirOwnWhileTheSelectionStays)
 {
     ASSERT_NO_FATAL_FAILURE(openThreeQX10());
-    PXUSBPrinterKVX *third = printerAt(2);
-    const QPoint thirdRow = table().visualRect(list().index(2, PXPrinterListModel::ModelColumn)).center();
+    KvxPrinter *third = printerAt(2);
+    const QPoint thirdRow = table().visualRect(list().index(2, PrinterListModel::ModelColumn)).center();
     const std::function<void()> ways[] = {
         [&] { QTest::mouseDClick(table().viewport(), Qt::LeftButton, {}, thirdRow); },
         [&] {

@@ -40,9 +40,9 @@ TEST_F(MainWindowTest, IsTitledAndBoundToTheRegistry)
 TEST_F(MainWindowTest, StatusColumnTellsWhatThePrinterReports)
 {
     open(QStringLiteral("QX30,QX30:status=01200"), 2);
-    auto *status = qobject_cast<PrinterStatusDelegate *>(table().itemDelegateForColumn(PXPrinterListModel::StatusColumn));
+    auto *status = qobject_cast<PrinterStatusDelegate *>(table().itemDelegateForColumn(PrinterListModel::StatusColumn));
     ASSERT_NE(status, nullptr);
-    const auto cell = [&](int row) { return status->displayText(list().index(row, PXPrinterListModel::StatusColumn)); };
+    const auto cell = [&](int row) { return status->displayText(list().index(row, PrinterListModel::StatusColumn)); };
     EXPECT_TRUE(waitUntil([&] { return cell(0) == QStringLiteral("Available  \u00b7  Idle"); })) << cell(0).toStdString();
     EXPECT_TRUE(waitUntil([&] { return cell(1) == QStringLiteral("Available  \u00b7  Ribbon End"); })) << cell(1).toStdString();
 }
@@ -95,29 +95,29 @@ TEST_F(MainWindowTest, DetailValuesFollowTheirChangeSignals)
 {
     open(QStringLiteral("QX30,QX30"), 2);
     PrinterDetailView &details = *session->window().detailView();
-    PXUSBPrinterKVX *printer = printerAt(0);
+    KvxPrinter *printer = printerAt(0);
     ASSERT_TRUE(waitUntil([&] { return details.printer() == printer; }));
 
     struct Change {
         const char *key;
+        PrinterField field;
         const char *property;
         QString value;
     };
     const QList<Change> changes = {
-        {"printerStatus", "printerStatus", QStringLiteral("Cover Open")},
-        {"firmwareVersion", "firmwareVersion", QStringLiteral("QX30_0142")},
-        {"printerSerialNumber", "printerSerialNumber", QStringLiteral("SN 0042")},
+        {"printerStatus", PrinterField::PrinterStatus, "printerStatus", QStringLiteral("Cover Open")},
+        {"firmwareVersion", PrinterField::FirmwareVersion, "firmwareVersion", QStringLiteral("QX30_0142")},
+        {"printerSerialNumber", PrinterField::PrinterSerialNumber, "printerSerialNumber", QStringLiteral("SN 0042")},
     };
     for (const Change &change : changes) {
         SCOPED_TRACE(change.property);
-        printer->storeDeviceInfoValue(QLatin1String(change.key), change.value, change.property);
+        printer->storeDeviceInfoValue(QLatin1String(change.key), change.value, change.field);
         EXPECT_TRUE(waitUntil([&] { return details.shownValue(QLatin1String(change.property)) == change.value; }))
             << details.shownValue(QLatin1String(change.property)).toStdString();
     }
 
     // Text from a printer is one bounded line of plain text.
-    printer->storeDeviceInfoValue(QStringLiteral("printerSerialNumber"), QStringLiteral("<b>A\nB</b>") + QString(500, QLatin1Char('9')),
-                                  "printerSerialNumber");
+    printer->storeDeviceInfoValue(QStringLiteral("printerSerialNumber"), QStringLiteral("<b>A\nB</b>") + QString(500, QLatin1Char('9')), PrinterField::PrinterSerialNumber);
     ASSERT_TRUE(waitUntil([&] { return details.shownValue(QStringLiteral("printerSerialNumber")).startsWith(QStringLiteral("<b>A B</b>")); }));
     EXPECT_LE(details.shownValue(QStringLiteral("printerSerialNumber")).size(), PrinterDetailView::kMaximumValueLength);
 
@@ -134,7 +134,7 @@ TEST_F(MainWindowTest, DetailValuesFollowTheirChangeSignals)
     EXPECT_TRUE(waitUntil([&] { return window.actions()->refresh()->isEnabled(); }));
 
     // The status text of the list is shown too.
-    printer->setStatus(QStringLiteral("Waiting for USB"));
+    printer->setUsbStatus(QStringLiteral("Waiting for USB"));
     EXPECT_TRUE(waitUntil([&] { return details.shownValue(QStringLiteral("status")) == QStringLiteral("Waiting for USB"); }));
 }
 
@@ -142,7 +142,7 @@ TEST_F(MainWindowTest, OwnershipSwitchOpensAndClosesTheInterface)
 {
     open(QStringLiteral("QX30"), 1);
     PrinterDetailView &details = *session->window().detailView();
-    PXUSBPrinterKVX *printer = printerAt(0);
+    KvxPrinter *printer = printerAt(0);
     ASSERT_TRUE(waitUntil([&] { return details.printer() == printer && !printer->isProbing(); }));
     ASSERT_TRUE(printer->printerCommandQueue().waitUntilDrained(std::chrono::seconds(10)));
     ASSERT_TRUE(waitUntil([&] { return printer->isOwnedValue() == 0; }));
@@ -151,7 +151,7 @@ TEST_F(MainWindowTest, OwnershipSwitchOpensAndClosesTheInterface)
 
     details.ownershipSwitch()->click();
     ASSERT_TRUE(waitUntil([&] { return printer->isOwnedValue() == 1; }));
-    EXPECT_EQ(printer->state(), PXUSBStateOpen);
+    EXPECT_EQ(printer->state(), UsbStateOpen);
     EXPECT_TRUE(waitUntil([&] { return details.ownershipSwitch()->checkState() == Qt::Checked; }));
 
     details.ownershipSwitch()->click();
@@ -163,7 +163,7 @@ TEST_F(MainWindowTest, PrinterHeldByAnotherApplicationIsTakenOverWhenFree)
 {
     open(QStringLiteral("QX30:busy=1"), 1);
     PrinterDetailView &details = *session->window().detailView();
-    PXUSBPrinterKVX *printer = printerAt(0);
+    KvxPrinter *printer = printerAt(0);
     ASSERT_TRUE(waitUntil([&] { return details.printer() == printer && !printer->isProbing(); }));
     ASSERT_TRUE(printer->printerCommandQueue().waitUntilDrained(std::chrono::seconds(10)));
 
@@ -175,7 +175,7 @@ TEST_F(MainWindowTest, PrinterHeldByAnotherApplicationIsTakenOverWhenFree)
 
     // The other application lets go: the waiting open of a printer the application knows (its
     // information is in its dictionary) goes through.
-    printer->storeDeviceInfoValue(QStringLiteral("printerStatus"), QStringLiteral("Idle"), "printerStatus");
+    printer->storeDeviceInfoValue(QStringLiteral("printerStatus"), QStringLiteral("Idle"), PrinterField::PrinterStatus);
     ASSERT_EQ(bus().holdByOtherClient(bus().attachedLocations().front(), false), kIOReturnSuccess);
     ASSERT_TRUE(waitUntil([&] { return printer->isOwnedValue() == 1; }));
     EXPECT_TRUE(waitUntil([&] { return details.ownershipSwitch()->checkState() == Qt::Checked; }));
@@ -189,7 +189,7 @@ TEST_F(MainWindowTest, RefreshAndReEnumerateReachThePrinter)
 {
     open(QStringLiteral("QX30"), 1);
     MainWindow &window = session->window();
-    PXUSBPrinterKVX *printer = printerAt(0);
+    KvxPrinter *printer = printerAt(0);
     ASSERT_TRUE(waitUntil([&] { return window.actions()->printer() == printer && !printer->isProbing(); }));
 
     const QString description = printer->descriptionUTF8();
@@ -198,7 +198,7 @@ TEST_F(MainWindowTest, RefreshAndReEnumerateReachThePrinter)
     EXPECT_TRUE(waitUntil([&] { return !logLinesContaining({QStringLiteral("running probe on ") + description}).isEmpty(); }));
 
     // Re-enumerating makes the printer leave the list and come back as a new object.
-    QPointer<PXUSBPrinterKVX> before(printer);
+    QPointer<KvxPrinter> before(printer);
     ASSERT_TRUE(waitUntil([&] { return !printer->isProbing() && printer->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0)); }));
     window.actions()->reEnumerate()->trigger();
     ASSERT_TRUE(waitUntil([&] { return before.isNull() && list().rowCount() == 1; }));

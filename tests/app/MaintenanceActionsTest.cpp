@@ -4,7 +4,7 @@
 #include "MaintenanceCommands.h"
 
 #include "platform/app/Preferences.h"
-#include "printers/PrintQueueCleanup.h"
+#include "printers/device/PrintQueueCleanup.h"
 
 #include <QCheckBox>
 
@@ -31,7 +31,7 @@ protected:
     EmulatedPrinter &emulated(int index) const { return *session->backend().emulatedPrinters().at(index); }
 
     // The printer's probe ran to its end and what it stored is shown.
-    void waitUntilProbed(PXUSBPrinterKVX *printer)
+    void waitUntilProbed(KvxPrinter *printer)
     {
         ASSERT_TRUE(waitUntil([&] {
             return !printer->isProbing() && printer->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0))
@@ -45,7 +45,7 @@ protected:
 TEST_F(MaintenanceActionsTest, ResetCounterAsksNamingThePrinterThenTellsWhatHappened)
 {
     open(QStringLiteral("QX30"), 1);
-    PXUSBPrinterKVX *printer = printerAt(0);
+    KvxPrinter *printer = printerAt(0);
     waitUntilProbed(printer);
     MainWindow &window = session->window();
     const QString name = AlertSubject::nameOf(printer);
@@ -98,7 +98,7 @@ TEST_F(MaintenanceActionsTest, ResetCounterAsksNamingThePrinterThenTellsWhatHapp
 TEST_F(MaintenanceActionsTest, SwitchingUsbSerialAsksForAPowerCycleAndTheCheckboxSilencesIt)
 {
     open(QStringLiteral("QX30"), 1);
-    PXUSBPrinterKVX *printer = printerAt(0);
+    KvxPrinter *printer = printerAt(0);
     waitUntilProbed(printer);
     PrinterDetailView &details = *session->window().detailView();
     ASSERT_TRUE(waitUntil([&] { return details.printer() == printer; }));
@@ -161,7 +161,7 @@ TEST_F(MaintenanceActionsTest, SwitchingUsbSerialAsksForAPowerCycleAndTheCheckbo
 TEST_F(MaintenanceActionsTest, BusyPrinterShowsTheBusyAlertAndIsLeftAlone)
 {
     open(QStringLiteral("QX30:busy=1"), 1);
-    PXUSBPrinterKVX *printer = printerAt(0);
+    KvxPrinter *printer = printerAt(0);
     PrinterDetailView &details = *session->window().detailView();
     ASSERT_TRUE(waitUntil([&] { return details.printer() == printer && printer->isOwnedValue() == -1; }));
 

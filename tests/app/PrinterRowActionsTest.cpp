@@ -34,7 +34,7 @@ protected:
     void waitUntilProbed(int rows)
     {
         for (int row = 0; row < rows; ++row) {
-            PXUSBPrinterKVX *printer = printerAt(row);
+            KvxPrinter *printer = printerAt(row);
             ASSERT_TRUE(waitUntil([&] {
                 return !printer->isProbing() && printer->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0))
                     && !printer->firmwareVersion().isEmpty();
@@ -44,7 +44,7 @@ protected:
 
     QPoint rowCenter(int row) const
     {
-        return table().visualRect(list().index(row, PXPrinterListModel::ModelColumn)).center();
+        return table().visualRect(list().index(row, PrinterListModel::ModelColumn)).center();
     }
 
     // A right click on the row as the window gets it: the press and release, then the menu request.
@@ -120,7 +120,7 @@ TEST_F(PrinterRowActionsTest, RowMenuActsOnItsPrinterWhileTheSelectionStaysOnRow
         menu->close();
 
     // The menu key opens the menu of the row the keyboard is on, which need not be the selected one.
-    table().selectionModel()->setCurrentIndex(list().index(1, PXPrinterListModel::ModelColumn), QItemSelectionModel::NoUpdate);
+    table().selectionModel()->setCurrentIndex(list().index(1, PrinterListModel::ModelColumn), QItemSelectionModel::NoUpdate);
     QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(0, 0), table().mapToGlobal(QPoint(0, 0)));
     QApplication::sendEvent(&table(), &menuKey);
     QMenu *fromKeyboard = nullptr;
@@ -203,9 +203,8 @@ TEST_F(PrinterRowActionsTest, AlertsOfARowCommandNameItsPrinter)
 TEST_F(PrinterRowActionsTest, PrinterNamesAreOneBoundedLine)
 {
     ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("QX30"), 1));
-    PXUSBPrinterKVX *printer = printerAt(0);
-    printer->storeDeviceInfoValue(QStringLiteral("printerSerialNumber"), QStringLiteral("A&B\n%1") + QString(300, QLatin1Char('7')),
-                                  "printerSerialNumber");
+    KvxPrinter *printer = printerAt(0);
+    printer->storeDeviceInfoValue(QStringLiteral("printerSerialNumber"), QStringLiteral("A&B\n%1") + QString(300, QLatin1Char('7')), PrinterField::PrinterSerialNumber);
     ASSERT_TRUE(waitUntil([&] { return printer->printerSerialNumber().startsWith(QStringLiteral("A&B")); }));
     const QString name = AlertSubject::nameOf(printer);
     EXPECT_TRUE(name.startsWith(QStringLiteral("QX30, serial number A&B %1"))) << name.toStdString();

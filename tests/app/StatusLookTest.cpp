@@ -3,19 +3,19 @@
 #include "PrinterStatusDelegate.h"
 #include "StatusLookStyle.h"
 
-#include "printers/KVXStatusLook.h"
+#include "printers/protocol/KvxStatusLook.h"
 
 namespace {
 
 using StatusLookTest = AppSessionFixture;
 
-const char *lookName(KVXStatusLook look)
+const char *lookName(KvxStatusLook look)
 {
     switch (look) {
-    case KVXStatusLook::Plain: return "Plain";
-    case KVXStatusLook::Attention: return "Attention";
-    case KVXStatusLook::Error: return "Error";
-    case KVXStatusLook::UpdateMode: return "UpdateMode";
+    case KvxStatusLook::Plain: return "Plain";
+    case KvxStatusLook::Attention: return "Attention";
+    case KvxStatusLook::Error: return "Error";
+    case KvxStatusLook::UpdateMode: return "UpdateMode";
     }
     return "?";
 }
@@ -27,52 +27,52 @@ TEST(StatusLook, ClassifiesStatusCodesAndTheTextsTheyStandFor)
     struct Case {
         const char *code;        // as the printer reports it
         const char *storedText;  // what the printer object keeps
-        KVXStatusLook look;
+        KvxStatusLook look;
     };
     const Case cases[] = {
-        {"00000", "Idle", KVXStatusLook::Plain},
-        {"00001", "Printing", KVXStatusLook::Plain},
-        {"00510", "Motor cool down cycle", KVXStatusLook::Plain},
-        {"01000", "Cover Open", KVXStatusLook::Attention},
-        {"01100", "Paper End", KVXStatusLook::Attention},
-        {"01200", "Ribbon End", KVXStatusLook::Attention},
-        {"01300", "Paper Jam", KVXStatusLook::Attention},
-        {"02000", "Head Voltage Error", KVXStatusLook::Error},
-        {"02610", "Motor Temp Error", KVXStatusLook::Error},
-        {"03000", "System Fail Error", KVXStatusLook::Error},
-        {"FU00001", "Firmware Update Mode", KVXStatusLook::UpdateMode},
+        {"00000", "Idle", KvxStatusLook::Plain},
+        {"00001", "Printing", KvxStatusLook::Plain},
+        {"00510", "Motor cool down cycle", KvxStatusLook::Plain},
+        {"01000", "Cover Open", KvxStatusLook::Attention},
+        {"01100", "Paper End", KvxStatusLook::Attention},
+        {"01200", "Ribbon End", KvxStatusLook::Attention},
+        {"01300", "Paper Jam", KvxStatusLook::Attention},
+        {"02000", "Head Voltage Error", KvxStatusLook::Error},
+        {"02610", "Motor Temp Error", KvxStatusLook::Error},
+        {"03000", "System Fail Error", KvxStatusLook::Error},
+        {"FU00001", "Firmware Update Mode", KvxStatusLook::UpdateMode},
         // A code this version does not know: the user should look at the printer.
-        {"00002", "Unknown Status", KVXStatusLook::Attention},
+        {"00002", "Unknown Status", KvxStatusLook::Attention},
         // The placeholder of a failed status read counts as idle, as its text does.
-        {"NULL", "Idle", KVXStatusLook::Plain},
+        {"NULL", "Idle", KvxStatusLook::Plain},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code);
-        EXPECT_EQ(stringForQXStatusString(QLatin1String(c.code)), QLatin1String(c.storedText));
+        EXPECT_EQ(statusTextForCode(QLatin1String(c.code)), QLatin1String(c.storedText));
         EXPECT_STREQ(lookName(lookForStatusCode(QLatin1String(c.code))), lookName(c.look));
         EXPECT_STREQ(lookName(lookForPrinterStatus(QLatin1String(c.storedText))), lookName(c.look));
     }
     EXPECT_EQ(statusCodeForStatusText(QStringLiteral("Ribbon End")), 1200);
     EXPECT_EQ(statusCodeForStatusText(QStringLiteral("Unknown Status")), std::nullopt);
     // Nothing read yet is no reason for alarm.
-    EXPECT_EQ(lookForPrinterStatus(QString()), KVXStatusLook::Plain);
-    EXPECT_EQ(lookForPrinterStatus(QStringLiteral("<NULL>")), KVXStatusLook::Plain);
+    EXPECT_EQ(lookForPrinterStatus(QString()), KvxStatusLook::Plain);
+    EXPECT_EQ(lookForPrinterStatus(QStringLiteral("<NULL>")), KvxStatusLook::Plain);
 
-    EXPECT_EQ(lookForInterfaceStatus(QStringLiteral("Busy")), KVXStatusLook::Attention);
-    EXPECT_EQ(lookForInterfaceStatus(QStringLiteral("Waiting for USB")), KVXStatusLook::Attention);
-    EXPECT_EQ(lookForInterfaceStatus(QStringLiteral("Available")), KVXStatusLook::Plain);
-    EXPECT_EQ(lookForInterfaceStatus(QStringLiteral("Open")), KVXStatusLook::Plain);
-    EXPECT_EQ(moreUrgentLook(KVXStatusLook::Attention, KVXStatusLook::Error), KVXStatusLook::Error);
-    EXPECT_EQ(moreUrgentLook(KVXStatusLook::UpdateMode, KVXStatusLook::Attention), KVXStatusLook::UpdateMode);
+    EXPECT_EQ(lookForInterfaceStatus(QStringLiteral("Busy")), KvxStatusLook::Attention);
+    EXPECT_EQ(lookForInterfaceStatus(QStringLiteral("Waiting for USB")), KvxStatusLook::Attention);
+    EXPECT_EQ(lookForInterfaceStatus(QStringLiteral("Available")), KvxStatusLook::Plain);
+    EXPECT_EQ(lookForInterfaceStatus(QStringLiteral("Open")), KvxStatusLook::Plain);
+    EXPECT_EQ(moreUrgentLook(KvxStatusLook::Attention, KvxStatusLook::Error), KvxStatusLook::Error);
+    EXPECT_EQ(moreUrgentLook(KvxStatusLook::UpdateMode, KvxStatusLook::Attention), KvxStatusLook::UpdateMode);
 }
 
 TEST_F(StatusLookTest, TableAndDetailsFlagWhatNeedsTheUser)
 {
     ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("QX30,QX30:status=01200"), 2));
     MainWindow &window = session->window();
-    auto *delegate = qobject_cast<PrinterStatusDelegate *>(table().itemDelegateForColumn(PXPrinterListModel::StatusColumn));
+    auto *delegate = qobject_cast<PrinterStatusDelegate *>(table().itemDelegateForColumn(PrinterListModel::StatusColumn));
     ASSERT_NE(delegate, nullptr);
-    const auto cell = [&](int row) { return list().index(row, PXPrinterListModel::StatusColumn); };
+    const auto cell = [&](int row) { return list().index(row, PrinterListModel::StatusColumn); };
     QStyleOptionViewItem base;
     base.initFrom(table().viewport());
 
@@ -89,21 +89,21 @@ TEST_F(StatusLookTest, TableAndDetailsFlagWhatNeedsTheUser)
     EXPECT_EQ(ribbonEnd.text, delegate->displayText(cell(1)));
 
     // Row 0 is shown in the details; its states one after another, in the cell and in the pane.
-    PXUSBPrinterKVX *printer = printerAt(0);
+    KvxPrinter *printer = printerAt(0);
     PrinterDetailView &details = *window.detailView();
     ASSERT_TRUE(waitUntil([&] { return details.printer() == printer; }));
     struct Case {
         QString printerStatus;
         QString usbStatus;
-        KVXStatusLook look;
+        KvxStatusLook look;
     };
     const QList<Case> cases = {
-        {QStringLiteral("Idle"), QStringLiteral("Available"), KVXStatusLook::Plain},
-        {QStringLiteral("Ribbon End"), QStringLiteral("Available"), KVXStatusLook::Attention},
-        {QStringLiteral("Paper End"), QStringLiteral("Open"), KVXStatusLook::Attention},
-        {QStringLiteral("Cutter Error"), QStringLiteral("Available"), KVXStatusLook::Error},
-        {QStringLiteral("Firmware Update Mode"), QStringLiteral("Available"), KVXStatusLook::UpdateMode},
-        {QStringLiteral("Idle"), QStringLiteral("Busy"), KVXStatusLook::Attention},
+        {QStringLiteral("Idle"), QStringLiteral("Available"), KvxStatusLook::Plain},
+        {QStringLiteral("Ribbon End"), QStringLiteral("Available"), KvxStatusLook::Attention},
+        {QStringLiteral("Paper End"), QStringLiteral("Open"), KvxStatusLook::Attention},
+        {QStringLiteral("Cutter Error"), QStringLiteral("Available"), KvxStatusLook::Error},
+        {QStringLiteral("Firmware Update Mode"), QStringLiteral("Available"), KvxStatusLook::UpdateMode},
+        {QStringLiteral("Idle"), QStringLiteral("Busy"), KvxStatusLook::Attention},
     };
     // Nothing of the printer's own is still on its way that would overwrite the states set here.
     ASSERT_TRUE(waitUntil([&] {
@@ -112,16 +112,16 @@ TEST_F(StatusLookTest, TableAndDetailsFlagWhatNeedsTheUser)
     }));
     for (const Case &c : cases) {
         SCOPED_TRACE((c.printerStatus + QLatin1Char('/') + c.usbStatus).toStdString());
-        printer->storeDeviceInfoValue(QStringLiteral("printerStatus"), c.printerStatus, "printerStatus");
-        printer->setStatus(c.usbStatus);
+        printer->storeDeviceInfoValue(QStringLiteral("printerStatus"), c.printerStatus, PrinterField::PrinterStatus);
+        printer->setUsbStatus(c.usbStatus);
         ASSERT_TRUE(waitUntil([&] { return details.shownValue(QStringLiteral("printerStatus")) == c.printerStatus; }));
         EXPECT_EQ(delegate->look(cell(0)), c.look);
-        EXPECT_EQ(delegate->paintOption(base, cell(0)).icon.isNull(), c.look == KVXStatusLook::Plain);
+        EXPECT_EQ(delegate->paintOption(base, cell(0)).icon.isNull(), c.look == KvxStatusLook::Plain);
         EXPECT_EQ(moreUrgentLook(details.shownLook(QStringLiteral("printerStatus")), details.shownLook(QStringLiteral("status"))),
                   c.look);
         // The text is what it always was.
         EXPECT_EQ(delegate->displayText(cell(0)), c.usbStatus + QStringLiteral("  \u00b7  ") + c.printerStatus);
     }
-    EXPECT_FALSE(StatusLookStyle::icon(KVXStatusLook::Error).isNull());
-    EXPECT_FALSE(StatusLookStyle::background(KVXStatusLook::Plain, base.palette).isValid());
+    EXPECT_FALSE(StatusLookStyle::icon(KvxStatusLook::Error).isNull());
+    EXPECT_FALSE(StatusLookStyle::background(KvxStatusLook::Plain, base.palette).isValid());
 }

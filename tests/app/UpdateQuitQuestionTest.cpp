@@ -10,8 +10,8 @@
 #include "UpdateQuitGuard.h"
 
 #include "platform/app/Resources.h"
-#include "printers/KVXModels.h"
-#include "printers/KVXUpdateJournal.h"
+#include "printers/device/KvxModels.h"
+#include "printers/update/KvxUpdateJournal.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -23,8 +23,8 @@ protected:
     void TearDown() override
     {
         AppSessionFixture::TearDown();
-        for (const KVXUpdateJournalEntry &entry : KVXUpdateJournal().entries())
-            KVXUpdateJournal().remove(entry.keyUSBdevice);
+        for (const KvxUpdateJournalEntry &entry : KvxUpdateJournal().entries())
+            KvxUpdateJournal().remove(entry.keyUSBdevice);
     }
 
     void openQX10(const QString &setup)
@@ -52,7 +52,7 @@ protected:
         return found;
     }
 
-    KVXUpdateOperations &updates() const { return session->registry().updateOperations(); }
+    KvxUpdateOperations &updates() const { return session->registry().updateOperations(); }
 };
 
 }  // namespace
@@ -67,10 +67,10 @@ TEST_F(UpdateQuitQuestionTest, QuittingDuringAnUpdateAsksAndKeepUpdatingIsTheDef
     buttonTitled(confirmation, buttonTitles(confirmation).value(1))->click();
     ASSERT_TRUE(waitUntil([&] { return updates().runningCount() == 1; }));
     const auto operation = updates().runningOperations().first();
-    ASSERT_TRUE(waitUntil([&] { return operation->stage() == KVXUpdateStage::WaitingForIdle; }));
+    ASSERT_TRUE(waitUntil([&] { return operation->stage() == KvxUpdateStage::WaitingForIdle; }));
     ASSERT_TRUE(waitUntil([] { return visibleMessageBoxes().isEmpty(); }));
     // The journal is written as the stage is entered.
-    ASSERT_TRUE(waitUntil([&] { return KVXUpdateJournal().entryForKey(operation->key()).has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return KvxUpdateJournal().entryForKey(operation->key()).has_value(); }));
 
     EXPECT_FALSE(session->window().close());
     QMessageBox *question = sheet();
@@ -101,7 +101,7 @@ TEST_F(UpdateQuitQuestionTest, QuittingDuringAnUpdateAsksAndKeepUpdatingIsTheDef
     ASSERT_TRUE(waitUntil([&] { return !session->window().isVisible(); }));
     EXPECT_TRUE(operation->wasAbandoned());
     // Left for the next start to resume.
-    EXPECT_TRUE(KVXUpdateJournal().entryForKey(operation->key()).has_value());
+    EXPECT_TRUE(KvxUpdateJournal().entryForKey(operation->key()).has_value());
 }
 
 TEST_F(UpdateQuitQuestionTest, WithoutAnUpdateTheWindowClosesAtOnce)
@@ -148,8 +148,8 @@ TEST_F(UpdateQuitQuestionTest, AResumeOfAPrinterBackOnItsOldFirmwareAsksForTheWh
 {
     openQX10(QStringLiteral("QX10:fw=QX10_0100:restart_ms=60"));
     // An earlier run stopped while the image was on its way; the printer never took it.
-    PXUSBPrinterKVX *printer = printerAt(0);
-    KVXUpdateJournalEntry entry;
+    KvxPrinter *printer = printerAt(0);
+    KvxUpdateJournalEntry entry;
     entry.keyUSBdevice = printer->keyUSBdevice();
     entry.model = QStringLiteral("QX10");
     entry.printerSerialNumber = printer->printerSerialNumber();
@@ -157,7 +157,7 @@ TEST_F(UpdateQuitQuestionTest, AResumeOfAPrinterBackOnItsOldFirmwareAsksForTheWh
     entry.step = 2;
     entry.packageVersion = QStringLiteral("QX10_0130");
     entry.previousFirmwareVersion = QStringLiteral("QX10_0100");
-    ASSERT_TRUE(KVXUpdateJournal().write(entry));
+    ASSERT_TRUE(KvxUpdateJournal().write(entry));
 
     session->window().actions()->updateFirmware()->trigger();
     QMessageBox *offer = sheet();
@@ -176,8 +176,8 @@ TEST_F(UpdateQuitQuestionTest, AResumeOfAPrinterBackOnItsOldFirmwareAsksForTheWh
     const auto operation = updates().runningOperations().first();
     ASSERT_TRUE(waitUntil([&] { return operation->isFinished() && !operation->isRunning(); }, std::chrono::seconds(30)));
     EXPECT_TRUE(operation->succeeded()) << operation->failureReason().toStdString();
-    EXPECT_EQ(operation->origin(), KVXUpdateOperation::Origin::Confirmed);
-    EXPECT_FALSE(KVXUpdateJournal().entryForKey(entry.keyUSBdevice).has_value());
+    EXPECT_EQ(operation->origin(), KvxUpdateOperation::Origin::Confirmed);
+    EXPECT_FALSE(KvxUpdateJournal().entryForKey(entry.keyUSBdevice).has_value());
 }
 
 TEST_F(UpdateQuitQuestionTest, ThePanelsCancelStopsAWaitingUpdateAndSaysWhyItCannotLater)
@@ -198,7 +198,7 @@ TEST_F(UpdateQuitQuestionTest, ThePanelsCancelStopsAWaitingUpdateAndSaysWhyItCan
     view->cancelButton()->click();
     ASSERT_TRUE(waitUntil([&] { return operation->isFinished() && !operation->isRunning(); }));
     EXPECT_TRUE(operation->wasCancelled());
-    EXPECT_FALSE(KVXUpdateJournal().entryForKey(operation->key()).has_value());
+    EXPECT_FALSE(KvxUpdateJournal().entryForKey(operation->key()).has_value());
     ASSERT_TRUE(waitUntil([&] { return view->hasEnded(); }));
     EXPECT_FALSE(view->cancelButton()->isVisible());
     // A cancelled update is no failure to report.
@@ -212,17 +212,17 @@ TEST_F(UpdateQuitQuestionTest, ThePanelsCancelStopsAWaitingUpdateAndSaysWhyItCan
     confirmation = sheet();
     ASSERT_NE(confirmation, nullptr);
     buttonTitled(confirmation, buttonTitles(confirmation).value(1))->click();
-    std::shared_ptr<KVXUpdateOperation> second;
+    std::shared_ptr<KvxUpdateOperation> second;
     ASSERT_TRUE(waitUntil([&] {
         second = updates().operationForKey(operation->key());
-        return second != operation && second && second->stage() == KVXUpdateStage::WaitingForLoader;
+        return second != operation && second && second->stage() == KvxUpdateStage::WaitingForLoader;
     }));
     ASSERT_TRUE(waitUntil([&] {
         view = session->window().updateViewFor(second->key());
-        return view && view->shownStage() == KVXUpdateStage::WaitingForLoader;
+        return view && view->shownStage() == KvxUpdateStage::WaitingForLoader;
     }));
     EXPECT_TRUE(view->cancelButton()->isVisible());
     EXPECT_FALSE(view->cancelButton()->isEnabled());
-    EXPECT_EQ(view->cancelButton()->toolTip(), KVXUpdateOperation::cancelRefusal());
+    EXPECT_EQ(view->cancelButton()->toolTip(), KvxUpdateOperation::cancelRefusal());
     second->abandon();
 }

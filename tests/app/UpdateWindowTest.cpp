@@ -9,8 +9,8 @@
 #include "UpdateProgressView.h"
 
 #include "platform/app/MainQueue.h"
-#include "printers/KVXUpdateJournal.h"
-#include "printers/KVXUpdateOperations.h"
+#include "printers/update/KvxUpdateJournal.h"
+#include "printers/update/KvxUpdateOperations.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -25,8 +25,8 @@ protected:
     void TearDown() override
     {
         AppSessionFixture::TearDown();
-        for (const KVXUpdateJournalEntry &entry : KVXUpdateJournal().entries())
-            KVXUpdateJournal().remove(entry.keyUSBdevice);
+        for (const KvxUpdateJournalEntry &entry : KvxUpdateJournal().entries())
+            KvxUpdateJournal().remove(entry.keyUSBdevice);
     }
 
     // Opens the window on the emulated printers of the setup, driving QX10 and QX20, and waits until
@@ -52,7 +52,7 @@ protected:
         }));
     }
 
-    KVXUpdateOperations &updates() const { return session->registry().updateOperations(); }
+    KvxUpdateOperations &updates() const { return session->registry().updateOperations(); }
 
     QMessageBox *sheetWithText(const QStringList &texts, std::chrono::milliseconds timeout = std::chrono::seconds(10))
     {
@@ -75,9 +75,9 @@ protected:
 
 // The stage states a view shows are consistent with the one it calls current: everything listed
 // before it done, everything after it to come.
-QString inconsistentStages(const UpdateProgressView &view, KVXUpdateStage current)
+QString inconsistentStages(const UpdateProgressView &view, KvxUpdateStage current)
 {
-    const QList<KVXUpdateStage> listed = UpdateProgressView::listedStages();
+    const QList<KvxUpdateStage> listed = UpdateProgressView::listedStages();
     const qsizetype at = listed.indexOf(current);
     QString problems;
     for (qsizetype i = 0; i < listed.size(); ++i) {
@@ -85,7 +85,7 @@ QString inconsistentStages(const UpdateProgressView &view, KVXUpdateStage curren
             : i == at               ? UpdateProgressView::StageState::Current
                                     : UpdateProgressView::StageState::ToCome;
         if (view.stateOf(listed.at(i)) != expected)
-            problems += KVXUpdateOperation::stageName(listed.at(i)) + QStringLiteral("; ");
+            problems += KvxUpdateOperation::stageName(listed.at(i)) + QStringLiteral("; ");
     }
     return problems;
 }
@@ -97,11 +97,11 @@ TEST_F(UpdateWindowTest, SecondPrinterUpdatedFromItsRowStaysInViewThroughBothRes
     // Row 0 is a QX20, row 1 the QX10 to update; its restarts take long enough to be seen.
     openPrinters(QStringLiteral("QX20,QX10:restart_ms=700"), 2);
     MainWindow &window = session->window();
-    PXPrinterListModel &printers = list();
+    PrinterListModel &printers = list();
     ASSERT_EQ(printerAt(1)->model(), QStringLiteral("QX10"));
     const QString key = printerAt(1)->keyUSBdevice();
     const QString previousVersion = printerAt(1)->firmwareVersion();
-    PXUSBPrinterKVX *other = printerAt(0);
+    KvxPrinter *other = printerAt(0);
     ASSERT_EQ(selectedRow(), 0);
 
     // What the window shows at every change of the list during the update.
@@ -113,35 +113,35 @@ TEST_F(UpdateWindowTest, SecondPrinterUpdatedFromItsRowStaysInViewThroughBothRes
         emptyStateShown = emptyStateShown || window.showsEmptyState();
         for (int row = from.row(); row <= to.row(); ++row) {
             if (printers.isHeld(row)) {
-                const QString text = printers.index(row, PXPrinterListModel::StatusColumn).data().toString();
+                const QString text = printers.index(row, PrinterListModel::StatusColumn).data().toString();
                 if (heldTexts.value(heldTexts.size() - 1) != text)
                     heldTexts << text;
-                EXPECT_EQ(printers.index(row, PXPrinterListModel::ModelColumn).data().toString(), QStringLiteral("QX10"));
-                EXPECT_EQ(printers.index(row, 0).data(PXPrinterListModel::KeyUSBdeviceRole).toString(), key);
+                EXPECT_EQ(printers.index(row, PrinterListModel::ModelColumn).data().toString(), QStringLiteral("QX10"));
+                EXPECT_EQ(printers.index(row, 0).data(PrinterListModel::KeyUSBdeviceRole).toString(), key);
             }
         }
     });
 
     // The panel's view of the update, and what it showed at each stage.
     UpdateProgressView *view = nullptr;
-    QList<KVXUpdateStage> shownStages;
+    QList<KvxUpdateStage> shownStages;
     QStringList stageProblems;
     bool updateCommandOffered = false;
-    QObject::connect(&updates(), &KVXUpdateOperations::operationStarted, &window, [&](KVXUpdateOperation *operation) {
+    QObject::connect(&updates(), &KvxUpdateOperations::operationStarted, &window, [&](KvxUpdateOperation *operation) {
         view = window.updateViewFor(operation->key());
         ASSERT_NE(view, nullptr);
-        QObject::connect(view, &UpdateProgressView::shownStageChanged, &window, [&](KVXUpdateStage stage) {
+        QObject::connect(view, &UpdateProgressView::shownStageChanged, &window, [&](KvxUpdateStage stage) {
             shownStages << stage;
-            if (stage != KVXUpdateStage::Succeeded && stage != KVXUpdateStage::Failed) {
+            if (stage != KvxUpdateStage::Succeeded && stage != KvxUpdateStage::Failed) {
                 const QString problems = inconsistentStages(*view, stage);
                 if (!problems.isEmpty())
-                    stageProblems << KVXUpdateOperation::stageName(stage) + QStringLiteral(": ") + problems;
+                    stageProblems << KvxUpdateOperation::stageName(stage) + QStringLiteral(": ") + problems;
                 EXPECT_TRUE(view->isTicking());
                 // The row says the stage the panel shows (unless held for the restarting printer), and
                 // the list keeps room for both rows under the panel.
-                const QString rowStatus = list().index(1, PXPrinterListModel::StatusColumn).data().toString();
-                if (!list().isHeld(1) && !rowStatus.startsWith(PXPrinterListModel::updatingText(
-                                             KVXUpdateOperation::stageName(stage), KVXUpdateOperation::stepOf(stage), 3)))
+                const QString rowStatus = list().index(1, PrinterListModel::StatusColumn).data().toString();
+                if (!list().isHeld(1) && !rowStatus.startsWith(PrinterListModel::updatingText(
+                                             KvxUpdateOperation::stageName(stage), KvxUpdateOperation::stepOf(stage), 3)))
                     stageProblems << QStringLiteral("row status: ") + rowStatus;
                 if (table().viewport()->height() < 2 * table().verticalHeader()->defaultSectionSize())
                     stageProblems << QStringLiteral("rows cut off: %1 px").arg(table().viewport()->height());
@@ -183,14 +183,14 @@ TEST_F(UpdateWindowTest, SecondPrinterUpdatedFromItsRowStaysInViewThroughBothRes
     // The stages in order, each shown consistently, to success.
     EXPECT_TRUE(stageProblems.isEmpty()) << stageProblems.join(QLatin1Char('\n')).toStdString();
     ASSERT_FALSE(shownStages.isEmpty());
-    EXPECT_EQ(shownStages.last(), KVXUpdateStage::Succeeded);
-    const QList<KVXUpdateStage> listed = UpdateProgressView::listedStages();
+    EXPECT_EQ(shownStages.last(), KvxUpdateStage::Succeeded);
+    const QList<KvxUpdateStage> listed = UpdateProgressView::listedStages();
     for (qsizetype i = 1; i + 1 < shownStages.size(); ++i)
         EXPECT_LT(listed.indexOf(shownStages.at(i - 1)), listed.indexOf(shownStages.at(i))) << i;
-    for (KVXUpdateStage stage : {KVXUpdateStage::WaitingForLoader, KVXUpdateStage::SendingImage,
-                                 KVXUpdateStage::WaitingForRestart, KVXUpdateStage::WritingColorTables})
-        EXPECT_TRUE(shownStages.contains(stage)) << KVXUpdateOperation::stageName(stage).toStdString();
-    for (KVXUpdateStage stage : listed)
+    for (KvxUpdateStage stage : {KvxUpdateStage::WaitingForLoader, KvxUpdateStage::SendingImage,
+                                 KvxUpdateStage::WaitingForRestart, KvxUpdateStage::WritingColorTables})
+        EXPECT_TRUE(shownStages.contains(stage)) << KvxUpdateOperation::stageName(stage).toStdString();
+    for (KvxUpdateStage stage : listed)
         EXPECT_EQ(view->stateOf(stage), UpdateProgressView::StageState::Done);
     EXPECT_FALSE(view->isTicking());
     EXPECT_TRUE(view->closeButton()->isVisibleTo(&window));
@@ -206,7 +206,7 @@ TEST_F(UpdateWindowTest, SecondPrinterUpdatedFromItsRowStaysInViewThroughBothRes
         << heldTexts.join(QStringLiteral(" | ")).toStdString();
 
     // The result names the printer, on the main window, while row 0 (the other printer) is selected.
-    PXUSBPrinterKVX *updated = printerAt(1);
+    KvxPrinter *updated = printerAt(1);
     ASSERT_NE(updated, nullptr);
     EXPECT_EQ(result->text(), QStringLiteral("Firmware update was successful!"));
     EXPECT_EQ(result->informativeText(),
@@ -239,11 +239,11 @@ TEST_F(UpdateWindowTest, InterruptedUpdateIsMarkedInItsRowAndOfferedForResume)
 {
     // The first printer came up in its update mode: its update of an earlier run did not finish.
     openPrinters(QStringLiteral("QX10:mode=update,QX20"), 2);
-    const QModelIndex status = list().index(0, PXPrinterListModel::StatusColumn);
+    const QModelIndex status = list().index(0, PrinterListModel::StatusColumn);
     EXPECT_TRUE(waitUntil([&] { return status.data().toString() == QStringLiteral("Update interrupted"); }))
         << status.data().toString().toStdString();
-    EXPECT_TRUE(status.data(PXPrinterListModel::UpdateInterruptedRole).toBool());
-    EXPECT_FALSE(list().index(1, PXPrinterListModel::StatusColumn).data(PXPrinterListModel::UpdateInterruptedRole).toBool());
+    EXPECT_TRUE(status.data(PrinterListModel::UpdateInterruptedRole).toBool());
+    EXPECT_FALSE(list().index(1, PrinterListModel::StatusColumn).data(PrinterListModel::UpdateInterruptedRole).toBool());
     // The details keep the printer's own report and USB status.
     PrinterDetailView &details = *session->window().detailView();
     ASSERT_EQ(details.printer(), printerAt(0));
@@ -261,7 +261,7 @@ TEST_F(UpdateWindowTest, PrinterNotBackInTimeEndsTheUpdateItsRowGoesAndTheResult
 {
     // The QX10 takes longer to restart than the update waits for it.
     openPrinters(QStringLiteral("QX20,QX10:restart_ms=3000"), 2);
-    KVXFirmwareUpdate::Bounds bounds = updates().bounds();
+    KvxFirmwareUpdate::Bounds bounds = updates().bounds();
     bounds.restart = std::chrono::milliseconds(300);
     updates().setBounds(bounds);
     MainWindow &window = session->window();
@@ -291,10 +291,10 @@ TEST_F(UpdateWindowTest, PrinterNotBackInTimeEndsTheUpdateItsRowGoesAndTheResult
     EXPECT_EQ(selectedRow(), 0);
     UpdateProgressView *view = window.updateViewFor(key);
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->shownStage(), KVXUpdateStage::Failed);
-    EXPECT_EQ(view->stateOf(KVXUpdateStage::WaitingForLoader), UpdateProgressView::StageState::Failed);
-    EXPECT_EQ(view->stateOf(KVXUpdateStage::EnteringUpdateMode), UpdateProgressView::StageState::Done);
-    EXPECT_EQ(view->stateOf(KVXUpdateStage::SendingImage), UpdateProgressView::StageState::ToCome);
+    EXPECT_EQ(view->shownStage(), KvxUpdateStage::Failed);
+    EXPECT_EQ(view->stateOf(KvxUpdateStage::WaitingForLoader), UpdateProgressView::StageState::Failed);
+    EXPECT_EQ(view->stateOf(KvxUpdateStage::EnteringUpdateMode), UpdateProgressView::StageState::Done);
+    EXPECT_EQ(view->stateOf(KvxUpdateStage::SendingImage), UpdateProgressView::StageState::ToCome);
     EXPECT_FALSE(view->isTicking());
     EXPECT_FALSE(view->messageText().isEmpty());
     buttonTitled(result, QStringLiteral("Ok"))->click();
@@ -302,7 +302,7 @@ TEST_F(UpdateWindowTest, PrinterNotBackInTimeEndsTheUpdateItsRowGoesAndTheResult
     // When it does come back, in its update mode, its row says the update was interrupted.
     ASSERT_TRUE(waitUntil([&] { return list().rowCount() == 2 && printerAt(1) && !printerAt(1)->printerStatus().isNull(); }));
     EXPECT_TRUE(waitUntil([&] {
-        return list().index(1, PXPrinterListModel::StatusColumn).data().toString() == QStringLiteral("Update interrupted");
+        return list().index(1, PrinterListModel::StatusColumn).data().toString() == QStringLiteral("Update interrupted");
     }));
 }
 
@@ -310,7 +310,7 @@ TEST_F(UpdateWindowTest, OnlyPrinterRestartingKeepsTheWindowOnItsRow)
 {
     openPrinters(QStringLiteral("QX10:restart_ms=500"), 1);
     MainWindow &window = session->window();
-    PXPrinterListModel &printers = list();
+    PrinterListModel &printers = list();
 
     // What the window shows each time the held row changes.
     int heldMoments = 0;

@@ -5,11 +5,11 @@
 #include "UpdateProgressView.h"
 #include "support/Wait.h"
 
-#include "printers/KVXUpdateJournal.h"
-#include "printers/KVXUpdateOperations.h"
-#include "printers/PXPrinterListModel.h"
-#include "printers/PXPrinters.h"
-#include "printers/PXUSBPrinterKVX.h"
+#include "printers/update/KvxUpdateJournal.h"
+#include "printers/update/KvxUpdateOperations.h"
+#include "printers/device/PrinterListModel.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/device/KvxPrinter.h"
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -93,10 +93,10 @@ TEST(AccessibleTree, RowsCommandsAndTheUpdatesStageAndProgressReachAScreenReader
     std::unique_ptr<AppSession> session = launchOnScreen(options, QSize(1100, 760));
     ASSERT_TRUE(session);
     MainWindow &window = session->window();
-    PXPrinterListModel &list = *session->registry().controller();
+    PrinterListModel &list = *session->registry().controller();
     ASSERT_TRUE(waitUntil([&] {
         for (int row = 0; row < 2; ++row) {
-            PXUSBPrinterKVX *printer = list.printerAt(row).get();
+            KvxPrinter *printer = list.printerAt(row).get();
             if (!printer || printer->isProbing() || printer->printerSerialNumber().isEmpty())
                 return false;
         }
@@ -111,7 +111,7 @@ TEST(AccessibleTree, RowsCommandsAndTheUpdatesStageAndProgressReachAScreenReader
     UpdateProgressView *view = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         view = window.updateViewFor(key);
-        return view && view->shownStage() == KVXUpdateStage::SendingImage && view->transferBar()->value() > 0;
+        return view && view->shownStage() == KvxUpdateStage::SendingImage && view->transferBar()->value() > 0;
     }, std::chrono::seconds(60)));
 
     const QList<Node> nodes = readAccessibleTree();
@@ -141,5 +141,5 @@ TEST(AccessibleTree, RowsCommandsAndTheUpdatesStageAndProgressReachAScreenReader
 
     // The run ends mid-update: the update is left for a resume, which this test does not want.
     session.reset();
-    KVXUpdateJournal().remove(key);
+    KvxUpdateJournal().remove(key);
 }

@@ -7,10 +7,10 @@
 #include "support/Wait.h"
 
 #include "AlertSubject.h"
-#include "printers/KVXModels.h"
-#include "printers/PXPrinterListModel.h"
-#include "printers/PXPrinters.h"
-#include "printers/PXUSBPrinterKVX.h"
+#include "printers/device/KvxModels.h"
+#include "printers/device/PrinterListModel.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/device/KvxPrinter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,10 +34,10 @@ TEST(DetailsAndMaintenanceScreenshot, RowTwoDetailsAndTheCounterResetQuestionUnd
         GTEST_SKIP() << "needs an X server: run it as `ctest -R app_screenshot` (under xvfb-run)";
 
     // The models this run drives come back afterwards, for the other screenshots.
-    const QStringList drivenModels = KVXModels::current().drivenModels;
+    const QStringList drivenModels = KvxModels::current().drivenModels;
     const auto restoreModels = qScopeGuard([&] {
         QString ignored;
-        KVXModels::setDrivenModels(drivenModels, &ignored);
+        KvxModels::setDrivenModels(drivenModels, &ignored);
     });
     AppOptions options;
     options.simulate = true;
@@ -46,10 +46,10 @@ TEST(DetailsAndMaintenanceScreenshot, RowTwoDetailsAndTheCounterResetQuestionUnd
     std::unique_ptr<AppSession> session = launchOnScreen(options, QSize(1100, 720));
     ASSERT_TRUE(session);
     MainWindow &window = session->window();
-    PXPrinterListModel &list = *session->registry().controller();
+    PrinterListModel &list = *session->registry().controller();
     ASSERT_TRUE(waitUntil([&] {
         for (int row = 0; row < 3; ++row) {
-            PXUSBPrinterKVX *printer = list.printerAt(row).get();
+            KvxPrinter *printer = list.printerAt(row).get();
             if (!printer || printer->isProbing() || printer->lifetimeCounter().isEmpty()
                 || !printer->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0)))
                 return false;
@@ -57,7 +57,7 @@ TEST(DetailsAndMaintenanceScreenshot, RowTwoDetailsAndTheCounterResetQuestionUnd
         return list.rowCount() == 3;
     }, std::chrono::seconds(30)));
 
-    PXUSBPrinterKVX *third = list.printerAt(2).get();
+    KvxPrinter *third = list.printerAt(2).get();
     window.showDetailsWindow(third);
     ASSERT_EQ(window.detailsWindows().size(), 1);
     PrinterDetailView *details = window.detailsWindows().first();

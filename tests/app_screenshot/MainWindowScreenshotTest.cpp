@@ -5,9 +5,9 @@
 #include "support/Wait.h"
 
 #include "platform/app/MainQueue.h"
-#include "printers/PXPrinterListModel.h"
-#include "printers/PXPrinters.h"
-#include "printers/PXUSBPrinterKVX.h"
+#include "printers/device/PrinterListModel.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/device/KvxPrinter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,7 +24,7 @@ namespace {
 
 // Whether every printer's probe has settled: its thread ended, its command queue drained and what
 // they queued on the main thread ran.
-bool probesSettled(PXPrinters &registry)
+bool probesSettled(PrinterRegistry &registry)
 {
     for (const auto &printer : registry.printers()) {
         if (printer->isProbing() || !printer->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0)))
@@ -48,16 +48,16 @@ TEST(MainWindowScreenshot, TwoEmulatedPrintersUnderXvfb)
     ASSERT_TRUE(session);
     MainWindow &window = session->window();
 
-    PXPrinters &registry = session->registry();
-    PXPrinterListModel &list = *registry.controller();
+    PrinterRegistry &registry = session->registry();
+    PrinterListModel &list = *registry.controller();
     ASSERT_TRUE(waitUntil([&] { return list.rowCount() == 2; }));
     ASSERT_TRUE(waitUntil([&] { return probesSettled(registry); }, std::chrono::seconds(30)));
 
     // What a person must see: both printers with their status, and the details of the first.
     for (int row = 0; row < 2; ++row) {
         SCOPED_TRACE(row);
-        EXPECT_FALSE(list.index(row, PXPrinterListModel::ModelColumn).data().toString().isEmpty());
-        EXPECT_FALSE(list.index(row, PXPrinterListModel::StatusColumn).data().toString().isEmpty());
+        EXPECT_FALSE(list.index(row, PrinterListModel::ModelColumn).data().toString().isEmpty());
+        EXPECT_FALSE(list.index(row, PrinterListModel::StatusColumn).data().toString().isEmpty());
     }
     PrinterDetailView &details = *window.detailView();
     ASSERT_EQ(details.printer(), list.printerAt(0).get());

@@ -4,11 +4,11 @@
 #include "UpdateProgressView.h"
 #include "support/Wait.h"
 
-#include "printers/KVXUpdateJournal.h"
-#include "printers/KVXUpdateOperations.h"
-#include "printers/PXPrinterListModel.h"
-#include "printers/PXPrinters.h"
-#include "printers/PXUSBPrinterKVX.h"
+#include "printers/update/KvxUpdateJournal.h"
+#include "printers/update/KvxUpdateOperations.h"
+#include "printers/device/PrinterListModel.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/device/KvxPrinter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -41,10 +41,10 @@ TEST(UpdateScreenshot, SecondPrinterSendingItsImageUnderXvfb)
     ASSERT_TRUE(session);
     MainWindow &window = session->window();
 
-    PXPrinters &registry = session->registry();
-    PXPrinterListModel &list = *registry.controller();
+    PrinterRegistry &registry = session->registry();
+    PrinterListModel &list = *registry.controller();
     ASSERT_TRUE(waitUntil([&] {
-        PXUSBPrinterKVX *printer = list.printerAt(1).get();
+        KvxPrinter *printer = list.printerAt(1).get();
         return list.rowCount() == 2 && printer && !printer->isProbing() && !printer->firmwareVersion().isEmpty()
             && !printer->printerSerialNumber().isEmpty();
     }, std::chrono::seconds(30)));
@@ -58,11 +58,11 @@ TEST(UpdateScreenshot, SecondPrinterSendingItsImageUnderXvfb)
     ASSERT_TRUE(waitUntil([&] {
         view = window.updateViewFor(key);
         // Part of the image on its way: the bar has moved.
-        return view && view->shownStage() == KVXUpdateStage::SendingImage && view->transferBar()->isEnabled()
+        return view && view->shownStage() == KvxUpdateStage::SendingImage && view->transferBar()->isEnabled()
             && view->transferBar()->value() > 0;
     }, std::chrono::seconds(60)));
     EXPECT_TRUE(view->transferBar()->text().contains(QStringLiteral("Firmware image"))) << view->transferBar()->text().toStdString();
-    EXPECT_EQ(view->stateOf(KVXUpdateStage::WaitingForLoader), UpdateProgressView::StageState::Done);
+    EXPECT_EQ(view->stateOf(KvxUpdateStage::WaitingForLoader), UpdateProgressView::StageState::Done);
     EXPECT_TRUE(view->titleText().contains(QStringLiteral("QX10, serial number "))) << view->titleText().toStdString();
     EXPECT_FALSE(window.showsEmptyState());
     EXPECT_EQ(list.rowCount(), 2);
@@ -71,5 +71,5 @@ TEST(UpdateScreenshot, SecondPrinterSendingItsImageUnderXvfb)
 
     // The run ends mid-update: the update is left for a resume, which this test does not want.
     session.reset();
-    KVXUpdateJournal().remove(key);
+    KvxUpdateJournal().remove(key);
 }

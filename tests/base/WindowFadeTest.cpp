@@ -31,7 +31,7 @@ void quietOpacityWarnings(QtMsgType type, const QMessageLogContext &context, con
         previousHandler(type, context, message);
 }
 
-class WindowFade : public ::testing::Test {
+class FadeAway : public ::testing::Test {
 protected:
     void SetUp() override { previousHandler = qInstallMessageHandler(quietOpacityWarnings); }
     void TearDown() override { qInstallMessageHandler(previousHandler); }
@@ -39,30 +39,30 @@ protected:
 
 }  // namespace
 
-TEST_F(WindowFade, FadesOutAndCloses)
+TEST_F(FadeAway, FadesOutAndCloses)
 {
     auto window = shownWindow();
-    QPointer<QPropertyAnimation> fade = MOBREL_NSWindowAdditions::fadeAway(window.get());
+    QPointer<QPropertyAnimation> fade = WindowFade::fadeAway(window.get());
     ASSERT_TRUE(fade);
     EXPECT_TRUE(waitUntil([&] { return !window->isVisible(); }));
     EXPECT_LT(window->windowOpacity(), 0.05);
     EXPECT_TRUE(waitUntil([&] { return fade.isNull(); }));
 }
 
-TEST_F(WindowFade, DeadlineClosesBeforeTransparent)
+TEST_F(FadeAway, DeadlineClosesBeforeTransparent)
 {
     auto window = shownWindow();
-    ASSERT_TRUE(MOBREL_NSWindowAdditions::fadeAway(window.get(), 0.1));
+    ASSERT_TRUE(WindowFade::fadeAway(window.get(), 0.1));
     EXPECT_TRUE(waitUntil([&] { return !window->isVisible(); }));
     // 0.1 s at 0.1 per 0.05 s takes the opacity to about 0.8.
     EXPECT_NEAR(window->windowOpacity(), 0.8, 0.02);
 }
 
-TEST_F(WindowFade, CancelKeepsTheWindowAtItsOpacity)
+TEST_F(FadeAway, CancelKeepsTheWindowAtItsOpacity)
 {
     auto window = shownWindow();
     double atCancel = -1;
-    QPointer<QPropertyAnimation> fade = MOBREL_NSWindowAdditions::fadeAway(window.get(), 1.0, [&](QWidget *w) {
+    QPointer<QPropertyAnimation> fade = WindowFade::fadeAway(window.get(), 1.0, [&](QWidget *w) {
         if (w->windowOpacity() >= 0.9)
             return false;
         atCancel = w->windowOpacity();
@@ -75,13 +75,13 @@ TEST_F(WindowFade, CancelKeepsTheWindowAtItsOpacity)
     EXPECT_DOUBLE_EQ(window->windowOpacity(), atCancel);
 }
 
-TEST_F(WindowFade, NothingForNoDurationOrAChildWidget)
+TEST_F(FadeAway, NothingForNoDurationOrAChildWidget)
 {
     auto window = shownWindow();
-    EXPECT_FALSE(MOBREL_NSWindowAdditions::fadeAway(window.get(), 0));
-    EXPECT_FALSE(MOBREL_NSWindowAdditions::fadeAway(window.get(), -1));
+    EXPECT_FALSE(WindowFade::fadeAway(window.get(), 0));
+    EXPECT_FALSE(WindowFade::fadeAway(window.get(), -1));
     auto *child = new QWidget(window.get());
-    EXPECT_FALSE(MOBREL_NSWindowAdditions::fadeAway(child));
+    EXPECT_FALSE(WindowFade::fadeAway(child));
     EXPECT_TRUE(window->isVisible());
     EXPECT_DOUBLE_EQ(window->windowOpacity(), 1.0);
 }

@@ -5,20 +5,20 @@
 #include "support/Wait.h"
 
 #include "platform/app/MainQueue.h"
-#include "platform/usb/UsbBackend.h"
+#include "session/UsbBackend.h"
 #include "platform/usb/capture/CaptureFormat.h"
 #include "platform/usb/capture/CaptureReplay.h"
 #include "platform/usb/capture/ReplayMonitor.h"
 #include "platform/usb/sim/SimulatedBus.h"
 #include "platform/app/AlertPresenter.h"
 #include "platform/app/Resources.h"
-#include "printers/KVXFirmwareUpdate.h"
-#include "printers/KVXModels.h"
-#include "printers/KVXUpdateOperation.h"
-#include "printers/KVXUpdateOperations.h"
-#include "printers/PXPrinters.h"
-#include "printers/PXUSBPrinterKVX.h"
-#include "printers/PrinterSession.h"
+#include "printers/update/KvxFirmwareUpdate.h"
+#include "printers/device/KvxModels.h"
+#include "printers/update/KvxUpdateOperation.h"
+#include "printers/update/KvxUpdateOperations.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/device/KvxPrinter.h"
+#include "session/PrinterSession.h"
 #include "session/PrinterJson.h"
 
 #include <QFile>
@@ -157,8 +157,8 @@ TEST(CaptureReplay, AnUnplugWhileTheUpdateWaitsForIdlePlaysBackAsTheSameFailure)
 {
     QTemporaryDir dir;
     const QString capture = dir.filePath(QStringLiteral("unplug.jsonl"));
-    const QStringList drivenModels = KVXModels::current().drivenModels;
-    ASSERT_TRUE(KVXModels::setDrivenModels({KVXModels::kModelQX10}, nullptr));
+    const QStringList drivenModels = KvxModels::current().drivenModels;
+    ASSERT_TRUE(KvxModels::setDrivenModels({KvxModels::kModelQX10}, nullptr));
     Resources::setFirmwareDirectory(QStringLiteral(KVX_SOURCE_DIR "/firmware/demo"));
     auto presenter = std::make_shared<RecordingAlertPresenter>();
     presenter->setAnswer({kAlertSecondButtonReturn, false});  // "Update Firmware"
@@ -167,7 +167,7 @@ TEST(CaptureReplay, AnUnplugWhileTheUpdateWaitsForIdlePlaysBackAsTheSameFailure)
     // The update of a printer that keeps printing, as far as it goes: the sheets it shows.
     const auto runUpdate = [&](PrinterSession &session, const std::function<void()> &whileWaiting) {
         presenter->clear();
-        KVXFirmwareUpdate::Bounds bounds;
+        KvxFirmwareUpdate::Bounds bounds;
         bounds.pollInterval = 20ms;
         session.registry().updateOperations().setBounds(bounds);
         const auto printer = session.registry().printers().first();
@@ -175,7 +175,7 @@ TEST(CaptureReplay, AnUnplugWhileTheUpdateWaitsForIdlePlaysBackAsTheSameFailure)
         printer->updateFirmware();
         EXPECT_TRUE(waitUntil([&] {
             const auto operation = session.registry().updateOperations().operationForKey(key);
-            return operation && operation->stage() == KVXUpdateStage::WaitingForIdle;
+            return operation && operation->stage() == KvxUpdateStage::WaitingForIdle;
         }, 10s));
         if (whileWaiting)
             whileWaiting();
@@ -213,6 +213,6 @@ TEST(CaptureReplay, AnUnplugWhileTheUpdateWaitsForIdlePlaysBackAsTheSameFailure)
         << replayed->backend().replay()->monitor()->report().join(QLatin1Char('\n')).toStdString();
 
     Resources::setFirmwareDirectory(QString());
-    KVXModels::setDrivenModels(drivenModels, nullptr);
+    KvxModels::setDrivenModels(drivenModels, nullptr);
     AlertPresenter::setCurrent(std::make_shared<RecordingAlertPresenter>());
 }

@@ -5,7 +5,7 @@
 
 #include "kvx/Version.h"
 #include "platform/usb/capture/CaptureWriter.h"
-#include "printers/KVXUpdateJournal.h"
+#include "printers/update/KvxUpdateJournal.h"
 #include "session/SupportReport.h"
 
 #include <QDir>
@@ -55,7 +55,7 @@ TEST(KvxctlSupportReport, HoldsTheLogPrintersJournalModelsVersionsAndLastCapture
     ASSERT_EQ(kvxctl({QStringLiteral("--simulate"), QStringLiteral("--record"), capture, QStringLiteral("list")}).exitCode, 0);
     writeFile(configDirectory() + QStringLiteral("/models.conf"), "# the test's models\ndriven = QX30\n");
     // An update of a printer not attached now: the journal keeps it.
-    KVXUpdateJournalEntry entry;
+    KvxUpdateJournalEntry entry;
     entry.keyUSBdevice = QStringLiteral("4B58003099900000");
     entry.model = QStringLiteral("QX30");
     entry.printerSerialNumber = QStringLiteral("S-99");
@@ -65,7 +65,7 @@ TEST(KvxctlSupportReport, HoldsTheLogPrintersJournalModelsVersionsAndLastCapture
     entry.packageVersion = QStringLiteral("QX30_0200");
     entry.previousFirmwareVersion = QStringLiteral("QX30_0100");
     entry.startTime = QDateTime::currentDateTimeUtc();
-    ASSERT_TRUE(KVXUpdateJournal().write(entry));
+    ASSERT_TRUE(KvxUpdateJournal().write(entry));
 
     const QString report = dir.filePath(QStringLiteral("report.tar.gz"));
     const KvxctlRun run = kvxctl({QStringLiteral("--simulate"), QStringLiteral("support-report"), report});
@@ -96,7 +96,7 @@ TEST(KvxctlSupportReport, HoldsTheLogPrintersJournalModelsVersionsAndLastCapture
     EXPECT_EQ(QFileInfo(report).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
 
     QFile::remove(configDirectory() + QStringLiteral("/models.conf"));
-    QFile::remove(KVXUpdateJournal::defaultPath());
+    QFile::remove(KvxUpdateJournal::defaultPath());
 }
 
 TEST(KvxctlSupportReport, FollowsNoLinkAndReadsOnlyRegularFilesOfItsOwn)

@@ -4,7 +4,7 @@
 #include "KvxctlOptions.h"
 #include "KvxctlOutput.h"
 
-#include "printers/PXUSBPrinter.h"
+#include "printers/device/UsbPrinter.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -31,7 +31,7 @@ TEST(KvxctlListTest, ListShowsBothDemoPrintersInAlignedColumns)
         EXPECT_NE(lines.at(i).at(statusColumn - 1), QLatin1Char('x'));
         EXPECT_EQ(lines.at(i).at(statusColumn - 2), QLatin1Char(' '));
     }
-    EXPECT_EQ(PXUSBPrinter::liveObjectCount(), 0);
+    EXPECT_EQ(UsbPrinter::liveObjectCount(), 0);
 }
 
 TEST(KvxctlListTest, ListJsonHasEveryDocumentedKey)

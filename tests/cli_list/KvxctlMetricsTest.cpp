@@ -9,10 +9,10 @@
 #include "PrometheusExposition.h"
 
 #include "emulator/SimSetup.h"
-#include "platform/usb/UsbBackend.h"
+#include "session/UsbBackend.h"
 #include "platform/usb/sim/SimulatedBus.h"
-#include "printers/PXPrinters.h"
-#include "printers/PXUSBPrinterKVX.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/device/KvxPrinter.h"
 
 #include <QDir>
 #include <QFile>
@@ -379,7 +379,7 @@ TEST(MetricsTextfileTest, AnUpdateModePrinterIsInterruptedOnlyWhileNoUpdateRuns)
     ASSERT_TRUE(rig.session);
     ASSERT_TRUE(rig.session->waitUntilProbed(QDeadlineTimer(30000)));
     ASSERT_EQ(rig.session->registry().printers().size(), 1);
-    const std::shared_ptr<PXUSBPrinterKVX> printer = rig.session->registry().printers().first();
+    const std::shared_ptr<KvxPrinter> printer = rig.session->registry().printers().first();
     const auto flags = [&] {
         const QString text = rig.metrics->exposition();
         return seriesLine(text, QStringLiteral("kvx_printer_update_in_progress"), {}).right(1)

@@ -2,7 +2,7 @@
 
 #include "support/KvxctlInProcess.h"
 
-#include "printers/KVXUpdateJournal.h"
+#include "printers/update/KvxUpdateJournal.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -155,10 +155,10 @@ TEST(KvxctlUpdateFirmware, ASignalStopsAWaitButOnlyWarnsOnceThePrinterWasTold)
         EXPECT_EQ(err->contains(QStringLiteral("Send the signal again")), c.signalCount == 2) << err->toStdString();
         EXPECT_TRUE(err->contains(c.told)) << err->toStdString();
         QString left;
-        for (const KVXUpdateJournalEntry &entry : KVXUpdateJournal().entries()) {
+        for (const KvxUpdateJournalEntry &entry : KvxUpdateJournal().entries()) {
             if (entry.model == QLatin1String("QX10"))
                 left = entry.stage;
-            KVXUpdateJournal().remove(entry.keyUSBdevice);
+            KvxUpdateJournal().remove(entry.keyUSBdevice);
         }
         EXPECT_EQ(left, c.journalStage);
     }
@@ -183,7 +183,7 @@ TEST(KvxctlUpdateFirmware, AResumeForAnotherPrinterOnThePortIsRefusedAndTouchesN
     const QString trace = dir.filePath(QStringLiteral("trace.jsonl"));
     const QStringList setup = {QStringLiteral("--simulate=QX10:serial=QX10-BBBBBB:fw=QX10_0120"), QStringLiteral("--models"),
                                QStringLiteral("QX10")};
-    KVXUpdateJournalEntry entry;
+    KvxUpdateJournalEntry entry;
     entry.keyUSBdevice = keyOfTheOnlyPrinter(setup);
     ASSERT_FALSE(entry.keyUSBdevice.isEmpty());
     entry.model = QStringLiteral("QX10");
@@ -192,7 +192,7 @@ TEST(KvxctlUpdateFirmware, AResumeForAnotherPrinterOnThePortIsRefusedAndTouchesN
     entry.step = 3;
     entry.packageVersion = QStringLiteral("QX10_0130");
     entry.previousFirmwareVersion = QStringLiteral("QX10_0100");
-    ASSERT_TRUE(KVXUpdateJournal().write(entry));
+    ASSERT_TRUE(KvxUpdateJournal().write(entry));
 
     const KvxctlRun run = kvxctl(setup + QStringList{QStringLiteral("--sim-trace"), trace, QStringLiteral("update-firmware"),
                                                      QStringLiteral("--resume"), QStringLiteral("--yes")});
@@ -204,10 +204,10 @@ TEST(KvxctlUpdateFirmware, AResumeForAnotherPrinterOnThePortIsRefusedAndTouchesN
     QFile frames(trace);
     const QByteArray sent = frames.open(QIODevice::ReadOnly) ? frames.readAll() : QByteArray();
     EXPECT_FALSE(sent.contains("FW_UPD") || sent.contains("TBL_WT") || sent.contains("TBL_CL")) << sent.toStdString();
-    const auto kept = KVXUpdateJournal().entryForKey(entry.keyUSBdevice);
+    const auto kept = KvxUpdateJournal().entryForKey(entry.keyUSBdevice);
     ASSERT_TRUE(kept.has_value());
     EXPECT_EQ(kept->printerSerialNumber, QStringLiteral("QX10-AAAAAA"));
-    KVXUpdateJournal().remove(entry.keyUSBdevice);
+    KvxUpdateJournal().remove(entry.keyUSBdevice);
 }
 
 TEST(KvxctlUpdateFirmware, IfNeededDoesNothingForAnUpToDatePrinterAndUpdatesTheOthers)
@@ -250,7 +250,7 @@ TEST(KvxctlUpdateFirmware, IfNeededDoesNothingForAnUpToDatePrinterAndUpdatesTheO
 
 TEST(KvxctlUpdateFirmware, AnUpdateThatCannotBeJournaledDoesNotStart)
 {
-    const QString journalDir = QFileInfo(KVXUpdateJournal::defaultPath()).absolutePath();
+    const QString journalDir = QFileInfo(KvxUpdateJournal::defaultPath()).absolutePath();
     QDir(journalDir).removeRecursively();
     QFile blocker(journalDir);
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));

@@ -3,7 +3,7 @@
 
 #include "support/LogCapture.h"
 
-#include "printers/PrintQueueCleanup.h"
+#include "printers/device/PrintQueueCleanup.h"
 #include "support/Wait.h"
 
 #include <QDir>

@@ -53,12 +53,12 @@ TEST(Substring, FromPrefixToTerminator)
     };
     for (const SubstringCase &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(opt(PXCFStringCreateSubstringFromPrefixToTerminatorWithOptions(c.text, c.prefix, c.terminator,
+        EXPECT_EQ(opt(substringFromPrefixWithOptions(c.text, c.prefix, c.terminator,
                                                                                   c.options, c.include)),
                   c.expected);
     }
-    EXPECT_EQ(PXCFStringCreateSubstringFromPrefixToTerminator(s("x;mfg:acme;"), s("MFG:"), s(";")), s("acme"));
-    EXPECT_TRUE(PXCFStringCreateSubstringFromPrefixToTerminator(s("MFG:Acme"), s("MFG:"), s(";")).isNull());
+    EXPECT_EQ(substringFromPrefix(s("x;mfg:acme;"), s("MFG:"), s(";")), s("acme"));
+    EXPECT_TRUE(substringFromPrefix(s("MFG:Acme"), s("MFG:"), s(";")).isNull());
 }
 
 namespace {

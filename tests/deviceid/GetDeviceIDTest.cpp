@@ -43,7 +43,7 @@ TEST(GetDeviceID, RequestsTheLengthThenTheWholeID)
     fake.setDeviceID("MFG:Acme;MDL:Photo 1;");
     LogCapture log(LogCapture::Quiet);
     QString id;
-    ASSERT_EQ(usbPrinter_CreateCFStringWithGET_DEVICE_ID(&fake, &id), kIOReturnSuccess);
+    ASSERT_EQ(readDeviceId(&fake, &id), kIOReturnSuccess);
     EXPECT_EQ(id, QStringLiteral("MFG:Acme;MDL:Photo 1;"));
     EXPECT_EQ(log.lines(), QStringList{found(23)});
     EXPECT_EQ(fake.identityCalls, (QStringList{"configurationValue", "interfaceNumber", "alternateSetting"}));
@@ -119,7 +119,7 @@ TEST(GetDeviceID, LengthRulesAndConversion)
         fake.setDeviceIDReplies(c.replies);
         LogCapture log(LogCapture::Quiet);
         QString id = QStringLiteral("stale");
-        EXPECT_EQ(usbPrinter_CreateCFStringWithGET_DEVICE_ID(&fake, &id), kIOReturnSuccess);
+        EXPECT_EQ(readDeviceId(&fake, &id), kIOReturnSuccess);
         EXPECT_EQ(id.isNull() ? std::nullopt : std::optional<QString>(id), c.expected);
         EXPECT_EQ(log.lines(), c.log);
     }
@@ -158,7 +158,7 @@ TEST(GetDeviceID, FailuresReturnTheirCodeWithoutText)
         fake.setDeviceIDReplies(c.replies);
         LogCapture log(LogCapture::Quiet);
         QString id = QStringLiteral("stale");
-        EXPECT_EQ(usbPrinter_CreateCFStringWithGET_DEVICE_ID(&fake, &id), c.expected);
+        EXPECT_EQ(readDeviceId(&fake, &id), c.expected);
         EXPECT_TRUE(id.isNull());
         EXPECT_EQ(log.lines(), c.log);
     }
@@ -166,9 +166,9 @@ TEST(GetDeviceID, FailuresReturnTheirCodeWithoutText)
     FakeUsbInterface fake;
     LogCapture log(LogCapture::Quiet);
     QString id = QStringLiteral("stale");
-    EXPECT_EQ(usbPrinter_CreateCFStringWithGET_DEVICE_ID(nullptr, &id), kIOReturnBadArgument);
+    EXPECT_EQ(readDeviceId(nullptr, &id), kIOReturnBadArgument);
     EXPECT_TRUE(id.isNull());
-    EXPECT_EQ(usbPrinter_CreateCFStringWithGET_DEVICE_ID(&fake, nullptr), kIOReturnBadArgument);
+    EXPECT_EQ(readDeviceId(&fake, nullptr), kIOReturnBadArgument);
     EXPECT_TRUE(log.lines().isEmpty());
     EXPECT_TRUE(fake.requests.empty());
 }
@@ -194,7 +194,7 @@ TEST(GetDeviceID, ArbitraryRepliesAreBounded)
         FakeUsbInterface fake;
         fake.setDeviceIDReplies({ok(first), secondReply});
         QString id;
-        ASSERT_EQ(usbPrinter_CreateCFStringWithGET_DEVICE_ID(&fake, &id), kIOReturnSuccess) << round;
+        ASSERT_EQ(readDeviceId(&fake, &id), kIOReturnSuccess) << round;
         if (!id.isNull() && id != QLatin1String("(null)")
             && id != QLatin1String("Internal failure to create a device ID CFString")) {
             EXPECT_LE(id.size(), std::max<qsizetype>(0, size - 2)) << round;

@@ -161,7 +161,7 @@ TEST(CompleteDeviceID, GivesEveryDeviceIDASerialNumber)
         FakeUsbInterface fake;
         describe(fake, c.manufacturer, c.product, c.serial);
         QString id = c.deviceID;
-        EXPECT_EQ(usbPrinter_ConvertDeviceIDToPsuedoDeviceID(&fake, &id), kIOReturnSuccess);
+        EXPECT_EQ(pseudoDeviceId(&fake, &id), kIOReturnSuccess);
         EXPECT_EQ(id, c.expected);
     }
 }
@@ -171,7 +171,7 @@ TEST(CompleteDeviceID, DecodesAfterCompletion)
     FakeUsbInterface fake;
     describe(fake, std::nullopt, std::nullopt, std::nullopt);
     QString id = QStringLiteral("MFG:Acme;MDL:Photo 1");
-    ASSERT_EQ(usbPrinter_ConvertDeviceIDToPsuedoDeviceID(&fake, &id), kIOReturnSuccess);
+    ASSERT_EQ(pseudoDeviceId(&fake, &id), kIOReturnSuccess);
     QString uri, manufacturer, model;
     ASSERT_EQ(decodeDeviceIDCreate(id, &uri, nullptr, &manufacturer, &model), kIOReturnSuccess);
     EXPECT_EQ(model, QStringLiteral("Photo 1"));
@@ -183,16 +183,16 @@ TEST(CompleteDeviceID, ArgumentsAndFailures)
     FakeUsbInterface fake;
     QString id = QStringLiteral("MFG:A;");
     QString nullID;
-    EXPECT_EQ(usbPrinter_ConvertDeviceIDToPsuedoDeviceID(nullptr, &id), kIOReturnBadArgument);
-    EXPECT_EQ(usbPrinter_ConvertDeviceIDToPsuedoDeviceID(&fake, nullptr), kIOReturnBadArgument);
-    EXPECT_EQ(usbPrinter_ConvertDeviceIDToPsuedoDeviceID(&fake, &nullID), kIOReturnBadArgument);
+    EXPECT_EQ(pseudoDeviceId(nullptr, &id), kIOReturnBadArgument);
+    EXPECT_EQ(pseudoDeviceId(&fake, nullptr), kIOReturnBadArgument);
+    EXPECT_EQ(pseudoDeviceId(&fake, &nullID), kIOReturnBadArgument);
     EXPECT_TRUE(nullID.isNull());
     EXPECT_TRUE(fake.requests.empty());
 
     // No serial of any kind: the device ID stays as it was and the failure is returned.
     FakeUsbInterface broken;
     broken.failEverything(kIOReturnNoDevice);
-    EXPECT_EQ(usbPrinter_ConvertDeviceIDToPsuedoDeviceID(&broken, &id), kIOReturnNoDevice);
+    EXPECT_EQ(pseudoDeviceId(&broken, &id), kIOReturnNoDevice);
     EXPECT_EQ(id, QStringLiteral("MFG:A;"));
 }
 
@@ -217,10 +217,10 @@ TEST(CompleteDeviceID, DeviceFailingEveryRequestIsMadeUp)
             fake.failing.clear();
         LogCapture log(LogCapture::Quiet);
         QString raw;
-        EXPECT_NE(usbPrinter_CreateCFStringWithGET_DEVICE_ID(&fake, &raw), kIOReturnSuccess);
+        EXPECT_NE(readDeviceId(&fake, &raw), kIOReturnSuccess);
         EXPECT_TRUE(raw.isNull());
         QString id = QStringLiteral("(null)");
-        usbPrinter_ConvertDeviceIDToPsuedoDeviceID(&fake, &id);
+        pseudoDeviceId(&fake, &id);
         EXPECT_TRUE(id.startsWith(QLatin1String("(null);*MFG:")));
         EXPECT_EQ(id, c.expected);
         QString manufacturer, model;

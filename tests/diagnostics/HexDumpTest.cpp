@@ -21,7 +21,7 @@ using HexDump = LogFixture;
 
 TEST_F(HexDump, ShortBlockIsPaddedToTheFullWidth)
 {
-    MOBREL_Log::logData(QByteArrayLiteral("abc"));
+    Log::logData(QByteArrayLiteral("abc"));
     const QStringList lines = dumpLines(stderrLines());
     ASSERT_EQ(lines.size(), 1);
     const QString line = lines.first();
@@ -34,7 +34,7 @@ TEST_F(HexDump, FullBlocksAndOffsets)
     QByteArray data;
     for (int i = 0; i < 18; ++i)
         data.append(char(0x30 + i));   // "0123456789:;<=>?@A"
-    MOBREL_Log::logData(data);
+    Log::logData(data);
     const QStringList lines = dumpLines(stderrLines());
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines.at(0), QStringLiteral("00000000  30 31 32 33 34 35 36 37  38 39 3a 3b 3c 3d 3e 3f  |0123456789:;<=>?|"));
@@ -43,7 +43,7 @@ TEST_F(HexDump, FullBlocksAndOffsets)
 
 TEST_F(HexDump, UnprintableBytesAndPercent)
 {
-    MOBREL_Log::logData(QByteArray("%\n\x00\x7f~ \xff", 7));
+    Log::logData(QByteArray("%\n\x00\x7f~ \xff", 7));
     const QStringList lines = dumpLines(stderrLines());
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines.first().startsWith(QStringLiteral("00000000  25 0a 00 7f 7e 20 ff ")));
@@ -52,14 +52,14 @@ TEST_F(HexDump, UnprintableBytesAndPercent)
 
 TEST_F(HexDump, EmptyDataWritesNothing)
 {
-    MOBREL_Log::logData(QByteArray());
+    Log::logData(QByteArray());
     EXPECT_TRUE(stderrLines().isEmpty());
-    EXPECT_TRUE(MOBREL_Log::inMemoryLog().isEmpty());
+    EXPECT_TRUE(Log::inMemoryLog().isEmpty());
 }
 
 TEST_F(HexDump, OffsetsKeepCountingPastSixteenBlocks)
 {
-    MOBREL_Log::logData(QByteArray(16 * 17 + 1, 'z'));
+    Log::logData(QByteArray(16 * 17 + 1, 'z'));
     const QStringList lines = dumpLines(stderrLines());
     ASSERT_EQ(lines.size(), 18);
     EXPECT_TRUE(lines.at(16).startsWith(QStringLiteral("00000100  ")));

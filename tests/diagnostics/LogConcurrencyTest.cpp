@@ -1,5 +1,7 @@
 #include "LogFixture.h"
 
+#include "support/Wait.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -28,11 +30,11 @@ void logFromThreads()
             for (int i = 0; i < kLinesPerThread; ++i) {
                 const QString tag = QStringLiteral("t%1 n%2").arg(t).arg(i, 4, 10, QLatin1Char('0'));
                 if (i % 4 == 0)
-                    MOBREL_Log::debug(tag + QStringLiteral(" part1\n") + tag + QStringLiteral(" part2"));
+                    Log::debug(tag + QStringLiteral(" part1\n") + tag + QStringLiteral(" part2"));
                 else if (i % 4 == 1)
-                    MOBREL_Log::logData(QByteArray(20, char('A' + t)));
+                    Log::logData(QByteArray(20, char('A' + t)));
                 else
-                    MOBREL_Log::logLevel(i % 5, tag + QLatin1Char(' ') + QString(60, QLatin1Char('a' + t)));
+                    Log::logLevel(i % 5, tag + QLatin1Char(' ') + QString(60, QLatin1Char('a' + t)));
             }
         });
     }
@@ -104,13 +106,19 @@ TEST_F(LogConcurrency, LogFileLinesStayWholeWhileTheFileRolls)
     QTemporaryDir dir;
     const QString log = dir.filePath(QStringLiteral("busy.log"));
     const QString old = dir.filePath(QStringLiteral("busy_old.log"));
-    ASSERT_TRUE(MOBREL_Log::setLogFile(log));
+    ASSERT_TRUE(Log::setLogFile(log));
 
+    std::atomic<bool> rolling{false};
     std::atomic<bool> done{false};
     std::thread roller([&] {
+        rolling = true;
         while (!done.load())
-            MOBREL_Log::rollLogFile(log, QString(), 1);
+            Log::rollLogFile(log, QString(), 1);
+        // The writers can finish before this thread first runs; one roll over a file that has their
+        // lines in it always happens.
+        Log::rollLogFile(log, QString(), 1);
     });
+    EXPECT_TRUE(waitUntil([&] { return rolling.load(); }));
     logFromThreads();
     done = true;
     roller.join();

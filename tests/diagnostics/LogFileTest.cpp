@@ -59,14 +59,14 @@ TEST_F(LogFile, RollsOnlyFromTheGivenSize)
 {
     const QString log = path(QStringLiteral("app.log"));
     writeFile(log, lines("x", kOneMiB - 1));
-    MOBREL_Log::rollLogFileIfNecessary(log);
+    Log::rollLogFileIfNecessary(log);
     EXPECT_EQ(QFileInfo(log).size(), kOneMiB - 1);
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("app_old.log"))));
     EXPECT_TRUE(stderrLines().isEmpty());
 
     const QByteArray content = lines("x", kOneMiB);
     writeFile(log, content);
-    MOBREL_Log::rollLogFileIfNecessary(log);
+    Log::rollLogFileIfNecessary(log);
     const QString old = path(QStringLiteral("app_old.log"));
     EXPECT_EQ(readFile(old), content);
     EXPECT_EQ(QFileInfo(log).size(), 0);
@@ -92,7 +92,7 @@ TEST_F(LogFile, OldLogNames)
     QDir(m_dir.path()).mkpath(QStringLiteral("my.dir"));
     for (const auto &c : cases) {
         writeFile(path(QLatin1String(c.file)), "line\n");
-        MOBREL_Log::rollLogFile(path(QLatin1String(c.file)), QString(), 1);
+        Log::rollLogFile(path(QLatin1String(c.file)), QString(), 1);
         EXPECT_EQ(readFile(path(QLatin1String(c.old))), QByteArray("line\n")) << c.file;
     }
 }
@@ -106,7 +106,7 @@ TEST_F(LogFile, OldLogGrowsByAppendingAndIsCutAtALineStart)
     writeFile(old, previous);
     writeFile(log, current);
 
-    MOBREL_Log::rollLogFile(log, old, 1);
+    Log::rollLogFile(log, old, 1);
 
     const QByteArray result = readFile(old);
     EXPECT_LE(result.size(), kTenMiB);
@@ -128,19 +128,19 @@ TEST_F(LogFile, CutExactlyAtTheLimit)
     const QString log = path(QStringLiteral("a.log"));
     QByteArray content = "\n" + QByteArray(kTenMiB - 1, 'y') + "\n";
     writeFile(log, content);
-    MOBREL_Log::rollLogFile(log, QString(), 1);
+    Log::rollLogFile(log, QString(), 1);
     EXPECT_EQ(readFile(path(QStringLiteral("a_old.log"))), content.mid(1));
 
     // One line longer than 10 MiB has no line end to cut at: nothing of it is kept.
     writeFile(log, QByteArray(kTenMiB + 10, 'z'));
     writeFile(path(QStringLiteral("a_old.log")), QByteArray());
-    MOBREL_Log::rollLogFile(log, QString(), 1);
+    Log::rollLogFile(log, QString(), 1);
     EXPECT_EQ(QFileInfo(path(QStringLiteral("a_old.log"))).size(), 0);
 }
 
 TEST_F(LogFile, MissingFileIsNotRolled)
 {
-    MOBREL_Log::rollLogFile(path(QStringLiteral("none.log")), QString(), 0);
+    Log::rollLogFile(path(QStringLiteral("none.log")), QString(), 0);
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("none_old.log"))));
     EXPECT_TRUE(stderrLines().isEmpty());
 }
@@ -157,7 +157,7 @@ TEST_F(LogFile, RollingNeverFollowsALinkAtTheOldLogPath)
     ASSERT_TRUE(QFile::link(victim, old));
     writeFile(log, "line one\nline two\n");
 
-    MOBREL_Log::rollLogFile(log, QString(), 1);
+    Log::rollLogFile(log, QString(), 1);
 
     EXPECT_EQ(readFile(victim), QByteArray("secret\n"));
     EXPECT_EQ(permissions(victim), mode_t(0600));
@@ -184,7 +184,7 @@ TEST_F(LogFile, FailedOldLogWriteLeavesTheOldLogWhole)
     struct rlimit limited = saved;
     limited.rlim_cur = 6000;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-    MOBREL_Log::rollLogFile(log, QString(), 1);
+    Log::rollLogFile(log, QString(), 1);
     ::setrlimit(RLIMIT_FSIZE, &saved);
     ::signal(SIGXFSZ, previousHandler);
 
@@ -202,7 +202,7 @@ TEST_F(LogFile, FailedOldLogWriteKeepsTheCurrentFile)
     QDir(m_dir.path()).mkpath(QStringLiteral("blocked"));   // a directory cannot be written as a file
     writeFile(log, "precious\n");
 
-    MOBREL_Log::rollLogFile(log, blocked, 1);
+    Log::rollLogFile(log, blocked, 1);
 
     EXPECT_EQ(readFile(log), QByteArray("precious\n"));
     EXPECT_EQ(stderrLines(), (QStringList{
@@ -213,13 +213,13 @@ TEST_F(LogFile, FailedOldLogWriteKeepsTheCurrentFile)
 
 TEST_F(LogFile, SetLogFileMovesTheInMemoryLogIntoTheFile)
 {
-    MOBREL_Log::debug(QStringLiteral("before"));
+    Log::debug(QStringLiteral("before"));
     const QString log = path(QStringLiteral("deep/er/app.log"));
-    ASSERT_TRUE(MOBREL_Log::setLogFile(log));
+    ASSERT_TRUE(Log::setLogFile(log));
     EXPECT_EQ(permissions(log), mode_t(0664));
-    EXPECT_TRUE(MOBREL_Log::inMemoryLog().isEmpty());
+    EXPECT_TRUE(Log::inMemoryLog().isEmpty());
 
-    MOBREL_Log::err(QStringLiteral("after"));
+    Log::err(QStringLiteral("after"));
     const QList<QByteArray> stored = readFile(log).split('\n');
     ASSERT_EQ(stored.size(), 3);
     EXPECT_EQ(storedLineShape().match(QString::fromUtf8(stored.at(0))).captured(2), QStringLiteral(" before"));
@@ -232,15 +232,15 @@ TEST_F(LogFile, SecondLogFileKeepsWritingToTheFirst)
 {
     const QString first = path(QStringLiteral("first.log"));
     const QString second = path(QStringLiteral("second.log"));
-    ASSERT_TRUE(MOBREL_Log::setLogFile(first));
-    EXPECT_FALSE(MOBREL_Log::setLogFile(second));
+    ASSERT_TRUE(Log::setLogFile(first));
+    EXPECT_FALSE(Log::setLogFile(second));
 
     QStringList paths;
-    QObject::connect(MOBREL_LogNotifier::instance(), &MOBREL_LogNotifier::logFileDidUpdate, qApp,
+    QObject::connect(LogNotifier::instance(), &LogNotifier::logFileUpdated, qApp,
                      [&](const QString &notified) { paths << notified; });
-    MOBREL_Log::setShouldNotifyForLogUpdates(true);
-    MOBREL_Log::debug(QStringLiteral("where"));
-    QObject::disconnect(MOBREL_LogNotifier::instance(), nullptr, qApp, nullptr);
+    Log::setNotifiesLogUpdates(true);
+    Log::debug(QStringLiteral("where"));
+    QObject::disconnect(LogNotifier::instance(), nullptr, qApp, nullptr);
 
     EXPECT_TRUE(readFile(first).endsWith(" where\n"));
     EXPECT_FALSE(QFileInfo::exists(second));
@@ -251,7 +251,7 @@ TEST_F(LogFile, SetLogFileRollsAnOversizedFileFirst)
 {
     const QString log = path(QStringLiteral("big.log"));
     writeFile(log, lines("x", kOneMiB));
-    ASSERT_TRUE(MOBREL_Log::setLogFile(log));
+    ASSERT_TRUE(Log::setLogFile(log));
     EXPECT_EQ(QFileInfo(path(QStringLiteral("big_old.log"))).size(), kOneMiB);
     // The new file starts with the roll's own lines.
     QStringList stored;
@@ -268,11 +268,11 @@ TEST_F(LogFile, SetLogFileRollsAnOversizedFileFirst)
 TEST_F(LogFile, AnOpenFileRollsOnceItHoldsOneMiB)
 {
     const QString log = path(QStringLiteral("long.log"));
-    ASSERT_TRUE(MOBREL_Log::setLogFile(log));
+    ASSERT_TRUE(Log::setLogFile(log));
     const QString filler(200, QLatin1Char('x'));
     const int count = int(kOneMiB * 3 / 2 / 240);
     for (int i = 0; i < count; ++i)
-        MOBREL_Log::debug(QStringLiteral("line %1 ").arg(i, 6, 10, QLatin1Char('0')) + filler);
+        Log::debug(QStringLiteral("line %1 ").arg(i, 6, 10, QLatin1Char('0')) + filler);
 
     EXPECT_LT(QFileInfo(log).size(), kOneMiB);
     const QByteArray both = readFile(path(QStringLiteral("long_old.log"))) + readFile(log);
@@ -287,7 +287,7 @@ TEST_F(LogFile, UnopenableFileLeavesTheInMemoryLogInUse)
     writeFile(blocker, "not a directory\n");
     const QString log = blocker + QStringLiteral("/app.log");
 
-    EXPECT_FALSE(MOBREL_Log::setLogFile(log));
+    EXPECT_FALSE(Log::setLogFile(log));
 
     const QStringList stored = storedLines();
     ASSERT_EQ(stored.size(), 3);
@@ -301,13 +301,13 @@ TEST_F(LogFile, UnopenableFileLeavesTheInMemoryLogInUse)
 // With stderr logging off, the program's direct stderr lines land in the log file too.
 TEST_F(LogFile, QuietLogTakesOverStderr)
 {
-    MOBREL_Log::setShouldLogToStdErr(false);
+    Log::setLogsToStderr(false);
     const QString log = path(QStringLiteral("quiet.log"));
-    ASSERT_TRUE(MOBREL_Log::setLogFile(log));
-    MOBREL_Log::debug(QStringLiteral("stored"));
+    ASSERT_TRUE(Log::setLogFile(log));
+    Log::debug(QStringLiteral("stored"));
     const char direct[] = "INFO: KVX Printer Utility: direct\n";
     ASSERT_EQ(::write(STDERR_FILENO, direct, sizeof direct - 1), ssize_t(sizeof direct - 1));
-    MOBREL_Log::resetState();   // gives stderr back
+    Log::resetState();   // gives stderr back
 
     const QByteArray content = readFile(log);
     EXPECT_TRUE(content.contains(" stored\n"));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "diagnostics/LogLine.h"
-#include "diagnostics/MOBREL_Log.h"
+#include "diagnostics/Log.h"
 
 #include <QCoreApplication>
 #include <QMutex>
@@ -16,8 +16,8 @@ class LogFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        MOBREL_Log::resetState();
-        MOBREL_Log::setApplicationName(QStringLiteral("TestApp"));
+        Log::resetState();
+        Log::setApplicationName(QStringLiteral("TestApp"));
         setLogLinesToStderr(false);
         setLogLineSink([this](const QString &line) {
             QMutexLocker lock(&m_mutex);
@@ -29,7 +29,7 @@ protected:
     {
         setLogLineSink({});
         setLogLinesToStderr(true);
-        MOBREL_Log::resetState();
+        Log::resetState();
     }
 
     QStringList stderrLines()
@@ -41,7 +41,7 @@ protected:
     // The in-memory log cut into lines (without their line ends).
     static QStringList storedLines()
     {
-        QStringList lines = MOBREL_Log::inMemoryLog().split(QLatin1Char('\n'));
+        QStringList lines = Log::inMemoryLog().split(QLatin1Char('\n'));
         if (!lines.isEmpty() && lines.last().isEmpty())
             lines.removeLast();
         return lines;

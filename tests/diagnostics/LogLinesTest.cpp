@@ -28,10 +28,10 @@ TEST_F(LogLines, EachLevelHasItsLabelAndLetter)
         {-1, "DEBUG: TestApp: m\n", "D"},
     };
     for (const LevelCase &c : cases) {
-        MOBREL_Log::resetState();
-        MOBREL_Log::setApplicationName(QStringLiteral("TestApp"));
+        Log::resetState();
+        Log::setApplicationName(QStringLiteral("TestApp"));
         const qsizetype before = stderrLines().size();
-        MOBREL_Log::logLevel(c.level, QStringLiteral("m"));
+        Log::logLevel(c.level, QStringLiteral("m"));
 
         const QStringList written = stderrLines().mid(before);
         ASSERT_EQ(written.size(), 1) << c.level;
@@ -49,7 +49,7 @@ TEST_F(LogLines, EachLevelHasItsLabelAndLetter)
 // has the whole log, each line with its level's letter.
 TEST_F(LogLines, DirectLinesAreStoredWithTheirLetters)
 {
-    MOBREL_Log::setShouldLogAppName(true);
+    Log::setLogsApplicationName(true);
     const struct {
         std::function<void()> write;
         const char *stored;
@@ -75,8 +75,8 @@ TEST_F(LogLines, DirectLinesAreStoredWithTheirLetters)
 
 TEST_F(LogLines, ErrAndDebugUseTheirLevels)
 {
-    MOBREL_Log::err(QStringLiteral("broken"));
-    MOBREL_Log::debug(QStringLiteral("detail"));
+    Log::err(QStringLiteral("broken"));
+    Log::debug(QStringLiteral("detail"));
     EXPECT_EQ(stderrLines(), (QStringList{QStringLiteral("ERROR: broken\n"), QStringLiteral("DEBUG: TestApp: detail\n")}));
 }
 
@@ -93,10 +93,10 @@ TEST_F(LogLines, DebugWritesOneLinePerPiece)
         {"", {QString()}},
     };
     for (const auto &c : cases) {
-        MOBREL_Log::resetState();
-        MOBREL_Log::setApplicationName(QStringLiteral("TestApp"));
+        Log::resetState();
+        Log::setApplicationName(QStringLiteral("TestApp"));
         const qsizetype before = stderrLines().size();
-        MOBREL_Log::debug(QLatin1String(c.message));
+        Log::debug(QLatin1String(c.message));
 
         QStringList expectedStderr;
         for (const QString &piece : c.pieces)
@@ -113,30 +113,30 @@ TEST_F(LogLines, DebugWritesOneLinePerPiece)
 TEST_F(LogLines, MessageTextIsNeverAFormat)
 {
     const QString hostile = QStringLiteral("%s %n %@ %1 %%");
-    MOBREL_Log::err(hostile);
+    Log::err(hostile);
     EXPECT_EQ(stderrLines(), QStringList{QStringLiteral("ERROR: ") + hostile + QLatin1Char('\n')});
-    EXPECT_TRUE(MOBREL_Log::inMemoryLog().endsWith(QLatin1Char(' ') + hostile + QLatin1Char('\n')));
+    EXPECT_TRUE(Log::inMemoryLog().endsWith(QLatin1Char(' ') + hostile + QLatin1Char('\n')));
 }
 
 TEST_F(LogLines, ApplicationNameInStoredLinesWhenAsked)
 {
-    MOBREL_Log::setShouldLogAppName(true);
-    MOBREL_Log::logLevel(0, QStringLiteral("hello"));
+    Log::setLogsApplicationName(true);
+    Log::logLevel(0, QStringLiteral("hello"));
     EXPECT_EQ(storedLineShape().match(storedLines().value(0)).captured(2), QStringLiteral(" TestApp: hello"));
 }
 
 TEST_F(LogLines, WithoutStderrAndFileNothingIsRecorded)
 {
-    MOBREL_Log::setShouldLogToStdErr(false);
-    MOBREL_Log::setShouldNotifyForLogUpdates(true);
+    Log::setLogsToStderr(false);
+    Log::setNotifiesLogUpdates(true);
     int notified = 0;
-    QObject::connect(MOBREL_LogNotifier::instance(), &MOBREL_LogNotifier::logFileDidUpdate, qApp,
+    QObject::connect(LogNotifier::instance(), &LogNotifier::logFileUpdated, qApp,
                      [&] { ++notified; });
-    MOBREL_Log::err(QStringLiteral("lost"));
-    MOBREL_Log::debug(QStringLiteral("a\nb"));
-    QObject::disconnect(MOBREL_LogNotifier::instance(), nullptr, qApp, nullptr);
+    Log::err(QStringLiteral("lost"));
+    Log::debug(QStringLiteral("a\nb"));
+    QObject::disconnect(LogNotifier::instance(), nullptr, qApp, nullptr);
     EXPECT_TRUE(stderrLines().isEmpty());
-    EXPECT_TRUE(MOBREL_Log::inMemoryLog().isEmpty());
+    EXPECT_TRUE(Log::inMemoryLog().isEmpty());
     EXPECT_EQ(notified, 0);
 }
 
@@ -144,22 +144,22 @@ TEST_F(LogLines, NotificationCarriesTheStoredLine)
 {
     QStringList paths;
     QStringList added;
-    QObject::connect(MOBREL_LogNotifier::instance(), &MOBREL_LogNotifier::logFileDidUpdate, qApp,
+    QObject::connect(LogNotifier::instance(), &LogNotifier::logFileUpdated, qApp,
                      [&](const QString &path, const QString &line) {
                          paths << path;
                          added << line;
                      });
-    MOBREL_Log::debug(QStringLiteral("quiet"));   // notifications are off by default
-    MOBREL_Log::setShouldNotifyForLogUpdates(true);
-    MOBREL_Log::debug(QStringLiteral("one\ntwo"));
-    QObject::disconnect(MOBREL_LogNotifier::instance(), nullptr, qApp, nullptr);
+    Log::debug(QStringLiteral("quiet"));   // notifications are off by default
+    Log::setNotifiesLogUpdates(true);
+    Log::debug(QStringLiteral("one\ntwo"));
+    QObject::disconnect(LogNotifier::instance(), nullptr, qApp, nullptr);
 
     ASSERT_EQ(added.size(), 2);
     EXPECT_TRUE(paths.at(0).isNull());
-    EXPECT_EQ(added.join(QString()), MOBREL_Log::inMemoryLog().split(QLatin1Char('\n')).mid(1).join(QLatin1Char('\n')));
+    EXPECT_EQ(added.join(QString()), Log::inMemoryLog().split(QLatin1Char('\n')).mid(1).join(QLatin1Char('\n')));
     EXPECT_TRUE(added.at(1).endsWith(QStringLiteral(" two\n")));
-    EXPECT_EQ(QLatin1String(MOBREL_LogFileDidUpdate), QStringLiteral("MOBREL_LogFileDidUpdate"));
-    EXPECT_EQ(QLatin1String(MOBREL_LogFileAddedString), QStringLiteral("MOBREL_LogFileAddedString"));
+    EXPECT_EQ(QLatin1String(kLogFileUpdatedNotice), QStringLiteral("MOBREL_LogFileDidUpdate"));
+    EXPECT_EQ(QLatin1String(kLogFileAddedTextKey), QStringLiteral("MOBREL_LogFileAddedString"));
 }
 
 // The calendar year, also in the days of late December that belong to the next year's first week.
@@ -176,7 +176,7 @@ TEST(LogDate, UsesTheCalendarYearAndTheZoneOffset)
         {QDateTime(QDate(2021, 1, 2), QTime(0, 0), QTimeZone::utc()), "[2021/01/02 00:00:00.000 +0000]"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(MOBREL_Log::logDateString(c.when), QLatin1String(c.text));
+        EXPECT_EQ(Log::logDateString(c.when), QLatin1String(c.text));
 }
 
 // The time of a line written now is the local time now, with the zone's offset of now (the offset
@@ -184,7 +184,7 @@ TEST(LogDate, UsesTheCalendarYearAndTheZoneOffset)
 TEST(LogDate, ALineWrittenNowCarriesTheLocalTimeAndOffsetOfNow)
 {
     const QDateTime before = QDateTime::currentDateTime();
-    const QString text = MOBREL_Log::logDateString();
+    const QString text = Log::logDateString();
     const QDateTime after = QDateTime::currentDateTime();
     ASSERT_EQ(text.size(), 31) << text.toStdString();
     const QDateTime written(QDateTime::fromString(text.mid(1, 23), QStringLiteral("yyyy/MM/dd HH:mm:ss.zzz")));
@@ -193,16 +193,16 @@ TEST(LogDate, ALineWrittenNowCarriesTheLocalTimeAndOffsetOfNow)
     const auto reading = [](const QDateTime &when) { return QDateTime(when.date(), when.time()); };
     EXPECT_GE(written, reading(before).addMSecs(-1));
     EXPECT_LE(written, reading(after).addMSecs(1));
-    EXPECT_EQ(text.right(7), MOBREL_Log::logDateString(after).right(7));
+    EXPECT_EQ(text.right(7), Log::logDateString(after).right(7));
 }
 
 TEST_F(LogLines, InMemoryLogIsBounded)
 {
     const QString filler(9000, QLatin1Char('x'));
     for (int i = 0; i < 150; ++i)
-        MOBREL_Log::logLevel(0, QStringLiteral("%1 ").arg(i, 3, 10, QLatin1Char('0')) + filler);
+        Log::logLevel(0, QStringLiteral("%1 ").arg(i, 3, 10, QLatin1Char('0')) + filler);
 
-    const QString log = MOBREL_Log::inMemoryLog();
+    const QString log = Log::inMemoryLog();
     const qsizetype lineLength = storedLines().last().size() + 1;
     EXPECT_LE(log.size(), 1000000 + lineLength);
     EXPECT_GT(log.size(), 1000000 - 10000);
@@ -215,9 +215,9 @@ TEST_F(LogLines, InMemoryLogStaysBoundedWithLinesLongerThanTheTrimStep)
 {
     const QString filler(20000, QLatin1Char('x'));
     for (int i = 0; i < 200; ++i)
-        MOBREL_Log::logLevel(0, QStringLiteral("%1 ").arg(i, 3, 10, QLatin1Char('0')) + filler);
+        Log::logLevel(0, QStringLiteral("%1 ").arg(i, 3, 10, QLatin1Char('0')) + filler);
 
-    const QString log = MOBREL_Log::inMemoryLog();
+    const QString log = Log::inMemoryLog();
     const qsizetype lineLength = storedLines().last().size() + 1;
     EXPECT_LE(log.size(), 1000000 + lineLength);
     EXPECT_TRUE(log.endsWith(QStringLiteral(" 199 ") + filler + QLatin1Char('\n')));

@@ -34,7 +34,7 @@ TEST_F(VisibleLogLines, OutsideTextCannotBreakOrDriveALine)
 {
     logLine(LogLevel::Warn, QStringLiteral("device ID MFG:\x1b[31mX;MDL:\r\nINFO: forged;"));
     logRawLine(QStringLiteral("ERROR: reply \x9b" "2J\n"));
-    MOBREL_Log::err(QStringLiteral("status \x1b[2J\nline"));
+    Log::err(QStringLiteral("status \x1b[2J\nline"));
 
     EXPECT_EQ(stderrLines(),
               (QStringList{

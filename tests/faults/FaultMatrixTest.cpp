@@ -11,13 +11,13 @@
 #include "platform/app/MainQueue.h"
 #include "platform/app/Resources.h"
 #include "platform/usb/sim/SimulatedBus.h"
-#include "printers/DeviceInfoKeys.h"
-#include "printers/KVXFirmwareUpdate.h"
-#include "printers/KVXModels.h"
-#include "printers/KVXUpdateJournal.h"
-#include "printers/KVXUpdateOperations.h"
-#include "printers/PXPrinters.h"
-#include "printers/PXUSBPrinterKVX.h"
+#include "printers/protocol/DeviceInfoKey.h"
+#include "printers/update/KvxFirmwareUpdate.h"
+#include "printers/device/KvxModels.h"
+#include "printers/update/KvxUpdateJournal.h"
+#include "printers/update/KvxUpdateOperations.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/device/KvxPrinter.h"
 #include "support/LogCapture.h"
 #include "support/Wait.h"
 
@@ -32,7 +32,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using Stage = KVXUpdateStage;
+using Stage = KvxUpdateStage;
 
 enum class Fault { Unplug, WriteFailure, ReadTimeout, ShortReply, OverlongReply, HeldElsewhere };
 constexpr std::array kFaults = {Fault::Unplug,     Fault::WriteFailure,  Fault::ReadTimeout,
@@ -128,9 +128,9 @@ private:
 };
 
 // The information the probe keeps (the status is the printer's state, not information it keeps).
-const QString kKeptKeys[] = {MOBREL_PXPrinterFirmwareVersion,      MOBREL_PXPrinterSerialNumber,
-                             MOBREL_PXPrinterColorTableVersion,    MOBREL_PXPrinterColorTableChecksum,
-                             MOBREL_PXPrinterLifetimeCounter,      MOBREL_KVX_USB_ISerialisSet};
+const QString kKeptKeys[] = {DeviceInfoKey::FirmwareVersion,      DeviceInfoKey::PrinterSerialNumber,
+                             DeviceInfoKey::ColorTableVersion,    DeviceInfoKey::ColorTableChecksum,
+                             DeviceInfoKey::LifetimeCounter,      DeviceInfoKey::UsbISerialIsSet};
 
 using Values = std::map<std::string, std::string>;
 
@@ -171,14 +171,14 @@ protected:
     void SetUp() override
     {
         QString error;
-        ASSERT_TRUE(KVXModels::setDrivenModels({QStringLiteral("QX10")}, &error));
+        ASSERT_TRUE(KvxModels::setDrivenModels({QStringLiteral("QX10")}, &error));
         Resources::setFirmwareDirectory(QStringLiteral(KVX_SOURCE_DIR "/firmware/demo"));
         presenter = std::make_shared<RecordingAlertPresenter>();
         presenter->setAnswer({kAlertSecondButtonReturn, false});
         AlertPresenter::setCurrent(presenter);
         bus = std::make_unique<SimulatedBus>();
-        PXPrinters::setSharedNotificationPort(bus.get());
-        registry = std::make_unique<PXPrinters>(*bus);
+        PrinterRegistry::setSharedNotificationPort(bus.get());
+        registry = std::make_unique<PrinterRegistry>(*bus);
         // Small bounds, yet above the reply reader's own 5 s: a query read in vain fits in one wait
         // for Idle and in one exchange round, as it does with the product's bounds.
         bounds.statusWait = 7s;
@@ -192,8 +192,8 @@ protected:
     {
         EXPECT_TRUE(waitUntil([this] { return updates().runningCount() == 0; }, 10s));
         registry.reset();
-        EXPECT_TRUE(waitUntil([] { return PXUSBPrinter::liveObjectCount() == 0; }));
-        PXPrinters::destroySharedNotificationPort();
+        EXPECT_TRUE(waitUntil([] { return UsbPrinter::liveObjectCount() == 0; }));
+        PrinterRegistry::destroySharedNotificationPort();
         bus.reset();
         Resources::setFirmwareDirectory(QString());
     }
@@ -238,7 +238,7 @@ protected:
     {
         for (const CellPrinter &cell : cells)
             bus->detach(cell.location);
-        EXPECT_TRUE(waitUntil([this] { return registry->printers().isEmpty() && PXUSBPrinter::liveObjectCount() == 0; }));
+        EXPECT_TRUE(waitUntil([this] { return registry->printers().isEmpty() && UsbPrinter::liveObjectCount() == 0; }));
     }
     // The listed printer's probe has run and every answer it queued is stored.
     bool waitForSettledProbe(const CellPrinter &cell)
@@ -246,14 +246,14 @@ protected:
         const bool settled = waitUntil([&] {
             const auto listed = printer(cell);
             return listed && !listed->isProbing() && !listed->firmwareVersion().isNull() && !listed->isUpdateRunning()
-                && listed->printerCommandQueue().waitUntilDrained(0ms) && listed->state() != PXUSBStateOpen;
+                && listed->printerCommandQueue().waitUntilDrained(0ms) && listed->state() != UsbStateOpen;
         });
         // The stores were posted to the main thread before the queue drained: they run before this.
         auto stored = std::make_shared<std::atomic<bool>>(false);
         MainQueue::async([stored] { stored->store(true); });
         return waitUntil([stored] { return stored->load(); }) && settled;
     }
-    std::shared_ptr<PXUSBPrinterKVX> printer(const CellPrinter &cell) const
+    std::shared_ptr<KvxPrinter> printer(const CellPrinter &cell) const
     {
         for (const auto &listed : registry->printers()) {
             if (listed->locationID() == cell.location)
@@ -261,7 +261,7 @@ protected:
         }
         return nullptr;
     }
-    KVXUpdateOperations &updates() { return registry->updateOperations(); }
+    KvxUpdateOperations &updates() { return registry->updateOperations(); }
 
     // Arms the fault: `target` is the frame it hits, `before` the frame after which the next write or
     // open is the one to fail.
@@ -318,9 +318,9 @@ protected:
     }
 
     std::unique_ptr<SimulatedBus> bus;
-    std::unique_ptr<PXPrinters> registry;
+    std::unique_ptr<PrinterRegistry> registry;
     std::shared_ptr<RecordingAlertPresenter> presenter;
-    KVXFirmwareUpdate::Bounds bounds;
+    KvxFirmwareUpdate::Bounds bounds;
 };
 
 // ---- the probe ----------------------------------------------------------------------------------
@@ -392,7 +392,7 @@ TEST_F(FaultMatrix, EachProbeQueryMeetsEachFault)
             if (fault == Fault::Unplug) {
                 // The printer leaves the list; what it knew stays in the registry under its key.
                 ASSERT_TRUE(waitUntil([&] { return !printer(cell); }, probeBound)) << framesSeen(cell);
-                EXPECT_EQ(keptValues(PXUSBPrinter::deviceInfoForKey(cell.key)), cell.good);
+                EXPECT_EQ(keptValues(UsbPrinter::deviceInfoForKey(cell.key)), cell.good);
             } else {
                 ASSERT_TRUE(waitUntil([&] { return cell.triggers->allFired(); }, probeBound)) << framesSeen(cell);
                 ASSERT_TRUE(waitUntil([&] { return waitForSettledProbe(cell); }, probeBound));
@@ -560,7 +560,7 @@ TEST_F(FaultMatrix, EachUpdateStageMeetsEachFault)
         }
         std::vector<CellPrinter> cells;
         ASSERT_TRUE(plugIn(rows.size(), &cells));
-        std::vector<std::shared_ptr<KVXUpdateOperation>> operations;
+        std::vector<std::shared_ptr<KvxUpdateOperation>> operations;
         // The stage the update was in when the fault's frame went out (for faults that hit a frame).
         std::vector<std::shared_ptr<std::atomic<int>>> stageAtFault;
         const bool hitsItsFrame = fault != Fault::WriteFailure && fault != Fault::HeldElsewhere;
@@ -584,16 +584,16 @@ TEST_F(FaultMatrix, EachUpdateStageMeetsEachFault)
         for (size_t i = 0; i < rows.size(); ++i) {
             const UpdateCell &cell = rows[i].second;
             CellPrinter &cellPrinter = cells[i];
-            const std::shared_ptr<KVXUpdateOperation> &operation = operations[i];
-            SCOPED_TRACE(KVXUpdateOperation::stageName(rows[i].first).toStdString() + " / " + faultName(fault));
+            const std::shared_ptr<KvxUpdateOperation> &operation = operations[i];
+            SCOPED_TRACE(KvxUpdateOperation::stageName(rows[i].first).toStdString() + " / " + faultName(fault));
             ASSERT_TRUE(waitUntil([&] { return operation->isFinished() && !operation->isRunning(); }, updateBound))
-                << "stage " << KVXUpdateOperation::stageName(operation->stage()).toStdString() << ", frames "
+                << "stage " << KvxUpdateOperation::stageName(operation->stage()).toStdString() << ", frames "
                 << framesSeen(cellPrinter);
             EXPECT_TRUE(cellPrinter.triggers->allFired()) << "the fault never came: frames " << framesSeen(cellPrinter);
             if (hitsItsFrame) {
                 EXPECT_EQ(stageAtFault[i]->load(), int(reported[i])) << "the fault came in another stage";
             }
-            const std::optional<KVXUpdateJournalEntry> entry = updates().journal().entryForKey(cellPrinter.key);
+            const std::optional<KvxUpdateJournalEntry> entry = updates().journal().entryForKey(cellPrinter.key);
             if (cell.outcome == Outcome::Completes) {
                 EXPECT_TRUE(operation->succeeded()) << operation->failureReason().toStdString();
                 EXPECT_FALSE(entry.has_value());
@@ -608,7 +608,7 @@ TEST_F(FaultMatrix, EachUpdateStageMeetsEachFault)
                     EXPECT_EQ(cellPrinter.device->state().imagesAccepted, 0);
                 } else {
                     ASSERT_TRUE(entry.has_value()) << "the journal lost the update";
-                    EXPECT_EQ(entry->stage, KVXUpdateOperation::stageJournalName(cell.journalStage));
+                    EXPECT_EQ(entry->stage, KvxUpdateOperation::stageJournalName(cell.journalStage));
                 }
             }
         }
@@ -619,13 +619,13 @@ TEST_F(FaultMatrix, EachUpdateStageMeetsEachFault)
         for (size_t i = 0; i < rows.size(); ++i) {
             const UpdateCell &cell = rows[i].second;
             CellPrinter &cellPrinter = cells[i];
-            SCOPED_TRACE(KVXUpdateOperation::stageName(rows[i].first).toStdString() + " / " + faultName(fault)
+            SCOPED_TRACE(KvxUpdateOperation::stageName(rows[i].first).toStdString() + " / " + faultName(fault)
                          + " / afterwards");
             if (cell.outcome == Outcome::Resumable) {
                 plugBackIn(cellPrinter);
-                std::shared_ptr<KVXUpdateOperation> resumed = updates().operationForKey(cellPrinter.key);
+                std::shared_ptr<KvxUpdateOperation> resumed = updates().operationForKey(cellPrinter.key);
                 if (resumed == operations[i]) {
-                    const KVXResumeOutcome outcome = updates().resume(printer(cellPrinter));
+                    const KvxResumeOutcome outcome = updates().resume(printer(cellPrinter));
                     if (outcome.needsConfirmation) {
                         // Back on its old firmware: the whole update again, once confirmed like any.
                         printer(cellPrinter)->updateFirmware();
@@ -647,7 +647,7 @@ TEST_F(FaultMatrix, EachUpdateStageMeetsEachFault)
             // The information the update does not change is what it was before.
             if (const auto listed = printer(cellPrinter)) {
                 const Values now = keptValues(listed->deviceInfoDict());
-                for (const QString &unchanged : {MOBREL_PXPrinterSerialNumber, MOBREL_PXPrinterLifetimeCounter})
+                for (const QString &unchanged : {DeviceInfoKey::PrinterSerialNumber, DeviceInfoKey::LifetimeCounter})
                     EXPECT_EQ(now.at(unchanged.toStdString()), cellPrinter.good.at(unchanged.toStdString()));
             }
             EXPECT_EQ(unexpectedViolations(cellPrinter, fault), std::vector<std::string>());

@@ -6,15 +6,15 @@
 #include "platform/app/AlertPresenter.h"
 #include "platform/app/MainQueue.h"
 #include "platform/app/Resources.h"
-#include "platform/usb/UsbBackend.h"
+#include "session/UsbBackend.h"
 #include "platform/usb/capture/CaptureReplay.h"
 #include "platform/usb/capture/ReplayMonitor.h"
-#include "printers/KVXFirmwareUpdate.h"
-#include "printers/KVXModels.h"
-#include "printers/KVXUpdateOperations.h"
-#include "printers/PXPrinters.h"
-#include "printers/PXUSBPrinterKVX.h"
-#include "printers/PrinterSession.h"
+#include "printers/update/KvxFirmwareUpdate.h"
+#include "printers/device/KvxModels.h"
+#include "printers/update/KvxUpdateOperations.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/device/KvxPrinter.h"
+#include "session/PrinterSession.h"
 #include "session/PrinterJson.h"
 
 #include <QTemporaryDir>
@@ -32,9 +32,9 @@ protected:
         LibusbTest::SetUp();
         if (HasFatalFailure())
             return;
-        m_drivenModels = KVXModels::current().drivenModels;
+        m_drivenModels = KvxModels::current().drivenModels;
         QString error;
-        ASSERT_TRUE(KVXModels::setDrivenModels({KVXModels::kModelQX10}, &error)) << qPrintable(error);
+        ASSERT_TRUE(KvxModels::setDrivenModels({KvxModels::kModelQX10}, &error)) << qPrintable(error);
         Resources::setFirmwareDirectory(QStringLiteral(KVX_SOURCE_DIR "/firmware/demo"));
         presenter = std::make_shared<RecordingAlertPresenter>();
         presenter->setAnswer({kAlertSecondButtonReturn, false});  // "Update Firmware"
@@ -44,7 +44,7 @@ protected:
     void TearDown() override
     {
         session.reset();
-        KVXModels::setDrivenModels(m_drivenModels, nullptr);
+        KvxModels::setDrivenModels(m_drivenModels, nullptr);
         Resources::setFirmwareDirectory(QString());
         AlertPresenter::setCurrent(std::make_shared<RecordingAlertPresenter>());
     }
@@ -55,7 +55,7 @@ protected:
         QString error;
         session = PrinterSession::open(options, &error);
         ASSERT_TRUE(session) << qPrintable(error);
-        KVXFirmwareUpdate::Bounds bounds;
+        KvxFirmwareUpdate::Bounds bounds;
         bounds.statusWait = 10s;
         bounds.restart = 10s;
         bounds.pollInterval = 100ms;

@@ -7,14 +7,14 @@
 #include "platform/app/AlertPresenter.h"
 #include "platform/app/MainQueue.h"
 #include "platform/app/Resources.h"
-#include "printers/DeviceInfoKeys.h"
-#include "printers/KVXFirmwareUpdate.h"
-#include "printers/KVXModels.h"
-#include "printers/PXPrinters.h"
-#include "printers/PXUSBPrinterKVX.h"
-#include "printers/PrintQueueCleanup.h"
-#include "printers/KVXUpdateJournal.h"
-#include "printers/UpdateResultSheets.h"
+#include "printers/protocol/DeviceInfoKey.h"
+#include "printers/update/KvxFirmwareUpdate.h"
+#include "printers/device/KvxModels.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/device/KvxPrinter.h"
+#include "printers/device/PrintQueueCleanup.h"
+#include "printers/update/KvxUpdateJournal.h"
+#include "printers/update/UpdateResultSheets.h"
 
 #include <QSignalSpy>
 
@@ -48,9 +48,9 @@ protected:
         if (HasFatalFailure())
             return;
         setPrintQueueCleanupReplacement([this] { ++queueCleanups; });
-        m_drivenModels = KVXModels::current().drivenModels;
+        m_drivenModels = KvxModels::current().drivenModels;
         QString error;
-        ASSERT_TRUE(KVXModels::setDrivenModels({KVXModels::kModelQX10, KVXModels::kModelQX30}, &error))
+        ASSERT_TRUE(KvxModels::setDrivenModels({KvxModels::kModelQX10, KvxModels::kModelQX30}, &error))
             << qPrintable(error);
         presenter = std::make_shared<RecordingAlertPresenter>();
         AlertPresenter::setCurrent(presenter);
@@ -61,10 +61,10 @@ protected:
         EXPECT_TRUE(waitUntil([this] { return !registry || registry->updateOperations().runningCount() == 0; }, 20s));
         resultSheets.reset();
         registry.reset();
-        EXPECT_TRUE(waitUntil([] { return PXUSBPrinter::liveObjectCount() == 0; }, 20s));
-        PXPrinters::destroySharedNotificationPort();
+        EXPECT_TRUE(waitUntil([] { return UsbPrinter::liveObjectCount() == 0; }, 20s));
+        PrinterRegistry::destroySharedNotificationPort();
         m_bus.reset();
-        KVXModels::setDrivenModels(m_drivenModels, nullptr);
+        KvxModels::setDrivenModels(m_drivenModels, nullptr);
         Resources::setFirmwareDirectory(QString());
                 AlertPresenter::setCurrent(std::make_shared<RecordingAlertPresenter>());
         setPrintQueueCleanupReplacement({});
@@ -75,14 +75,14 @@ protected:
     {
         m_bus = std::make_unique<LibusbBus>();
         ASSERT_TRUE(m_bus->unavailableReason().isEmpty()) << qPrintable(m_bus->unavailableReason());
-        PXPrinters::setSharedNotificationPort(m_bus.get());
-        registry = std::make_unique<PXPrinters>(*m_bus);
+        PrinterRegistry::setSharedNotificationPort(m_bus.get());
+        registry = std::make_unique<PrinterRegistry>(*m_bus);
         resultSheets = std::make_unique<UpdateResultSheets>(registry->updateOperations());
         if (m_updateBounds)
             registry->updateOperations().setBounds(*m_updateBounds);
     }
 
-    std::shared_ptr<PXUSBPrinterKVX> printerAt(uint32_t location) const
+    std::shared_ptr<KvxPrinter> printerAt(uint32_t location) const
     {
         for (const auto &listed : registry->printers()) {
             if (listed->locationID() == location)
@@ -93,9 +93,9 @@ protected:
 
     // Waits for the listed printer at the location to be probed, its command queue drained and what
     // they queued for the main thread run.
-    std::shared_ptr<PXUSBPrinterKVX> settledPrinterAt(uint32_t location)
+    std::shared_ptr<KvxPrinter> settledPrinterAt(uint32_t location)
     {
-        std::shared_ptr<PXUSBPrinterKVX> printer;
+        std::shared_ptr<KvxPrinter> printer;
         for (int round = 0; round < 3; ++round) {
             if (!waitUntil([&] {
                     printer = printerAt(location);
@@ -125,7 +125,7 @@ protected:
     void prepareUpdate()
     {
         Resources::setFirmwareDirectory(QStringLiteral(KVX_SOURCE_DIR "/firmware/demo"));
-        KVXFirmwareUpdate::Bounds bounds;
+        KvxFirmwareUpdate::Bounds bounds;
         bounds.statusWait = 10s;
         bounds.restart = 10s;
         bounds.pollInterval = 100ms;
@@ -136,10 +136,10 @@ protected:
         presenter->setAnswer({kAlertSecondButtonReturn, false});
     }
 
-    std::unique_ptr<PXPrinters> registry;
+    std::unique_ptr<PrinterRegistry> registry;
     std::unique_ptr<UpdateResultSheets> resultSheets;
     std::shared_ptr<RecordingAlertPresenter> presenter;
-    std::optional<KVXFirmwareUpdate::Bounds> m_updateBounds;
+    std::optional<KvxFirmwareUpdate::Bounds> m_updateBounds;
     std::atomic<int> queueCleanups{0};
 
 private:
@@ -196,7 +196,7 @@ TEST_F(LibusbPrinterEndToEnd, TheRegistryFindsAndProbesPrintersThroughLibusb)
         EXPECT_EQ(printer->lifetimeCounter(), QString::number(state.lifetimeCounter));
         EXPECT_EQ(printer->usbISerial(), state.usbISerialSetting);
         // The probe lets go of the printer when it is done.
-        EXPECT_EQ(printer->interfaceStatus(), int(PXUSBStateClosed));
+        EXPECT_EQ(printer->interfaceStatus(), int(UsbStateClosed));
         EXPECT_FALSE(m_bridge->isClaimed(expected.emulated, 0));
     }
     EXPECT_EQ(qx30->state().firmwareVersion, QStringLiteral("QX30_0123"));
@@ -230,7 +230,7 @@ TEST_F(LibusbPrinterEndToEnd, CounterResetsClearThePrintersCounters)
     EXPECT_EQ(emulated->state().counterA, 0u);
     EXPECT_EQ(emulated->state().counterB, before.counterB);
     EXPECT_EQ(emulated->state().counterM, before.counterM);
-    EXPECT_EQ(printer->interfaceStatus(), int(PXUSBStateClosed));
+    EXPECT_EQ(printer->interfaceStatus(), int(UsbStateClosed));
     EXPECT_FALSE(m_bridge->isClaimed(emulated, 0));
     EXPECT_EQ(m_bridge->kernelDriver(emulated, 0), QStringLiteral("usblp"));
 
@@ -249,7 +249,7 @@ TEST_F(LibusbPrinterEndToEnd, CounterResetsClearThePrintersCounters)
     EXPECT_EQ(emulated->state().counterM, 0u);
     EXPECT_TRUE(emulated->violations().empty()) << qPrintable(violationsText(*emulated));
     EXPECT_EQ(printer->writeStatus(), kIOReturnSuccess);
-    EXPECT_EQ(printer->interfaceStatus(), int(PXUSBStateClosed));
+    EXPECT_EQ(printer->interfaceStatus(), int(UsbStateClosed));
     EXPECT_FALSE(m_bridge->isClaimed(emulated, 0));
     EXPECT_EQ(m_bridge->kernelDriver(emulated, 0), QStringLiteral("usblp"));
     EXPECT_TRUE(presenter->shown().isEmpty());
@@ -276,8 +276,8 @@ TEST_F(LibusbPrinterEndToEnd, WholeFirmwareUpdateThroughBothRestarts)
     emulated->clearRecords();
 
     // The counting ends with the test: the registry's shutdown later empties the list too.
-    QSignalSpy removed(registry.get(), &PXPrinters::printerRemoved);
-    QSignalSpy added(registry.get(), &PXPrinters::printerAdded);
+    QSignalSpy removed(registry.get(), &PrinterRegistry::printerRemoved);
+    QSignalSpy added(registry.get(), &PrinterRegistry::printerAdded);
 
     printer->updateFirmware();
     printer.reset();
@@ -285,8 +285,8 @@ TEST_F(LibusbPrinterEndToEnd, WholeFirmwareUpdateThroughBothRestarts)
     ASSERT_TRUE(waitUntil([&] { return sheets().size() >= 2; }, 60s)) << "sheets shown: " << sheets().size();
     ASSERT_TRUE(waitUntil([this] { return registry->updateOperations().runningCount() == 0; }, 20s));
     const auto shown = sheets();
-    EXPECT_EQ(shown[0].alert.messageText, KVXFirmwareUpdate::kWarningMessage);
-    EXPECT_EQ(shown[1].alert.messageText, KVXFirmwareUpdate::kSuccessMessage);
+    EXPECT_EQ(shown[0].alert.messageText, KvxFirmwareUpdate::kWarningMessage);
+    EXPECT_EQ(shown[1].alert.messageText, KvxFirmwareUpdate::kSuccessMessage);
     EXPECT_EQ(shown[1].alert.informativeText, QStringLiteral("Firmware version updated from QX10_0100 to QX10_0130"));
     EXPECT_EQ(shown[1].alert.buttons, QStringList({QStringLiteral("Finish")}));
 
@@ -320,9 +320,9 @@ TEST_F(LibusbPrinterEndToEnd, WholeFirmwareUpdateThroughBothRestarts)
     EXPECT_EQ(after->firmwareVersion(), QStringLiteral("QX10_0130"));
     EXPECT_FALSE(after->updateInProgress());
     EXPECT_FALSE(after->inFirmwareUpdate());
-    EXPECT_EQ(after->statusString(), QString(""));
-    EXPECT_FALSE(KVXUpdateJournal().entryForKey(key).has_value());
-    EXPECT_EQ(after->interfaceStatus(), int(PXUSBStateClosed));
+    EXPECT_EQ(after->statusNote(), QString(""));
+    EXPECT_FALSE(KvxUpdateJournal().entryForKey(key).has_value());
+    EXPECT_EQ(after->interfaceStatus(), int(UsbStateClosed));
     EXPECT_FALSE(m_bridge->isClaimed(emulated, 0));
     EXPECT_EQ(m_bridge->kernelDriver(emulated, 0), QStringLiteral("usblp"));
 }
@@ -348,13 +348,13 @@ TEST_F(LibusbPrinterEndToEnd, APrinterHeldByAnotherProgramIsWaitedForUntilItLets
     EXPECT_EQ(shown.front().alert.messageText, QStringLiteral("The Selected printer is unavailable (busy)!"));
     EXPECT_TRUE(emulated->trace().empty());
     EXPECT_GT(emulated->state().counterB, 0u);
-    ASSERT_TRUE(waitUntil([&] { return printer->status() == QLatin1String("Waiting for USB"); }));
+    ASSERT_TRUE(waitUntil([&] { return printer->usbStatus() == QLatin1String("Waiting for USB"); }));
     EXPECT_TRUE(printer->willOpenInterface());
 
     // When the other program lets go, the bus notices and the waiting open goes through.
     m_bridge->setHeldByAnotherProgram(emulated, 0, false);
     ASSERT_TRUE(waitUntil([&] { return printer->isInterfaceOpen(); }, 10s));
-    ASSERT_TRUE(waitUntil([&] { return printer->status() == QLatin1String("Open"); }));
+    ASSERT_TRUE(waitUntil([&] { return printer->usbStatus() == QLatin1String("Open"); }));
     EXPECT_TRUE(m_bridge->isClaimed(emulated, 0));
     printer->closeInterface();
     ASSERT_TRUE(waitUntil([&] { return !m_bridge->isClaimed(emulated, 0); }));
@@ -364,7 +364,7 @@ TEST_F(LibusbPrinterEndToEnd, APrinterHeldByAnotherProgramIsWaitedForUntilItLets
     EXPECT_TRUE(printer->resetCounter('B'));
     ASSERT_TRUE(settledPrinterAt(kPort1));
     EXPECT_EQ(emulated->state().counterB, 0u);
-    EXPECT_EQ(printer->interfaceStatus(), int(PXUSBStateClosed));
+    EXPECT_EQ(printer->interfaceStatus(), int(UsbStateClosed));
     EXPECT_FALSE(m_bridge->isClaimed(emulated, 0));
 }
 
@@ -387,11 +387,11 @@ TEST_F(LibusbPrinterEndToEnd, AnUnplugWhileTheUpdateWaitsForIdleEndsIt)
 
     ASSERT_TRUE(waitUntil([&] { return sheets().size() >= 2; }, 30s));
     ASSERT_TRUE(waitUntil([this] { return registry->updateOperations().runningCount() == 0; }, 20s));
-    EXPECT_EQ(sheets()[1].alert.messageText, KVXFirmwareUpdate::kFailureMessage);
+    EXPECT_EQ(sheets()[1].alert.messageText, KvxFirmwareUpdate::kFailureMessage);
     EXPECT_FALSE(commandTexts(emulated->trace()).contains(QStringLiteral("FW_UPDFLASH_REWRITE")));
     EXPECT_TRUE(emulated->violations().empty()) << qPrintable(violationsText(*emulated));
     EXPECT_TRUE(waitUntil([&] { return registry->printers().isEmpty(); }));
-    EXPECT_FALSE(KVXUpdateJournal().entryForKey(key).has_value());
+    EXPECT_FALSE(KvxUpdateJournal().entryForKey(key).has_value());
     EXPECT_TRUE(waitUntil([&] { return m_bridge->urbsInFlight() == 0; }));
 }
 
@@ -405,7 +405,7 @@ TEST_F(LibusbPrinterEndToEnd, WithoutAKnownFirmwareVersionTheUpdateReEnumeratesT
     ASSERT_TRUE(printer);
     const QString key = printer->keyUSBdevice();
     const io_service_t serviceBefore = printer->deviceObject();
-    printer->deviceInfoDict()->remove(MOBREL_PXPrinterFirmwareVersion);
+    printer->deviceInfoDict()->remove(DeviceInfoKey::FirmwareVersion);
     const int restarts = emulated->state().restartRequests;
     emulated->clearRecords();
 

@@ -3,10 +3,12 @@
 
 #include "PrinterTestSupport.h"
 
-#include "printers/DeviceInfoKeys.h"
-#include "printers/PXUSBPrinterKVX.h"
+#include "printers/protocol/DeviceInfoKey.h"
+#include "printers/device/KvxPrinter.h"
 #include "support/Wait.h"
 
+#include <QMetaProperty>
+#include <QSet>
 #include <QThread>
 
 #include <atomic>
@@ -31,12 +33,12 @@ ScriptedDevice::Script namedDevice(uint16_t vendor, uint16_t product)
 class PrinterObjectTest : public PrinterBusTest {
 protected:
     // A family printer on a fresh location, registered with its service as the registry would do.
-    std::shared_ptr<PXUSBPrinterKVX> registeredPrinter(uint32_t *locationOut = nullptr)
+    std::shared_ptr<KvxPrinter> registeredPrinter(uint32_t *locationOut = nullptr)
     {
         const uint32_t location = attach(std::make_shared<ScriptedDevice>(namedDevice(0x4B58, 0x0030)));
         if (locationOut)
             *locationOut = location;
-        auto printer = PXUSBPrinterKVX::create(interfaceAt(location));
+        auto printer = KvxPrinter::create(interfaceAt(location));
         printer->setDeviceObject(interfaceServiceAt(location));
         return printer;
     }
@@ -58,7 +60,7 @@ TEST_F(PrinterObjectTest, IdentityTextsFollowTheUsbValues)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.key);
         ASSERT_EQ(bus->attach(std::make_shared<ScriptedDevice>(namedDevice(c.vendor, c.product)), c.location), c.location);
-        auto printer = PXUSBPrinter::create(interfaceAt(c.location));
+        auto printer = UsbPrinter::create(interfaceAt(c.location));
         EXPECT_EQ(printer->keyUSBdevice(), QLatin1String(c.key));
         EXPECT_EQ(printer->idVendor(), QLatin1String(c.idVendor));
         EXPECT_EQ(printer->idProduct(), QLatin1String(c.idProduct));
@@ -76,11 +78,11 @@ TEST_F(PrinterObjectTest, IdentityTextsFollowTheUsbValues)
 
 TEST_F(PrinterObjectTest, AnObjectWithoutIdentityDescribesItselfAsNull)
 {
-    auto printer = PXUSBPrinter::create(nullptr);
+    auto printer = UsbPrinter::create(nullptr);
     EXPECT_EQ(printer->descriptionUTF8(), QStringLiteral("(null) (null) (null)"));
     EXPECT_EQ(printer->keyUSBdevice(), QStringLiteral("0000000000000000"));
-    EXPECT_EQ(printer->state(), PXUSBStateNone);
-    EXPECT_TRUE(printer->status().isNull());
+    EXPECT_EQ(printer->state(), UsbStateNone);
+    EXPECT_TRUE(printer->usbStatus().isNull());
     EXPECT_TRUE(printer->printerCommandQueue().label().endsWith(QLatin1String(".printer.BULK")));
 }
 
@@ -88,21 +90,21 @@ TEST_F(PrinterObjectTest, ClassWideRegistryHoldsTheDictionaryItself)
 {
     // A key no printer of this process has used.
     const QString key = QStringLiteral("FFFF0001%1").arg(freshLocation(), 8, 16, QLatin1Char('0')).toUpper();
-    EXPECT_EQ(PXUSBPrinter::deviceInfoForKey(key), nullptr);
-    PXUSBPrinter::setDeviceInfo(nullptr, key);
-    EXPECT_EQ(PXUSBPrinter::deviceInfoForKey(key), nullptr);
+    EXPECT_EQ(UsbPrinter::deviceInfoForKey(key), nullptr);
+    UsbPrinter::setDeviceInfo(nullptr, key);
+    EXPECT_EQ(UsbPrinter::deviceInfoForKey(key), nullptr);
 
     auto info = std::make_shared<DeviceInfo>();
-    info->setValue(MOBREL_PXPrinterStatus, QStringLiteral("Idle"));
-    PXUSBPrinter::setDeviceInfo(info, key);
-    info->setValue(MOBREL_PXPrinterFirmwareVersion, QStringLiteral("1.10"));
+    info->setValue(DeviceInfoKey::PrinterStatus, QStringLiteral("Idle"));
+    UsbPrinter::setDeviceInfo(info, key);
+    info->setValue(DeviceInfoKey::FirmwareVersion, QStringLiteral("1.10"));
     // The entry is the same object: later changes show there.
-    EXPECT_EQ(PXUSBPrinter::deviceInfoForKey(key), info);
-    EXPECT_EQ(PXUSBPrinter::deviceInfoForKey(key)->string(MOBREL_PXPrinterFirmwareVersion), QStringLiteral("1.10"));
+    EXPECT_EQ(UsbPrinter::deviceInfoForKey(key), info);
+    EXPECT_EQ(UsbPrinter::deviceInfoForKey(key)->string(DeviceInfoKey::FirmwareVersion), QStringLiteral("1.10"));
 
     auto replacement = std::make_shared<DeviceInfo>();
-    PXUSBPrinter::setDeviceInfo(replacement, key);
-    EXPECT_EQ(PXUSBPrinter::deviceInfoForKey(key), replacement);
+    UsbPrinter::setDeviceInfo(replacement, key);
+    EXPECT_EQ(UsbPrinter::deviceInfoForKey(key), replacement);
 }
 
 TEST_F(PrinterObjectTest, DestructionSavesAndTheNextObjectWithTheKeyRestores)
@@ -110,21 +112,21 @@ TEST_F(PrinterObjectTest, DestructionSavesAndTheNextObjectWithTheKeyRestores)
     uint32_t location = 0;
     auto first = registeredPrinter(&location);
     const QString key = first->keyUSBdevice();
-    first->deviceInfoDict()->setValue(MOBREL_PXPrinterLifetimeCounter, QStringLiteral("00000042"));
+    first->deviceInfoDict()->setValue(DeviceInfoKey::LifetimeCounter, QStringLiteral("00000042"));
     first->setManufacturer(QStringLiteral("Saved Maker"));
     first->setModel(QStringLiteral("Saved Model"));
     first.reset();
-    ASSERT_TRUE(waitUntil([] { return PXUSBPrinter::liveObjectCount() == 0; }));
+    ASSERT_TRUE(waitUntil([] { return UsbPrinter::liveObjectCount() == 0; }));
 
-    const auto saved = PXUSBPrinter::deviceInfoForKey(key);
+    const auto saved = UsbPrinter::deviceInfoForKey(key);
     ASSERT_NE(saved, nullptr);
-    EXPECT_EQ(saved->string(MOBREL_PXPrinterManufacturer), QStringLiteral("Saved Maker"));
+    EXPECT_EQ(saved->string(DeviceInfoKey::Manufacturer), QStringLiteral("Saved Maker"));
 
-    auto second = PXUSBPrinterKVX::create(interfaceAt(location));
+    auto second = KvxPrinter::create(interfaceAt(location));
     EXPECT_TRUE(logs.contains(QStringLiteral("INFO: KVX Printer Utility: initing device for key ") + key));
     EXPECT_EQ(second->manufacturer(), QStringLiteral("Saved Maker"));
     EXPECT_EQ(second->model(), QStringLiteral("Saved Model"));
-    EXPECT_EQ(second->deviceInfoDict()->string(MOBREL_PXPrinterLifetimeCounter), QStringLiteral("00000042"));
+    EXPECT_EQ(second->deviceInfoDict()->string(DeviceInfoKey::LifetimeCounter), QStringLiteral("00000042"));
     // A copy of the entries, not the saved object.
     EXPECT_NE(second->deviceInfoDict(), saved);
 }
@@ -132,17 +134,17 @@ TEST_F(PrinterObjectTest, DestructionSavesAndTheNextObjectWithTheKeyRestores)
 TEST_F(PrinterObjectTest, RegisteringAFreeInterfaceMarksTheTestOpenAndSwallowsItsEcho)
 {
     auto printer = registeredPrinter();
-    EXPECT_EQ(printer->state(), PXUSBStateProbed);
-    EXPECT_EQ(printer->interfaceStatus(), PXUSBStateClosed);
+    EXPECT_EQ(printer->state(), UsbStateProbed);
+    EXPECT_EQ(printer->interfaceStatus(), UsbStateClosed);
     EXPECT_EQ(printer->isOwnedValue(), 0);
     EXPECT_TRUE(logs.contains(QStringLiteral("DEBUG2: KVX Printer Utility: setting new IOUSBInterface class IOService object\n")));
     EXPECT_TRUE(logs.contains(QStringLiteral("INFO: KVX Printer Utility: The (null) (null) SN42 is open.\n")));
     EXPECT_TRUE(logs.contains(QStringLiteral("INFO: KVX Printer Utility: The (null) (null) SN42 was closed.\n")));
 
     // The echo of the test open only takes the mark away.
-    ASSERT_TRUE(waitUntil([&] { return printer->state() == PXUSBStateClosed; }));
+    ASSERT_TRUE(waitUntil([&] { return printer->state() == UsbStateClosed; }));
     flushMainQueue();
-    EXPECT_TRUE(printer->status().isNull());
+    EXPECT_TRUE(printer->usbStatus().isNull());
     EXPECT_EQ(logs.count(QStringLiteral("kIOMessageServiceIsAttemptingOpen; arg = 0x0")), 1);
 }
 
@@ -150,14 +152,14 @@ TEST_F(PrinterObjectTest, RegisteringAnInterfaceHeldElsewhereShowsBusy)
 {
     const uint32_t location = attach(std::make_shared<ScriptedDevice>(namedDevice(0x4B58, 0x0030)));
     ASSERT_EQ(bus->holdByOtherClient(location, true), kIOReturnSuccess);
-    auto printer = PXUSBPrinterKVX::create(interfaceAt(location));
+    auto printer = KvxPrinter::create(interfaceAt(location));
     printer->setDeviceObject(interfaceServiceAt(location));
 
-    EXPECT_EQ(printer->state(), PXUSBStateClosed);
+    EXPECT_EQ(printer->state(), UsbStateClosed);
     EXPECT_EQ(printer->isOwnedValue(), 0);
     EXPECT_TRUE(logs.contains(QStringLiteral("DEBUG2: KVX Printer Utility: Another app has the printer USB interface open for exclusive access.\n")));
     EXPECT_TRUE(logs.contains(QStringLiteral("DEBUG2: KVX Printer Utility: The printer is busy.\n")));
-    ASSERT_TRUE(waitUntil([&] { return printer->status() == QLatin1String("Busy"); }));
+    ASSERT_TRUE(waitUntil([&] { return printer->usbStatus() == QLatin1String("Busy"); }));
 }
 
 TEST_F(PrinterObjectTest, WasClosedRetriesAWaitingOpenOnlyWithInformation)
@@ -168,19 +170,19 @@ TEST_F(PrinterObjectTest, WasClosedRetriesAWaitingOpenOnlyWithInformation)
         auto printer = registeredPrinter(&location);
         flushMainQueue();
         if (withInformation)
-            printer->deviceInfoDict()->setValue(MOBREL_PXPrinterStatus, QStringLiteral("Idle"));
+            printer->deviceInfoDict()->setValue(DeviceInfoKey::PrinterStatus, QStringLiteral("Idle"));
 
         ASSERT_EQ(bus->holdByOtherClient(location, true), kIOReturnSuccess);
         EXPECT_EQ(printer->openInterface(), kIOReturnExclusiveAccess);
         EXPECT_TRUE(printer->willOpenInterface());
         EXPECT_EQ(printer->isOwnedValue(), -1);
-        ASSERT_TRUE(waitUntil([&] { return printer->status() == QLatin1String("Waiting for USB"); }));
+        ASSERT_TRUE(waitUntil([&] { return printer->usbStatus() == QLatin1String("Waiting for USB"); }));
 
         ASSERT_EQ(bus->holdByOtherClient(location, false), kIOReturnSuccess);
         if (withInformation) {
             ASSERT_TRUE(waitUntil([&] { return printer->isInterfaceOpen(); }));
             EXPECT_EQ(printer->isOwnedValue(), 1);
-            ASSERT_TRUE(waitUntil([&] { return printer->status() == QLatin1String("Open"); }));
+            ASSERT_TRUE(waitUntil([&] { return printer->usbStatus() == QLatin1String("Open"); }));
             printer->closeInterface();
         } else {
             flushMainQueue();
@@ -201,7 +203,7 @@ TEST_F(PrinterObjectTest, AWasClosedNoticeDuringAnOpenUnderWayLeavesItToThatOpen
         uint32_t location = 0;
         auto printer = registeredPrinter(&location);
         flushMainQueue();
-        printer->deviceInfoDict()->setValue(MOBREL_PXPrinterStatus, QStringLiteral("Idle"));
+        printer->deviceInfoDict()->setValue(DeviceInfoKey::PrinterStatus, QStringLiteral("Idle"));
         if (heldElsewhere) {
             ASSERT_EQ(bus->holdByOtherClient(location, true), kIOReturnSuccess);
         }
@@ -215,7 +217,7 @@ TEST_F(PrinterObjectTest, AWasClosedNoticeDuringAnOpenUnderWayLeavesItToThatOpen
                 printer->closeInterface();
         });
         const bool underWay = waitUntil([&] { return printer->willOpenInterface(); });
-        PXUSBPrinter::usbInterfaceInterestCallback(printer.get(), printer->deviceObject(), kIOMessageServiceWasClosed,
+        UsbPrinter::usbInterfaceInterestCallback(printer.get(), printer->deviceObject(), kIOMessageServiceWasClosed,
                                                    nullptr);
         job.join();
         bus->setLatency(SimOperation::OpenSeize, std::chrono::milliseconds(0));
@@ -225,7 +227,7 @@ TEST_F(PrinterObjectTest, AWasClosedNoticeDuringAnOpenUnderWayLeavesItToThatOpen
             EXPECT_EQ(jobOpen, kIOReturnSuccess);
             flushMainQueue();
             // The job's close had the last word: nothing of ours holds the printer now.
-            EXPECT_EQ(printer->state(), PXUSBStateClosed);
+            EXPECT_EQ(printer->state(), UsbStateClosed);
             EXPECT_EQ(printer->isOwnedValue(), 0);
             EXPECT_EQ(logs.count(QStringLiteral(" is open.")), 1);
             EXPECT_EQ(bus->holdByOtherClient(location, true), kIOReturnSuccess) << "the interface is free";
@@ -249,32 +251,32 @@ TEST_F(PrinterObjectTest, InterestNoticesSetTheStatusText)
     flushMainQueue();
     const io_service_t service = printer->deviceObject();
     const auto notice = [&](IOMessage message) {
-        PXUSBPrinter::usbInterfaceInterestCallback(printer.get(), service, message, nullptr);
+        UsbPrinter::usbInterfaceInterestCallback(printer.get(), service, message, nullptr);
     };
 
     notice(kIOMessageServiceIsSuspended);
-    EXPECT_EQ(printer->status(), QStringLiteral("kIOMessageServiceIsSuspended"));
+    EXPECT_EQ(printer->usbStatus(), QStringLiteral("kIOMessageServiceIsSuspended"));
     notice(kIOMessageServiceBusyStateChange);
-    EXPECT_EQ(printer->status(), QStringLiteral("kIOMessageServiceIsSuspended"));
+    EXPECT_EQ(printer->usbStatus(), QStringLiteral("kIOMessageServiceIsSuspended"));
 
     // During a firmware update only unhandled notices reach the status.
     printer->setInFirmwareUpdate(true);
     notice(kIOMessageServiceIsAttemptingOpen);  // state 1, not probed: another client; but updating
-    EXPECT_EQ(printer->status(), QStringLiteral("kIOMessageServiceIsSuspended"));
+    EXPECT_EQ(printer->usbStatus(), QStringLiteral("kIOMessageServiceIsSuspended"));
     notice(kIOMessageServiceIsResumed);
-    EXPECT_EQ(printer->status(), QStringLiteral("kIOMessageServiceIsResumed"));
+    EXPECT_EQ(printer->usbStatus(), QStringLiteral("kIOMessageServiceIsResumed"));
     printer->setInFirmwareUpdate(false);
 
     notice(kIOMessageServiceIsAttemptingOpen);
-    EXPECT_EQ(printer->status(), QStringLiteral("Busy"));
-    printer->deviceInfoDict()->setValue(MOBREL_PXPrinterStatus, QStringLiteral("Idle"));
+    EXPECT_EQ(printer->usbStatus(), QStringLiteral("Busy"));
+    printer->deviceInfoDict()->setValue(DeviceInfoKey::PrinterStatus, QStringLiteral("Idle"));
     notice(kIOMessageServiceWasClosed);
-    EXPECT_EQ(printer->status(), QStringLiteral("Available"));
+    EXPECT_EQ(printer->usbStatus(), QStringLiteral("Available"));
 
     notice(kIOMessageServiceIsTerminated);
     EXPECT_TRUE(logs.contains(QStringLiteral(" (device ") + QStringLiteral("%1").arg(service, 8, 16, QLatin1Char('0'))
                               + QStringLiteral(") was removed\n")));
-    EXPECT_EQ(printer->status(), QStringLiteral("Available"));
+    EXPECT_EQ(printer->usbStatus(), QStringLiteral("Available"));
 }
 
 TEST_F(PrinterObjectTest, AttemptingOpenAfterOurOpenFinishesIt)
@@ -282,14 +284,14 @@ TEST_F(PrinterObjectTest, AttemptingOpenAfterOurOpenFinishesIt)
     auto printer = registeredPrinter();
     flushMainQueue();
     // An open in progress whose interface is already ours: the notice completes the state.
-    printer->setState(PXUSBStateOpening);
+    printer->setState(UsbStateOpening);
     ASSERT_EQ(printer->openInterface(), kIOReturnSuccess);
-    printer->setState(PXUSBStateOpening);
+    printer->setState(UsbStateOpening);
     EXPECT_TRUE(printer->didOpenInterface());
-    PXUSBPrinter::usbInterfaceInterestCallback(printer.get(), printer->deviceObject(), kIOMessageServiceIsAttemptingOpen,
+    UsbPrinter::usbInterfaceInterestCallback(printer.get(), printer->deviceObject(), kIOMessageServiceIsAttemptingOpen,
                                                nullptr);
-    EXPECT_EQ(printer->status(), QStringLiteral("Open"));
-    EXPECT_EQ(printer->state(), PXUSBStateOpen);
+    EXPECT_EQ(printer->usbStatus(), QStringLiteral("Open"));
+    EXPECT_EQ(printer->state(), UsbStateOpen);
     EXPECT_TRUE(printer->isInterfaceOpen());
     printer->closeInterface();
 }
@@ -300,11 +302,11 @@ TEST_F(PrinterObjectTest, ClosingWhatIsNotOpenStillAnnouncesOwnership)
     flushMainQueue();
     int announcements = 0;
     QObject context;
-    QObject::connect(printer.get(), &PXUSBPrinter::isOwnedChanged, &context, [&] { ++announcements; });
+    QObject::connect(printer.get(), &UsbPrinter::isOwnedChanged, &context, [&] { ++announcements; });
     logs.clear();
     EXPECT_EQ(printer->closeInterface(), kIOReturnSuccess);
-    EXPECT_EQ(printer->state(), PXUSBStateClosed);
-    EXPECT_EQ(printer->interfaceStatus(), PXUSBStateClosed);
+    EXPECT_EQ(printer->state(), UsbStateClosed);
+    EXPECT_EQ(printer->interfaceStatus(), UsbStateClosed);
     EXPECT_EQ(announcements, 1);
     EXPECT_FALSE(logs.contains(QStringLiteral("was closed")));
     EXPECT_FALSE(logs.contains(QStringLiteral("close interface returned error")));
@@ -320,7 +322,7 @@ TEST_F(PrinterObjectTest, OwningTogglesAndAskingForAHeldPrinterShowsBusyAgain)
     EXPECT_TRUE(printer->isInterfaceOpen());
     EXPECT_TRUE(printer->isOwned());
     printer->setIsOwned(1);  // a second request lets go
-    EXPECT_EQ(printer->state(), PXUSBStateClosed);
+    EXPECT_EQ(printer->state(), UsbStateClosed);
     EXPECT_FALSE(printer->isOwned());
     flushMainQueue();
 
@@ -328,11 +330,11 @@ TEST_F(PrinterObjectTest, OwningTogglesAndAskingForAHeldPrinterShowsBusyAgain)
     printer->setIsOwned(1);  // fails: another application has it
     EXPECT_EQ(printer->isOwnedValue(), -1);
     flushMainQueue();
-    printer->setStatus(QString());
+    printer->setUsbStatus(QString());
     printer->setIsOwned(1);
     EXPECT_EQ(printer->isOwnedValue(), 0);
-    EXPECT_EQ(printer->state(), PXUSBStateClosed);
-    EXPECT_EQ(printer->status(), QStringLiteral("Busy"));
+    EXPECT_EQ(printer->state(), UsbStateClosed);
+    EXPECT_EQ(printer->usbStatus(), QStringLiteral("Busy"));
 }
 
 TEST_F(PrinterObjectTest, ChangesAreAnnouncedOnTheMainThreadAfterTheStore)
@@ -341,11 +343,11 @@ TEST_F(PrinterObjectTest, ChangesAreAnnouncedOnTheMainThreadAfterTheStore)
     QThread *announcedOn = nullptr;
     QString seen;
     QObject context;
-    QObject::connect(printer.get(), &PXUSBPrinter::statusChanged, &context, [&] {
+    QObject::connect(printer.get(), &UsbPrinter::statusChanged, &context, [&] {
         announcedOn = QThread::currentThread();
-        seen = printer->status();
+        seen = printer->usbStatus();
     });
-    std::thread worker([p = printer] { p->setStatus(QStringLiteral("from a worker")); });
+    std::thread worker([p = printer] { p->setUsbStatus(QStringLiteral("from a worker")); });
     worker.join();
     ASSERT_TRUE(waitUntil([&] { return announcedOn != nullptr; }));
     EXPECT_EQ(announcedOn, QThread::currentThread());
@@ -353,9 +355,10 @@ TEST_F(PrinterObjectTest, ChangesAreAnnouncedOnTheMainThreadAfterTheStore)
 
     // A value stored from another thread lands on the main thread, announced under its property.
     QStringList properties;
-    QObject::connect(printer.get(), &PXUSBPrinter::propertyChanged, &context, [&](const QString &name) { properties << name; });
+    QObject::connect(printer.get(), &UsbPrinter::changed, &context,
+                     [&](PrinterField field) { properties << QString::fromLatin1(propertyName(field)); });
     std::thread store([p = printer] {
-        p->storeDeviceInfoValue(MOBREL_PXPrinterStatus, QStringLiteral("Idle"), "printerStatus");
+        p->storeDeviceInfoValue(DeviceInfoKey::PrinterStatus, QStringLiteral("Idle"), PrinterField::PrinterStatus);
     });
     store.join();
     ASSERT_TRUE(waitUntil([&] { return properties.contains(QStringLiteral("printerStatus")); }));
@@ -387,20 +390,20 @@ TEST_F(PrinterObjectTest, ConcurrentUseFromTheQueueTheProbeAndTheMainThread)
         device->queueBulkIn("00000002");
         device->queueBulkIn("0\r");
     }
-    printer->deviceInfoDict()->setValue(MOBREL_PXPrinterStatus, QStringLiteral("Idle"));
+    printer->deviceInfoDict()->setValue(DeviceInfoKey::PrinterStatus, QStringLiteral("Idle"));
     std::atomic<int> done{0};
     for (int i = 0; i < 20; ++i) {
         printer->asyncOnCommandQueue([p = printer.get(), &done, i] {
             if (p->openInterface() == kIOReturnSuccess)
                 p->writeToInterfaceWithData(QByteArray(4, char(i)));
-            p->setStatusString(QString::number(i));
+            p->setStatusNote(QString::number(i));
             p->closeInterface();
             ++done;
         });
     }
     printer->probe();
     for (int i = 0; i < 200 && done.load() < 20; ++i) {
-        PXUSBPrinter::usbInterfaceInterestCallback(printer.get(), printer->deviceObject(),
+        UsbPrinter::usbInterfaceInterestCallback(printer.get(), printer->deviceObject(),
                                                    kIOMessageServiceIsAttemptingOpen, nullptr);
         (void)printer->descriptionUTF8();
         (void)printer->isInterfaceOpen();
@@ -409,4 +412,21 @@ TEST_F(PrinterObjectTest, ConcurrentUseFromTheQueueTheProbeAndTheMainThread)
     // Generous bounds: a query whose answer was taken by an earlier exchange waits out its time-out.
     ASSERT_TRUE(waitUntil([&] { return done.load() == 20 && !printer->isProbing(); }, std::chrono::seconds(90)));
     EXPECT_TRUE(printer->printerCommandQueue().waitUntilDrained(std::chrono::seconds(60)));
+}
+
+// Each field a printer announces is carried by a property of that name with a change signal: the
+// name is what kvxctl writes as the JSON key and what the NOTIFY signal is found by.
+TEST(PrinterFields, EachNamesAPropertyWithAChangeSignal)
+{
+    const QMetaObject &printerClass = KvxPrinter::staticMetaObject;
+    QSet<QString> names;
+    for (int value = 0; value <= int(PrinterField::UpdateInProgress); ++value) {
+        const char *name = propertyName(PrinterField(value));
+        SCOPED_TRACE(name);
+        const int index = printerClass.indexOfProperty(name);
+        ASSERT_GE(index, 0);
+        EXPECT_TRUE(printerClass.property(index).hasNotifySignal());
+        names.insert(QString::fromLatin1(name));
+    }
+    EXPECT_EQ(names.size(), int(PrinterField::UpdateInProgress) + 1);
 }

@@ -2,8 +2,8 @@
 
 #include "diagnostics/LogLine.h"
 #include "platform/app/MainQueue.h"
-#include "printers/PXPrinters.h"
-#include "printers/PXUSBPrinter.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/device/UsbPrinter.h"
 #include "support/Wait.h"
 
 #include <QMutexLocker>
@@ -191,14 +191,14 @@ int ScriptedDevice::stringRequestCount() const
 void PrinterBusTest::SetUp()
 {
     bus = std::make_unique<SimulatedBus>();
-    PXPrinters::setSharedNotificationPort(bus.get());
+    PrinterRegistry::setSharedNotificationPort(bus.get());
 }
 
 void PrinterBusTest::TearDown()
 {
     registry.reset();
-    EXPECT_TRUE(waitUntil([] { return PXUSBPrinter::liveObjectCount() == 0; }));
-    PXPrinters::destroySharedNotificationPort();
+    EXPECT_TRUE(waitUntil([] { return UsbPrinter::liveObjectCount() == 0; }));
+    PrinterRegistry::destroySharedNotificationPort();
     bus.reset();
 }
 
@@ -240,5 +240,5 @@ void PrinterBusTest::flushMainQueue()
 
 void PrinterBusTest::startRegistry()
 {
-    registry = std::make_unique<PXPrinters>(*bus);
+    registry = std::make_unique<PrinterRegistry>(*bus);
 }

@@ -19,7 +19,7 @@
 #include <mutex>
 #include <optional>
 
-#include "printers/PXPrinters.h"
+#include "printers/device/PrinterRegistry.h"
 
 #include "support/LogCapture.h"
 
@@ -96,6 +96,6 @@ protected:
     void startRegistry();
 
     std::unique_ptr<SimulatedBus> bus;
-    std::unique_ptr<PXPrinters> registry;
+    std::unique_ptr<PrinterRegistry> registry;
     LogCapture logs;
 };

@@ -3,14 +3,14 @@
 
 #include "PrinterTestSupport.h"
 
-#include "printers/PXUSBPrinter.h"
+#include "printers/device/UsbPrinter.h"
 #include "support/Wait.h"
 
 namespace {
 
 class PrinterTransportTest : public PrinterBusTest {
 protected:
-    std::shared_ptr<PXUSBPrinter> printerFor(ScriptedDevice::Script script, std::shared_ptr<ScriptedDevice> *deviceOut = nullptr,
+    std::shared_ptr<UsbPrinter> printerFor(ScriptedDevice::Script script, std::shared_ptr<ScriptedDevice> *deviceOut = nullptr,
                                              uint32_t *locationOut = nullptr)
     {
         auto device = std::make_shared<ScriptedDevice>(std::move(script));
@@ -19,7 +19,7 @@ protected:
             *deviceOut = device;
         if (locationOut)
             *locationOut = location;
-        auto printer = PXUSBPrinter::create(interfaceAt(location));
+        auto printer = UsbPrinter::create(interfaceAt(location));
         return printer;
     }
 };
@@ -211,7 +211,7 @@ TEST_F(PrinterTransportTest, SoftResetAndDeviceResets)
     EXPECT_TRUE(logs.contains(QStringLiteral("INFO: KVX Printer Utility: Successfully reenumerated (null) (null) (null)\n")));
     ASSERT_TRUE(waitUntil([&] { return bus->isAttached(location) && bus->deviceService(location) != before; }));
 
-    auto detachedPrinter = PXUSBPrinter::create(nullptr);
+    auto detachedPrinter = UsbPrinter::create(nullptr);
     EXPECT_EQ(detachedPrinter->resetUSBDevice(), kIOReturnError);
     EXPECT_EQ(detachedPrinter->reEnumerateUSBDevice(), kIOReturnError);
 }

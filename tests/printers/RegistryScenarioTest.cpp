@@ -5,11 +5,11 @@
 
 #include "emulator/EmulatedPrinter.h"
 #include "emulator/SimSetup.h"
-#include "printers/DeviceInfoKeys.h"
-#include "printers/KVXModels.h"
-#include "printers/PXPrinterListModel.h"
-#include "printers/PXPrinters.h"
-#include "printers/PXUSBPrinterKVX.h"
+#include "printers/protocol/DeviceInfoKey.h"
+#include "printers/device/KvxModels.h"
+#include "printers/device/PrinterListModel.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/device/KvxPrinter.h"
 #include "support/Wait.h"
 
 
@@ -69,7 +69,7 @@ protected:
     }
 
     // One QX30 at a fresh location, listed, with its arrival's probe finished.
-    std::shared_ptr<PXUSBPrinterKVX> settledPrinter(uint32_t *location)
+    std::shared_ptr<KvxPrinter> settledPrinter(uint32_t *location)
     {
         attachEmulated(QStringLiteral("QX30"), location);
         startRegistry();
@@ -84,11 +84,11 @@ protected:
     }
 
     // Restarts the printer at the location; the object that stands for it afterwards, or null.
-    std::shared_ptr<PXUSBPrinterKVX> restartedPrinter(uint32_t location, io_service_t serviceBefore)
+    std::shared_ptr<KvxPrinter> restartedPrinter(uint32_t location, io_service_t serviceBefore)
     {
         if (!bus->restart(location, std::chrono::milliseconds(100)))
             return nullptr;
-        std::shared_ptr<PXUSBPrinterKVX> after;
+        std::shared_ptr<KvxPrinter> after;
         waitUntil([&] {
             const auto list = registry->printers();
             if (list.size() == 1 && list.first()->deviceObject() != serviceBefore)
@@ -127,11 +127,11 @@ TEST_F(RegistryScenarioTest, PrintersAttachedBeforeStartAreListedInOrder)
 
     // The first row is selected, and the table shows the identity.
     EXPECT_EQ(registry->selectedPrinter(), printer);
-    const PXPrinterListModel *model = registry->controller();
+    const PrinterListModel *model = registry->controller();
     EXPECT_EQ(model->rowCount(), 2);
-    EXPECT_EQ(model->columnCount(), PXPrinterListModel::ColumnCount);
-    EXPECT_EQ(model->data(model->index(0, PXPrinterListModel::ManufacturerColumn)).toString(), QStringLiteral("KVX"));
-    EXPECT_EQ(model->data(model->index(1, PXPrinterListModel::ModelColumn)).toString(), QStringLiteral("QX30"));
+    EXPECT_EQ(model->columnCount(), PrinterListModel::ColumnCount);
+    EXPECT_EQ(model->data(model->index(0, PrinterListModel::ManufacturerColumn)).toString(), QStringLiteral("KVX"));
+    EXPECT_EQ(model->data(model->index(1, PrinterListModel::ModelColumn)).toString(), QStringLiteral("QX30"));
     EXPECT_FALSE(registry->updateInProgress());
 }
 
@@ -156,12 +156,12 @@ TEST_F(RegistryScenarioTest, APrinterClassInterfaceOfAnotherSubclassIsReported)
 {
     attachEmulated(QStringLiteral("QX30:subclass=2"));
     OtherSubclassBus widened(*bus, 2);
-    registry = std::make_unique<PXPrinters>(widened);
+    registry = std::make_unique<PrinterRegistry>(widened);
     EXPECT_TRUE(registry->printers().isEmpty());
     EXPECT_TRUE(logs.contains(QStringLiteral(
         "DEBUG2: KVX Printer Utility: Found a device that is a printer by class, but not by subclass; subClass=2\n")));
     registry.reset();
-    PXPrinters::setSharedNotificationPort(bus.get());
+    PrinterRegistry::setSharedNotificationPort(bus.get());
 }
 
 TEST_F(RegistryScenarioTest, AFailingDeviceIdRequestGivesAMadeUpDeviceId)
@@ -181,8 +181,8 @@ TEST_F(RegistryScenarioTest, ARestoredManufacturerIsKept)
     uint32_t location = 0;
     attachEmulated(QStringLiteral("QX30"), &location);
     auto saved = std::make_shared<DeviceInfo>();
-    saved->setValue(MOBREL_PXPrinterManufacturer, QStringLiteral("A"));
-    PXUSBPrinter::setDeviceInfo(saved, keyFor(0x30, location));
+    saved->setValue(DeviceInfoKey::Manufacturer, QStringLiteral("A"));
+    UsbPrinter::setDeviceInfo(saved, keyFor(0x30, location));
     startRegistry();
     ASSERT_EQ(registry->printers().size(), 1);
     EXPECT_EQ(registry->printers().first()->manufacturer(), QStringLiteral("A"));
@@ -199,7 +199,7 @@ TEST_F(RegistryScenarioTest, UnpluggingTheFirstPrinterShiftsTheList)
     ASSERT_TRUE(waitUntil([&] { return registry->printers().size() == 3; }));
     int changes = 0;
     QObject context;
-    QObject::connect(registry.get(), &PXPrinters::printersChanged, &context, [&] { ++changes; });
+    QObject::connect(registry.get(), &PrinterRegistry::printersChanged, &context, [&] { ++changes; });
 
     ASSERT_TRUE(bus->detach(first));
     ASSERT_TRUE(waitUntil([&] { return registry->printers().size() == 2; }));
@@ -222,13 +222,13 @@ TEST_F(RegistryScenarioTest, BusyAndFreeRegistrations)
     // probe follows at once. The busy printer's probe cannot open it: it waits for the interface and
     // asks it nothing. The free one is opened for the queries and closed after them.
     ASSERT_TRUE(waitUntil([&] {
-        return !busy->isProbing() && busy->status() == QLatin1String("Waiting for USB") && busy->isOwnedValue() == -1;
+        return !busy->isProbing() && busy->usbStatus() == QLatin1String("Waiting for USB") && busy->isOwnedValue() == -1;
     }));
     ASSERT_TRUE(waitUntil([&] {
         return !free->isProbing() && free->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0))
-               && free->status() == QLatin1String("Available");
+               && free->usbStatus() == QLatin1String("Available");
     }));
-    EXPECT_EQ(free->state(), PXUSBStateClosed);
+    EXPECT_EQ(free->state(), UsbStateClosed);
     EXPECT_FALSE(free->printerStatus().isNull());
     EXPECT_EQ(free->isOwnedValue(), 0);
     EXPECT_TRUE(busy->printerStatus().isNull());
@@ -248,10 +248,10 @@ TEST_F(RegistryScenarioTest, TheDictionaryGoesToTheNextObjectWithTheSameKey)
 
     const auto after = restartedPrinter(location, beforeService);
     ASSERT_TRUE(after);
-    EXPECT_TRUE(waitUntil([] { return PXUSBPrinter::liveObjectCount() == 1; }));
+    EXPECT_TRUE(waitUntil([] { return UsbPrinter::liveObjectCount() == 1; }));
     EXPECT_EQ(after->keyUSBdevice(), key);
     EXPECT_EQ(after->deviceInfoDict()->string(carried), QStringLiteral("QX30_0100"));
-    EXPECT_EQ(after->deviceInfoDict()->string(MOBREL_PXPrinterManufacturer), QStringLiteral("KVX"));
+    EXPECT_EQ(after->deviceInfoDict()->string(DeviceInfoKey::Manufacturer), QStringLiteral("KVX"));
 }
 
 TEST_F(RegistryScenarioTest, AnOlderObjectGoingAfterItsSuccessorArrivedPutsNothingBack)
@@ -269,10 +269,10 @@ TEST_F(RegistryScenarioTest, AnOlderObjectGoingAfterItsSuccessorArrivedPutsNothi
     EXPECT_EQ(after->deviceInfoDict()->string(value), QStringLiteral("old"));
     after->deviceInfoDict()->setValue(value, QStringLiteral("new"));
     before.reset();
-    ASSERT_TRUE(waitUntil([] { return PXUSBPrinter::liveObjectCount() == 1; }));
+    ASSERT_TRUE(waitUntil([] { return UsbPrinter::liveObjectCount() == 1; }));
 
-    ASSERT_TRUE(PXUSBPrinter::deviceInfoForKey(key));
-    EXPECT_EQ(PXUSBPrinter::deviceInfoForKey(key)->string(value), QStringLiteral("new"));
+    ASSERT_TRUE(UsbPrinter::deviceInfoForKey(key));
+    EXPECT_EQ(UsbPrinter::deviceInfoForKey(key)->string(value), QStringLiteral("new"));
 }
 
 TEST_F(RegistryScenarioTest, AnIteratorInvalidatedMidWalkIsWalkedAgain)
@@ -302,15 +302,15 @@ TEST_F(RegistryScenarioTest, OnlyTheDrivenModelsGetObjects)
     startRegistry();
     EXPECT_EQ(registry->printers().size(), 1);
     registry.reset();
-    ASSERT_TRUE(waitUntil([] { return PXUSBPrinter::liveObjectCount() == 0; }));
+    ASSERT_TRUE(waitUntil([] { return UsbPrinter::liveObjectCount() == 0; }));
 
-    const QStringList driven = KVXModels::current().drivenModels;
-    ASSERT_TRUE(KVXModels::setDrivenModels({QStringLiteral("QX10"), QStringLiteral("QX30")}, nullptr));
-    PXPrinters::setSharedNotificationPort(bus.get());
+    const QStringList driven = KvxModels::current().drivenModels;
+    ASSERT_TRUE(KvxModels::setDrivenModels({QStringLiteral("QX10"), QStringLiteral("QX30")}, nullptr));
+    PrinterRegistry::setSharedNotificationPort(bus.get());
     startRegistry();
     EXPECT_EQ(registry->printers().size(), 2);
     EXPECT_EQ(registry->printers().first()->model(), QStringLiteral("QX10"));
-    KVXModels::setDrivenModels(driven, nullptr);
+    KvxModels::setDrivenModels(driven, nullptr);
 }
 
 TEST_F(RegistryScenarioTest, FailuresOfTheArrivalWalkSkipTheService)
@@ -337,15 +337,15 @@ TEST_F(RegistryScenarioTest, ShutdownEmptiesTheListAndStopsWatching)
     startRegistry();
     int removed = 0;
     QObject context;
-    QObject::connect(registry.get(), &PXPrinters::printerRemoved, &context, [&] { ++removed; });
+    QObject::connect(registry.get(), &PrinterRegistry::printerRemoved, &context, [&] { ++removed; });
     registry->shutdown();
     EXPECT_TRUE(registry->printers().isEmpty());
     EXPECT_EQ(removed, 1);
-    EXPECT_EQ(PXPrinters::sharedNotificationPort(), nullptr);
+    EXPECT_EQ(PrinterRegistry::sharedNotificationPort(), nullptr);
     attachEmulated(QStringLiteral("QX30"));
     flushMainQueue();
     EXPECT_TRUE(registry->printers().isEmpty());
-    PXPrinters::setSharedNotificationPort(bus.get());
+    PrinterRegistry::setSharedNotificationPort(bus.get());
 }
 
 TEST_F(RegistryScenarioTest, TheTableRefreshesARowWhenItsPrinterChanges)
@@ -363,11 +363,11 @@ TEST_F(RegistryScenarioTest, TheTableRefreshesARowWhenItsPrinterChanges)
     QObject context;
     QObject::connect(registry->controller(), &QAbstractItemModel::dataChanged, &context,
                      [&](const QModelIndex &topLeft) { changed << topLeft; });
-    registry->printers().first()->setStatus(QStringLiteral("Open"));
+    registry->printers().first()->setUsbStatus(QStringLiteral("Open"));
     ASSERT_EQ(changed.size(), 1);
     const QModelIndex index = changed.first();
     EXPECT_EQ(index.row(), 0);
-    EXPECT_EQ(index.column(), int(PXPrinterListModel::StatusColumn));
+    EXPECT_EQ(index.column(), int(PrinterListModel::StatusColumn));
     EXPECT_EQ(registry->controller()->data(index).toString(), QStringLiteral("Open"));
 
     // The window's table view hook: a selected row 0 is selected again when a printer arrives.
@@ -386,7 +386,7 @@ TEST_F(RegistryScenarioTest, PrintersArrivingTogetherAreAddedOneATurn)
     startRegistry();
     QStringList events;
     QObject context;
-    QObject::connect(registry.get(), &PXPrinters::printerAdded, &context, [&](PXUSBPrinterKVX *printer) {
+    QObject::connect(registry.get(), &PrinterRegistry::printerAdded, &context, [&](KvxPrinter *printer) {
         const QString key = printer->keyUSBdevice();
         events << QStringLiteral("added ") + key;
         QMetaObject::invokeMethod(&context, [&events, key] { events << QStringLiteral("turn after ") + key; },

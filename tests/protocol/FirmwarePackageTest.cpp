@@ -1,11 +1,11 @@
 #include "support/LogCapture.h"
 
 #include "platform/app/Resources.h"
-#include "printers/DeviceInfoKeys.h"
-#include "printers/KVXFirmwarePackage.h"
-#include "printers/KVXPackageReport.h"
-#include "printers/PackageFileContent.h"
-#include "printers/SRecord.h"
+#include "printers/protocol/DeviceInfoKey.h"
+#include "printers/package/KvxFirmwarePackage.h"
+#include "printers/package/KvxPackageReport.h"
+#include "printers/package/PackageFileContent.h"
+#include "printers/package/SRecord.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +17,7 @@
 
 #include <functional>
 
-namespace P = KVXFirmwarePackage;
+namespace P = KvxFirmwarePackage;
 
 namespace {
 
@@ -126,7 +126,7 @@ TEST_F(PackageDirectory, ModelWithoutPackage)
 TEST(FirmwarePackageAccessors, VersionsAndBlobs)
 {
     QVariantMap qx10;
-    qx10.insert(cFirmwareFilenames,
+    qx10.insert(DeviceInfoKey::FirmwareFilenames,
                 QStringList{"QX10_0130.fw", "QX10_300_0130.cwd", "QX10_600_0130.cwd"});
     qx10.insert(QStringLiteral("QX10_0130.fw"), QByteArray("S101FE\nS9030000FC\n"));
     qx10.insert(QStringLiteral("QX10_300_0130.cwd"), QByteArray(1001, '\x07'));
@@ -147,7 +147,7 @@ TEST(FirmwarePackageAccessors, VersionsAndBlobs)
     EXPECT_TRUE(log.lines().isEmpty());
 
     QVariantMap tm1;
-    tm1.insert(cFirmwareFilenames,
+    tm1.insert(DeviceInfoKey::FirmwareFilenames,
                QStringList{"QX-TM1_0110.fw", "QX-TM1_300_0100.cwd", "QX-TM1_600_0100.cwd"});
     EXPECT_EQ(P::cwd300Version(tm1), QByteArray("QX-TM1_300_0100.CWD\0", 20));
     EXPECT_EQ(P::newFirmwareVersion(tm1), QStringLiteral("QX-TM1_0110"));
@@ -165,7 +165,7 @@ TEST(FirmwarePackageAccessors, BadImageGivesNoBlob)
 {
     for (const QByteArray &image : {QByteArray("S101FF\n"), QByteArray(), QByteArray("S101FE\n"), QByteArray("\0S101FE\nS9030000FC\n", 20)}) {
         QVariantMap info;
-        info.insert(cFirmwareFilenames, QStringList{"QX20_0130.fw", "QX20_300_0130.cwd", "QX20_600_0130.cwd"});
+        info.insert(DeviceInfoKey::FirmwareFilenames, QStringList{"QX20_0130.fw", "QX20_300_0130.cwd", "QX20_600_0130.cwd"});
         if (!image.isEmpty())
             info.insert(QStringLiteral("QX20_0130.fw"), image);
         LogCapture log;
@@ -287,7 +287,7 @@ TEST_F(PackageDirectory, ReportAgreesWithTheKeptPackage)
         const uint16_t checksum600 = P::checksumForData(table600);
 
         LogCapture inspected;
-        const KVXPackageReport report = verifyPackage(QStringLiteral("QX10"), 0x0010);
+        const KvxPackageReport report = verifyPackage(QStringLiteral("QX10"), 0x0010);
         EXPECT_EQ(inspected.lines(), kept.lines()) << c.name;
         ASSERT_EQ(report.files.size(), 3) << c.name;
         for (int i = 0; i < 3; ++i) {
@@ -307,7 +307,7 @@ TEST_F(PackageDirectory, ReportAgreesWithTheKeptPackage)
 TEST_F(PackageDirectory, VerifyPackageReport)
 {
     writeQX10();
-    const KVXPackageReport report = verifyPackage(QStringLiteral("QX10"), 0x0010);
+    const KvxPackageReport report = verifyPackage(QStringLiteral("QX10"), 0x0010);
     EXPECT_TRUE(report.hasPackage);
     EXPECT_TRUE(report.complete);
     EXPECT_TRUE(report.firmwareImageValid);
@@ -330,13 +330,13 @@ TEST_F(PackageDirectory, VerifyPackageReport)
 TEST_F(PackageDirectory, VerifyPackageFailures)
 {
     writeQX10("S101FF\n");
-    const KVXPackageReport bad = verifyPackage(QStringLiteral("QX10"), 0x0010);
+    const KvxPackageReport bad = verifyPackage(QStringLiteral("QX10"), 0x0010);
     EXPECT_FALSE(bad.passes());
     EXPECT_TRUE(bad.toText().contains(QStringLiteral("S-record check: failed: line 1 is not a well-formed S-record")))
         << bad.toText().toStdString();
 
     writeQX10("\r\n\r\n");  // no records at all
-    const KVXPackageReport empty = verifyPackage(QStringLiteral("QX10"), 0x0010);
+    const KvxPackageReport empty = verifyPackage(QStringLiteral("QX10"), 0x0010);
     EXPECT_FALSE(empty.passes());
     EXPECT_EQ(empty.firmwareBlobLength, 0);
     EXPECT_EQ(empty.toJson().value(QStringLiteral("firmwareImageProblem")).toString(),
@@ -344,13 +344,13 @@ TEST_F(PackageDirectory, VerifyPackageFailures)
 
     write(QStringLiteral("QX20_0130.fw"), kSmallImage);
     write(QStringLiteral("QX20_300_0130.cwd"), QByteArray(4, '\x01'));
-    const KVXPackageReport incomplete = verifyPackage(QStringLiteral("QX20"), 0x0020);
+    const KvxPackageReport incomplete = verifyPackage(QStringLiteral("QX20"), 0x0020);
     EXPECT_TRUE(incomplete.firmwareImageValid);
     EXPECT_FALSE(incomplete.complete);
     EXPECT_FALSE(incomplete.passes());
     EXPECT_TRUE(incomplete.toJson().value(QStringLiteral("files")).toArray().at(2).toObject().value(QStringLiteral("path")).isNull());
 
-    const KVXPackageReport none = verifyPackage(QStringLiteral("QX30"), 0x0030);
+    const KvxPackageReport none = verifyPackage(QStringLiteral("QX30"), 0x0030);
     EXPECT_FALSE(none.hasPackage);
     EXPECT_FALSE(none.passes());
     EXPECT_TRUE(none.toJson().value(QStringLiteral("versionText")).isNull());
@@ -374,7 +374,7 @@ TEST_F(PackageDirectory, OversizedFileIsReportedAndNotRead)
     EXPECT_FALSE(package.files.at(1).tooLarge);
     EXPECT_EQ(log.count(QStringLiteral(" is larger than 67108864 bytes and is not used")), 2);
 
-    const KVXPackageReport report = verifyPackage(QStringLiteral("QX10"), 0x0010);
+    const KvxPackageReport report = verifyPackage(QStringLiteral("QX10"), 0x0010);
     EXPECT_FALSE(report.passes());
     const QJsonArray files = report.toJson().value(QStringLiteral("files")).toArray();
     EXPECT_TRUE(files.at(0).toObject().value(QStringLiteral("tooLarge")).toBool());
@@ -412,7 +412,7 @@ TEST_F(PackageDirectory, AFileThatChangesWhileItIsReadIsNotUsed)
         LogCapture log;
         const P::Package package = P::loadPackage(0x0010, QStringLiteral("QX10"));
         writeQX10(image);
-        const KVXPackageReport report = verifyPackage(QStringLiteral("QX10"), 0x0010);
+        const KvxPackageReport report = verifyPackage(QStringLiteral("QX10"), 0x0010);
         PackageFileContent::setReadStepHookForTests({});
 
         EXPECT_TRUE(package.files.at(0).changedWhileRead);
@@ -437,7 +437,7 @@ TEST(FirmwarePackageDemo, EveryModelPasses)
 {
     Resources::setDemoFirmwareDirectory(QStringLiteral(KVX_SOURCE_DIR "/firmware/demo"));
     for (const char *model : {"QX10", "QX20", "QX-TM1"}) {
-        const KVXPackageReport report = verifyPackage(QString::fromLatin1(model), 0);
+        const KvxPackageReport report = verifyPackage(QString::fromLatin1(model), 0);
         EXPECT_TRUE(report.passes()) << model;
         EXPECT_EQ(report.cwd300Version.size(), 20) << model;
     }

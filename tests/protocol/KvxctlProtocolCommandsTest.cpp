@@ -7,14 +7,14 @@
 
 #include "platform/app/Preferences.h"
 #include "platform/app/Resources.h"
-#include "printers/DeviceInfo.h"
-#include "printers/KVXModels.h"
-#include "printers/PXPrinters.h"
-#include "printers/PXUSBPrinter.h"
-#include "printers/PXUSBPrinterKVX.h"
-#include "printers/PackageFileContent.h"
-#include "printers/PackageFileStore.h"
-#include "printers/PrintQueueCleanup.h"
+#include "printers/device/DeviceInfo.h"
+#include "printers/device/KvxModels.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/device/UsbPrinter.h"
+#include "printers/device/KvxPrinter.h"
+#include "printers/package/PackageFileContent.h"
+#include "printers/package/PackageFileStore.h"
+#include "printers/device/PrintQueueCleanup.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -117,7 +117,7 @@ TEST(KvxctlProtocolCommands, ResetCounterSendsTheClearFrame)
     const KvxctlRun none = kvxctlWithoutPrintSystem({QStringLiteral("--simulate"), QStringLiteral("--printer"), QStringLiteral("5"),
                                    QStringLiteral("reset-counter"), QStringLiteral("A")});
     EXPECT_EQ(none.exitCode, 3);
-    EXPECT_EQ(PXUSBPrinter::liveObjectCount(), 0);
+    EXPECT_EQ(UsbPrinter::liveObjectCount(), 0);
 }
 
 TEST(KvxctlProtocolCommands, UsbSerialPrintsTheAlerts)
@@ -252,8 +252,8 @@ TEST(KvxctlProtocolCommands, PrintersOfAModelShareOneCopyOfItsPackage)
     }, std::chrono::seconds(5)));
 
     Resources::setFirmwareDirectory(directory.path());
-    const QStringList driven = KVXModels::current().drivenModels;
-    ASSERT_TRUE(KVXModels::setDrivenModels({QStringLiteral("QX10")}, nullptr));
+    const QStringList driven = KvxModels::current().drivenModels;
+    ASSERT_TRUE(KvxModels::setDrivenModels({QStringLiteral("QX10")}, nullptr));
     {
         KvxctlOptions options;
         options.simulate = true;
@@ -275,6 +275,6 @@ TEST(KvxctlProtocolCommands, PrintersOfAModelShareOneCopyOfItsPackage)
     }
     // The printers are gone: nothing holds the package any more.
     EXPECT_EQ(PackageFileStore::heldFileCount(), 0);
-    KVXModels::setDrivenModels(driven, nullptr);
+    KvxModels::setDrivenModels(driven, nullptr);
     Resources::setFirmwareDirectory(QString());
 }

@@ -1,6 +1,6 @@
 #include "platform/app/Resources.h"
-#include "printers/KVXModelImages.h"
-#include "printers/PrintQueueCleanup.h"
+#include "printers/device/KvxModelImages.h"
+#include "printers/device/PrintQueueCleanup.h"
 
 #include <QFile>
 

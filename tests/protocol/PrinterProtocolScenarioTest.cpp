@@ -10,11 +10,11 @@
 #include "platform/app/Preferences.h"
 #include "platform/app/Resources.h"
 #include "platform/usb/sim/SimulatedBus.h"
-#include "printers/DeviceInfoKeys.h"
-#include "printers/KVXModels.h"
-#include "printers/PXPrinters.h"
-#include "printers/PXUSBPrinterKVX.h"
-#include "printers/PrintQueueCleanup.h"
+#include "printers/protocol/DeviceInfoKey.h"
+#include "printers/device/KvxModels.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/device/KvxPrinter.h"
+#include "printers/device/PrintQueueCleanup.h"
 #include "support/Wait.h"
 
 #include <QCoreApplication>
@@ -49,21 +49,21 @@ protected:
         // The queue clean-up must never reach a print system outside the test (the real one is
         // tested against a private scheduler in the cups tests): count its runs instead.
         setPrintQueueCleanupReplacement([this] { ++queueCleanups; });
-        m_drivenModels = KVXModels::current().drivenModels;
+        m_drivenModels = KvxModels::current().drivenModels;
         presenter = std::make_shared<RecordingAlertPresenter>();
         AlertPresenter::setCurrent(presenter);
         Preferences::setBool(kSuppressKey, false);
         bus = std::make_unique<SimulatedBus>();
-        PXPrinters::setSharedNotificationPort(bus.get());
+        PrinterRegistry::setSharedNotificationPort(bus.get());
     }
 
     void TearDown() override
     {
         registry.reset();
-        EXPECT_TRUE(waitUntil([] { return PXUSBPrinter::liveObjectCount() == 0; }, std::chrono::seconds(20)));
-        PXPrinters::destroySharedNotificationPort();
+        EXPECT_TRUE(waitUntil([] { return UsbPrinter::liveObjectCount() == 0; }, std::chrono::seconds(20)));
+        PrinterRegistry::destroySharedNotificationPort();
         bus.reset();
-        KVXModels::setDrivenModels(m_drivenModels, nullptr);
+        KvxModels::setDrivenModels(m_drivenModels, nullptr);
         Resources::setDemoFirmwareDirectory(QString());
         AlertPresenter::setCurrent(std::make_shared<RecordingAlertPresenter>());
         setPrintQueueCleanupReplacement({});
@@ -87,9 +87,9 @@ protected:
     }
 
     // Starts the registry and returns the one printer it found, probed.
-    std::shared_ptr<PXUSBPrinterKVX> startWithOnePrinter()
+    std::shared_ptr<KvxPrinter> startWithOnePrinter()
     {
-        registry = std::make_unique<PXPrinters>(*bus);
+        registry = std::make_unique<PrinterRegistry>(*bus);
         EXPECT_EQ(registry->printers().size(), 1);
         if (registry->printers().isEmpty())
             return nullptr;
@@ -99,7 +99,7 @@ protected:
     }
 
     // Waits until the probe and the command queue are done and the main thread ran what they queued.
-    static bool settle(PXUSBPrinterKVX &printer)
+    static bool settle(KvxPrinter &printer)
     {
         for (int round = 0; round < 3; ++round) {
             if (!waitUntil([&] {
@@ -116,7 +116,7 @@ protected:
     }
 
     // Runs one exchange on an opened interface and closes it after, as the probe does.
-    static void withOpenInterface(PXUSBPrinterKVX &printer, const std::function<void()> &work)
+    static void withOpenInterface(KvxPrinter &printer, const std::function<void()> &work)
     {
         ASSERT_EQ(printer.openInterface(), kIOReturnSuccess);
         work();
@@ -135,7 +135,7 @@ protected:
     }
 
     std::unique_ptr<SimulatedBus> bus;
-    std::unique_ptr<PXPrinters> registry;
+    std::unique_ptr<PrinterRegistry> registry;
     std::shared_ptr<RecordingAlertPresenter> presenter;
     LogCapture log;
     std::atomic<int> queueCleanups{0};
@@ -150,14 +150,15 @@ TEST_F(PrinterProtocolScenario, ProbeAsksSevenQuestionsInOrderAndClosesAfterThem
 {
     const auto emulated = attach(QStringLiteral("QX30:status=01000:fw=QX30_0123:serial=SN-77:lifetime=4321:"
                                                 "ctver=QX30_300_0100.CWD:ctsum=BEEF:iserial=1:usbserial=U1"));
-    registry = std::make_unique<PXPrinters>(*bus);
+    registry = std::make_unique<PrinterRegistry>(*bus);
     ASSERT_EQ(registry->printers().size(), 1);
     const auto printer = registry->printers().first();
 
     // Every store is announced on the main thread, in the order the replies came.
     QStringList announced;
     bool offMainThread = false;
-    QObject::connect(printer.get(), &PXUSBPrinter::propertyChanged, printer.get(), [&](const QString &name) {
+    QObject::connect(printer.get(), &UsbPrinter::changed, printer.get(), [&](PrinterField field) {
+        const QString name = QString::fromLatin1(propertyName(field));
         if (QThread::currentThread() != QCoreApplication::instance()->thread())
             offMainThread = true;
         static const QStringList values = {"printerStatus", "firmwareVersion", "lifetimeCounter", "colorTableVersion",
@@ -189,7 +190,7 @@ TEST_F(PrinterProtocolScenario, ProbeAsksSevenQuestionsInOrderAndClosesAfterThem
     EXPECT_EQ(printer->image(), QStringLiteral("Q30A_LSide"));
 
     // The close comes after the last exchange, on the command queue.
-    EXPECT_EQ(printer->interfaceStatus(), int(PXUSBStateClosed));
+    EXPECT_EQ(printer->interfaceStatus(), int(UsbStateClosed));
     const QStringList lines = log.lines();
     qsizetype lastSend = -1, closed = -1;
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -216,7 +217,7 @@ TEST_F(PrinterProtocolScenario, ProbeOfAnOpenPrinterStillClosesIt)
     printer->probe();
     ASSERT_TRUE(settle(*printer));
     EXPECT_EQ(emulated->trace().size(), 7u);
-    EXPECT_EQ(printer->interfaceStatus(), int(PXUSBStateClosed));
+    EXPECT_EQ(printer->interfaceStatus(), int(UsbStateClosed));
     EXPECT_EQ(printer->isOwnedValue(), 0);
 }
 
@@ -240,12 +241,12 @@ TEST_F(PrinterProtocolScenario, RepliesThroughTheEmulator)
     // The largest body the reader takes: 4095 characters and the CR.
     QByteArray largest(4095, 'v');
     emulated->setNextReplyParts({"00004096", largest + '\r'});
-    withOpenInterface(*printer, [&] { printer->getPrinterColorTableVersion(); });
+    withOpenInterface(*printer, [&] { printer->queryColorTableVersion(); });
     EXPECT_EQ(printer->colorTableVersion(), QString::fromLatin1(largest));
 
     // One byte more is refused: a notice, and the stored value stays.
     emulated->injectReplyFault(ReplyFault::OversizedHeader);
-    withOpenInterface(*printer, [&] { printer->getPrinterColorTableVersion(); });
+    withOpenInterface(*printer, [&] { printer->queryColorTableVersion(); });
     EXPECT_EQ(printer->colorTableVersion(), QString::fromLatin1(largest));
     const auto notices = shown(RecordingAlertPresenter::Shown::Notice);
     ASSERT_EQ(notices.size(), 1);
@@ -253,25 +254,25 @@ TEST_F(PrinterProtocolScenario, RepliesThroughTheEmulator)
 
     // An empty body is the empty text, not a failure.
     emulated->setNextReplyParts({"00000000", ""});
-    withOpenInterface(*printer, [&] { printer->getUSB_ISerial(); });
-    EXPECT_EQ(printer->deviceInfoDict()->string(MOBREL_KVX_USB_ISerialisSet), QString(""));
+    withOpenInterface(*printer, [&] { printer->queryUsbISerial(); });
+    EXPECT_EQ(printer->deviceInfoDict()->string(DeviceInfoKey::UsbISerialIsSet), QString(""));
     EXPECT_FALSE(printer->usbISerial());
 
     // A body longer than the first buffer is read whole.
     const QByteArray serial = QByteArray(299, 's');
     emulated->setReplyBody(QStringLiteral("INFO  SERIAL_NUMBER"), serial);
-    withOpenInterface(*printer, [&] { printer->updatePrinterSerialNumber(); });
+    withOpenInterface(*printer, [&] { printer->queryPrinterSerialNumber(); });
     EXPECT_EQ(printer->printerSerialNumber(), QString::fromLatin1(serial));
 
     // A body without its CR is taken as it is.
     emulated->setReplyBody(QStringLiteral("INFO  FVER"), "  QX30_0200 ");
     emulated->injectReplyFault(ReplyFault::NoCarriageReturn);
-    withOpenInterface(*printer, [&] { printer->getPrinterFirmwareVersion(); });
+    withOpenInterface(*printer, [&] { printer->queryFirmwareVersion(); });
     EXPECT_EQ(printer->firmwareVersion(), QStringLiteral("QX30_0200"));
 
     // Bytes that are no text store nothing.
     emulated->setReplyBody(QStringLiteral("INFO  FVER"), "\xff\xfe");
-    withOpenInterface(*printer, [&] { printer->getPrinterFirmwareVersion(); });
+    withOpenInterface(*printer, [&] { printer->queryFirmwareVersion(); });
     EXPECT_EQ(printer->firmwareVersion(), QStringLiteral("QX30_0200"));
     EXPECT_TRUE(emulated->violations().empty());
 }
@@ -286,8 +287,8 @@ TEST_F(PrinterProtocolScenario, ATimeOutLogsBothLinesAndKeepsTheValue)
 
     emulated->injectReplyFault(ReplyFault::NoReply);
     withOpenInterface(*printer, [&] {
-        printer->getPrinterFirmwareVersion();
-        printer->updatePrinterSerialNumber();  // the next exchange still runs and pairs correctly
+        printer->queryFirmwareVersion();
+        printer->queryPrinterSerialNumber();  // the next exchange still runs and pairs correctly
     });
     const QString description = printer->descriptionUTF8();
     EXPECT_TRUE(log.contains(infoLine(QStringLiteral("reading backchannel for 0 bytes on ") + description)));
@@ -305,8 +306,8 @@ TEST_F(PrinterProtocolScenario, ACommandOnAClosedInterfaceIsReported)
     attach(QStringLiteral("QX30:serial=ABC"));
     const auto printer = startWithOnePrinter();
     ASSERT_TRUE(printer);
-    ASSERT_EQ(printer->interfaceStatus(), int(PXUSBStateClosed));
-    printer->updatePrinterSerialNumber();
+    ASSERT_EQ(printer->interfaceStatus(), int(UsbStateClosed));
+    printer->queryPrinterSerialNumber();
     ASSERT_TRUE(settle(*printer));
     printer->sendPrinterCommand(3);
     ASSERT_TRUE(settle(*printer));
@@ -320,7 +321,7 @@ TEST_F(PrinterProtocolScenario, ACommandOnAClosedInterfaceIsReported)
 
 TEST_F(PrinterProtocolScenario, PackageCheckOfAModelWithAPackage)
 {
-    ASSERT_TRUE(KVXModels::setDrivenModels({QStringLiteral("QX10")}, nullptr));
+    ASSERT_TRUE(KvxModels::setDrivenModels({QStringLiteral("QX10")}, nullptr));
     Resources::setDemoFirmwareDirectory(QStringLiteral(KVX_SOURCE_DIR "/firmware/demo"));
     attach(QStringLiteral("QX10"));
     const auto printer = startWithOnePrinter();
@@ -328,7 +329,7 @@ TEST_F(PrinterProtocolScenario, PackageCheckOfAModelWithAPackage)
     EXPECT_EQ(printer->image(), QStringLiteral("KVX_QX_Series"));
     EXPECT_TRUE(log.contains(QStringLiteral(": newFirmwareVersion  QX10_0130")));
     EXPECT_TRUE(printer->firmwarePackageComplete());
-    EXPECT_EQ(printer->deviceInfoDict()->value(cFirmwareFilenames).toStringList().size(), 3);
+    EXPECT_EQ(printer->deviceInfoDict()->value(DeviceInfoKey::FirmwareFilenames).toStringList().size(), 3);
     EXPECT_FALSE(printer->firmwareBlob().isEmpty());
     EXPECT_EQ(printer->firmwareBlob().size() % 4, 0);
     EXPECT_EQ(printer->cwd300Version(), QByteArray("QX10_300_0130.CWD\0\0\0", 20));
@@ -343,7 +344,7 @@ TEST_F(PrinterProtocolScenario, PackageCheckOfAModelWithAPackage)
 
 TEST_F(PrinterProtocolScenario, PicturesByProductID)
 {
-    ASSERT_TRUE(KVXModels::setDrivenModels({QStringLiteral("QX-TM1")}, nullptr));
+    ASSERT_TRUE(KvxModels::setDrivenModels({QStringLiteral("QX-TM1")}, nullptr));
     attach(QStringLiteral("QX-TM1"));
     const auto printer = startWithOnePrinter();
     ASSERT_TRUE(printer);
@@ -358,7 +359,7 @@ TEST_F(PrinterProtocolScenario, PicturesByProductID)
               kIOReturnSuccess);
     std::shared_ptr<UsbInterface> interface;
     ASSERT_EQ(plugIn->queryInterface(&interface), kIOReturnSuccess);
-    const auto other = PXUSBPrinterKVX::create(interface);
+    const auto other = KvxPrinter::create(interface);
     EXPECT_TRUE(other->image().isNull());
     EXPECT_TRUE(other->imagePath().isNull());
 }
@@ -389,7 +390,7 @@ TEST_F(PrinterProtocolScenario, CounterResetFrames)
     EXPECT_EQ(emulated->state().counterA, 0u);
     EXPECT_EQ(emulated->state().counterM, 0u);
     EXPECT_GT(emulated->state().counterB, 0u);
-    EXPECT_EQ(printer->interfaceStatus(), int(PXUSBStateClosed));
+    EXPECT_EQ(printer->interfaceStatus(), int(UsbStateClosed));
     EXPECT_TRUE(presenter->shown().isEmpty());
     EXPECT_TRUE(log.contains(infoLine(QStringLiteral("sending printer command MNT_WTCOUNTER_CLR with payload size 4"))));
 }
@@ -414,7 +415,7 @@ TEST_F(PrinterProtocolScenario, ResetsAskedForBackToBackAllReachThePrinter)
     EXPECT_EQ(emulated->state().counterB, 0u);
     EXPECT_EQ(emulated->state().counterM, 0u);
     EXPECT_EQ(printer->writeStatus(), kIOReturnSuccess);
-    EXPECT_EQ(printer->interfaceStatus(), int(PXUSBStateClosed));
+    EXPECT_EQ(printer->interfaceStatus(), int(UsbStateClosed));
 }
 
 TEST_F(PrinterProtocolScenario, ABusyPrinterShowsTheBusyAlertAndGetsNothing)
@@ -423,7 +424,7 @@ TEST_F(PrinterProtocolScenario, ABusyPrinterShowsTheBusyAlertAndGetsNothing)
     const auto emulated = attach(QStringLiteral("QX30"), &location);
     const auto printer = startWithOnePrinter();
     ASSERT_TRUE(printer);
-    const QString flagBefore = printer->deviceInfoDict()->string(MOBREL_KVX_USB_ISerialisSet);
+    const QString flagBefore = printer->deviceInfoDict()->string(DeviceInfoKey::UsbISerialIsSet);
     emulated->clearRecords();
     ASSERT_EQ(bus->holdByOtherClient(location, true), kIOReturnSuccess);
 
@@ -439,7 +440,7 @@ TEST_F(PrinterProtocolScenario, ABusyPrinterShowsTheBusyAlertAndGetsNothing)
         EXPECT_FALSE(entry.alert.showsSuppressionButton);
     }
     EXPECT_TRUE(emulated->trace().empty());
-    EXPECT_EQ(printer->deviceInfoDict()->string(MOBREL_KVX_USB_ISerialisSet), flagBefore);
+    EXPECT_EQ(printer->deviceInfoDict()->string(DeviceInfoKey::UsbISerialIsSet), flagBefore);
     EXPECT_EQ(queueCleanups.load(), 0);
 }
 
@@ -460,7 +461,7 @@ TEST_F(PrinterProtocolScenario, SwitchingUsbSerialOn)
     EXPECT_EQ(trace[0].payloadSha1, sha1(QByteArray("\x30\x31\x0d\x00", 4)));
     EXPECT_EQ(trace[1].payloadLength, 0);
     EXPECT_TRUE(printer->usbISerial());
-    EXPECT_EQ(printer->interfaceStatus(), int(PXUSBStateClosed));
+    EXPECT_EQ(printer->interfaceStatus(), int(UsbStateClosed));
     // The device does not report a serial number until it is power-cycled: the user is asked to.
     const auto modal = shown(RecordingAlertPresenter::Shown::Modal);
     ASSERT_EQ(modal.size(), 1);
@@ -506,7 +507,7 @@ TEST_F(PrinterProtocolScenario, PowerCycleAlertDecisions)
         SCOPED_TRACE(std::string(c.flag) + " " + (c.usbSerial ? c.usbSerial : "-") + (c.suppressed ? " suppressed" : ""));
         presenter->clear();
         Preferences::setBool(kSuppressKey, c.suppressed);
-        printer->deviceInfoDict()->setValue(MOBREL_KVX_USB_ISerialisSet, QString::fromLatin1(c.flag));
+        printer->deviceInfoDict()->setValue(DeviceInfoKey::UsbISerialIsSet, QString::fromLatin1(c.flag));
         printer->setSerialNumberUSB(c.usbSerial ? QString::fromLatin1(c.usbSerial) : QString());
         printer->showPowerCycleAlert();
         ASSERT_TRUE(settle(*printer));
@@ -517,7 +518,7 @@ TEST_F(PrinterProtocolScenario, PowerCycleAlertDecisions)
     Preferences::setBool(kSuppressKey, false);
     presenter->clear();
     presenter->setAnswer({kAlertFirstButtonReturn, true});
-    printer->deviceInfoDict()->setValue(MOBREL_KVX_USB_ISerialisSet, QStringLiteral("1"));
+    printer->deviceInfoDict()->setValue(DeviceInfoKey::UsbISerialIsSet, QStringLiteral("1"));
     printer->setSerialNumberUSB(QString());
     printer->showPowerCycleAlert();
     ASSERT_TRUE(settle(*printer));

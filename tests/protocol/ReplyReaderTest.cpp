@@ -1,6 +1,6 @@
 #include "support/LogCapture.h"
 
-#include "printers/KVXReply.h"
+#include "printers/protocol/KvxReply.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ struct CannedBackchannel {
     QList<IOReturn> statuses;
     QList<QPair<QString, int>> errors;
 
-    KVXReplySource source()
+    KvxReplySource source()
     {
         return {[this](void *buffer, uint32_t *size) -> IOReturn {
                     requested << *size;

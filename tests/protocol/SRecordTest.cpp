@@ -1,4 +1,4 @@
-#include "printers/SRecord.h"
+#include "printers/package/SRecord.h"
 
 #include <QFile>
 #include <QRegularExpression>

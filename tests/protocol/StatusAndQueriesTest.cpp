@@ -1,6 +1,6 @@
 #include "support/LogCapture.h"
 
-#include "printers/KVXStatus.h"
+#include "printers/protocol/KvxStatus.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ TEST(StatusTable, CodeTexts)
         {QString(), QStringLiteral("<NULL>")},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(stringForQXStatusString(c.first), c.second) << c.first.toStdString();
+        EXPECT_EQ(statusTextForCode(c.first), c.second) << c.first.toStdString();
 }
 
 TEST(StatusTable, LeadingInteger)
@@ -81,40 +81,40 @@ TEST(QueryRules, ValueForEachReply)
 {
     const std::optional<QString> nothing;
     struct RuleCase {
-        KVXQuery query;
+        KvxQuery query;
         QByteArray reply;
         std::optional<QString> stored;
     };
     const QByteArray failed;
     const QByteArray notUtf8 = reply("\xff\xfe");
     const QList<RuleCase> cases = {
-        {KVXQuery::PrinterStatus, reply("00000"), QStringLiteral("Idle")},
-        {KVXQuery::PrinterStatus, reply("01200"), QStringLiteral("Ribbon End")},
-        {KVXQuery::PrinterStatus, failed, QStringLiteral("Idle")},  // the code reads "NULL"
-        {KVXQuery::PrinterStatus, notUtf8, QStringLiteral("<NULL>")},
-        {KVXQuery::FirmwareVersion, reply("  1.10"), QStringLiteral("1.10")},
-        {KVXQuery::FirmwareVersion, reply(" \t1.10 \n"), QStringLiteral("1.10")},
-        {KVXQuery::FirmwareVersion, failed, nothing},
-        {KVXQuery::FirmwareVersion, notUtf8, nothing},
-        {KVXQuery::SerialNumber, reply("  SN 42  "), QStringLiteral("  SN 42  ")},
-        {KVXQuery::SerialNumber, failed, QStringLiteral("NULL")},
-        {KVXQuery::SerialNumber, notUtf8, nothing},
-        {KVXQuery::ColorTableVersion, reply(" QX30_300_0100.CWD "), QStringLiteral("QX30_300_0100.CWD")},
-        {KVXQuery::ColorTableVersion, failed, nothing},
-        {KVXQuery::ColorTableChecksum, reply("1A2B\n"), QStringLiteral("1A2B")},
-        {KVXQuery::ColorTableChecksum, notUtf8, nothing},
-        {KVXQuery::LifetimeCounter, reply("CL00012345"), QStringLiteral("12345")},
-        {KVXQuery::LifetimeCounter, reply("12345"), QStringLiteral("12345")},
-        {KVXQuery::LifetimeCounter, reply("CL"), QStringLiteral("0")},
-        {KVXQuery::LifetimeCounter, reply("CL-7"), QStringLiteral("-7")},
-        {KVXQuery::LifetimeCounter, failed, nothing},
-        {KVXQuery::USBISerial, reply("1"), QStringLiteral("1")},
-        {KVXQuery::USBISerial, reply("01"), QStringLiteral("1")},
-        {KVXQuery::USBISerial, reply("0"), QStringLiteral("0")},
-        {KVXQuery::USBISerial, reply(""), QString("")},
-        {KVXQuery::USBISerial, reply("x"), QStringLiteral("0")},
-        {KVXQuery::USBISerial, failed, nothing},
-        {KVXQuery::USBISerial, notUtf8, nothing},
+        {KvxQuery::PrinterStatus, reply("00000"), QStringLiteral("Idle")},
+        {KvxQuery::PrinterStatus, reply("01200"), QStringLiteral("Ribbon End")},
+        {KvxQuery::PrinterStatus, failed, QStringLiteral("Idle")},  // the code reads "NULL"
+        {KvxQuery::PrinterStatus, notUtf8, QStringLiteral("<NULL>")},
+        {KvxQuery::FirmwareVersion, reply("  1.10"), QStringLiteral("1.10")},
+        {KvxQuery::FirmwareVersion, reply(" \t1.10 \n"), QStringLiteral("1.10")},
+        {KvxQuery::FirmwareVersion, failed, nothing},
+        {KvxQuery::FirmwareVersion, notUtf8, nothing},
+        {KvxQuery::SerialNumber, reply("  SN 42  "), QStringLiteral("  SN 42  ")},
+        {KvxQuery::SerialNumber, failed, QStringLiteral("NULL")},
+        {KvxQuery::SerialNumber, notUtf8, nothing},
+        {KvxQuery::ColorTableVersion, reply(" QX30_300_0100.CWD "), QStringLiteral("QX30_300_0100.CWD")},
+        {KvxQuery::ColorTableVersion, failed, nothing},
+        {KvxQuery::ColorTableChecksum, reply("1A2B\n"), QStringLiteral("1A2B")},
+        {KvxQuery::ColorTableChecksum, notUtf8, nothing},
+        {KvxQuery::LifetimeCounter, reply("CL00012345"), QStringLiteral("12345")},
+        {KvxQuery::LifetimeCounter, reply("12345"), QStringLiteral("12345")},
+        {KvxQuery::LifetimeCounter, reply("CL"), QStringLiteral("0")},
+        {KvxQuery::LifetimeCounter, reply("CL-7"), QStringLiteral("-7")},
+        {KvxQuery::LifetimeCounter, failed, nothing},
+        {KvxQuery::USBISerial, reply("1"), QStringLiteral("1")},
+        {KvxQuery::USBISerial, reply("01"), QStringLiteral("1")},
+        {KvxQuery::USBISerial, reply("0"), QStringLiteral("0")},
+        {KvxQuery::USBISerial, reply(""), QString("")},
+        {KvxQuery::USBISerial, reply("x"), QStringLiteral("0")},
+        {KvxQuery::USBISerial, failed, nothing},
+        {KvxQuery::USBISerial, notUtf8, nothing},
     };
     for (const RuleCase &c : cases) {
         SCOPED_TRACE(std::string(queryInfo(c.query).operation) + " " + c.reply.toHex().toStdString());
@@ -125,10 +125,10 @@ TEST(QueryRules, ValueForEachReply)
 TEST(QueryRules, CommandQueueLogLines)
 {
     LogCapture log;
-    queryValueForReply(KVXQuery::PrinterStatus, reply("01000"));
-    queryValueForReply(KVXQuery::PrinterStatus, QByteArray());
-    queryValueForReply(KVXQuery::SerialNumber, QByteArray());
-    queryValueForReply(KVXQuery::SerialNumber, reply("A1"));
+    queryValueForReply(KvxQuery::PrinterStatus, reply("01000"));
+    queryValueForReply(KvxQuery::PrinterStatus, QByteArray());
+    queryValueForReply(KvxQuery::SerialNumber, QByteArray());
+    queryValueForReply(KvxQuery::SerialNumber, reply("A1"));
     EXPECT_EQ(log.lines(), (QStringList{infoLine(QStringLiteral("printer status code: 01000")),
                                         infoLine(QStringLiteral("printer status code: NULL")),
                                         infoLine(QStringLiteral("printerSerialNumber: NULL")),
@@ -137,25 +137,23 @@ TEST(QueryRules, CommandQueueLogLines)
 
 TEST(QueryRules, TableAndStoredLines)
 {
-    const QList<KVXQuery> probeOrder(std::begin(kProbeQueries), std::end(kProbeQueries));
+    const QList<KvxQuery> probeOrder(std::begin(kProbeQueries), std::end(kProbeQueries));
     QList<int32_t> codes;
-    for (KVXQuery q : probeOrder)
+    for (KvxQuery q : probeOrder)
         codes << queryInfo(q).code;
     EXPECT_EQ(codes, (QList<int32_t>{0, 1, 24, 21, 23, 2, 35}));
 
-    EXPECT_STREQ(queryInfo(KVXQuery::ColorTableVersion).key, "PXPrinterColorTableVersion");
-    EXPECT_STREQ(queryInfo(KVXQuery::ColorTableVersion).property, "colorTableVersion");
-    EXPECT_STREQ(queryInfo(KVXQuery::USBISerial).key, "MOBREL_KVX_USB_ISerialisSet");
-    EXPECT_STREQ(queryInfo(KVXQuery::USBISerial).property, "usbISerial");
-    EXPECT_STREQ(queryInfo(KVXQuery::LifetimeCounter).key, "PXPrinterLifetimeCounter");
+    EXPECT_STREQ(queryInfo(KvxQuery::ColorTableVersion).key, "PXPrinterColorTableVersion");
+    EXPECT_STREQ(queryInfo(KvxQuery::USBISerial).key, "MOBREL_KVX_USB_ISerialisSet");
+    EXPECT_STREQ(queryInfo(KvxQuery::LifetimeCounter).key, "PXPrinterLifetimeCounter");
 
-    EXPECT_EQ(queryStoredLogLine(KVXQuery::PrinterStatus, QStringLiteral("Idle")), QStringLiteral("printer status string: Idle"));
-    EXPECT_EQ(queryStoredLogLine(KVXQuery::FirmwareVersion, QStringLiteral("1.10")), QStringLiteral("printer firmware version: 1.10"));
-    EXPECT_EQ(queryStoredLogLine(KVXQuery::ColorTableChecksum, QStringLiteral("x")), QStringLiteral("printer color table checksum: x"));
-    EXPECT_EQ(queryStoredLogLine(KVXQuery::ColorTableVersion, QStringLiteral("x")), QStringLiteral("printer color table version: x"));
-    EXPECT_EQ(queryStoredLogLine(KVXQuery::LifetimeCounter, QStringLiteral("5")), QStringLiteral("lifetime counter value: 5"));
-    EXPECT_EQ(queryStoredLogLine(KVXQuery::USBISerial, QStringLiteral("1")), QStringLiteral("usbISerial value: 1"));
-    EXPECT_TRUE(queryStoredLogLine(KVXQuery::SerialNumber, QStringLiteral("A1")).isNull());
+    EXPECT_EQ(queryStoredLogLine(KvxQuery::PrinterStatus, QStringLiteral("Idle")), QStringLiteral("printer status string: Idle"));
+    EXPECT_EQ(queryStoredLogLine(KvxQuery::FirmwareVersion, QStringLiteral("1.10")), QStringLiteral("printer firmware version: 1.10"));
+    EXPECT_EQ(queryStoredLogLine(KvxQuery::ColorTableChecksum, QStringLiteral("x")), QStringLiteral("printer color table checksum: x"));
+    EXPECT_EQ(queryStoredLogLine(KvxQuery::ColorTableVersion, QStringLiteral("x")), QStringLiteral("printer color table version: x"));
+    EXPECT_EQ(queryStoredLogLine(KvxQuery::LifetimeCounter, QStringLiteral("5")), QStringLiteral("lifetime counter value: 5"));
+    EXPECT_EQ(queryStoredLogLine(KvxQuery::USBISerial, QStringLiteral("1")), QStringLiteral("usbISerial value: 1"));
+    EXPECT_TRUE(queryStoredLogLine(KvxQuery::SerialNumber, QStringLiteral("A1")).isNull());
 }
 
 TEST(QueryRules, UsbISerialFlag)

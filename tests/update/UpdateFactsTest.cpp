@@ -4,9 +4,9 @@
 
 #include "UpdateFixture.h"
 
-#include "printers/KVXFirmwareUpdate.h"
-#include "printers/KVXUpdateJournal.h"
-#include "printers/KVXUpdateOperations.h"
+#include "printers/update/KvxFirmwareUpdate.h"
+#include "printers/update/KvxUpdateJournal.h"
+#include "printers/update/KvxUpdateOperations.h"
 #include "support/Wait.h"
 
 #include <QDir>
@@ -26,8 +26,8 @@ protected:
         presenter->setAnswer({kAlertSecondButtonReturn, false});
         printer()->updateFirmware();
     }
-    KVXUpdateOperations &updates() { return registry->updateOperations(); }
-    std::shared_ptr<KVXUpdateOperation> operation() { return updates().operationForKey(key()); }
+    KvxUpdateOperations &updates() { return registry->updateOperations(); }
+    std::shared_ptr<KvxUpdateOperation> operation() { return updates().operationForKey(key()); }
     QStringList sentSince(const std::shared_ptr<ObservedPrinter> &device, int start) const
     {
         return device->commandTexts().mid(start).filter(QRegularExpression(QStringLiteral("^(FW_UPD|TBL_WT|TBL_CL)")));
@@ -39,7 +39,7 @@ TEST_F(UpdateFromFacts, AResumeForAnotherPrinterOrPackageTouchesNothing)
     // A journal entry says where an update of this port stopped; the printer there now says otherwise.
     struct Case {
         const char *name;
-        std::function<void(KVXUpdateJournalEntry &)> recorded;
+        std::function<void(KvxUpdateJournalEntry &)> recorded;
         QString refusal;
     };
     const Case cases[] = {
@@ -53,7 +53,7 @@ TEST_F(UpdateFromFacts, AResumeForAnotherPrinterOrPackageTouchesNothing)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         auto device = attachPrinter(QStringLiteral("QX10:serial=QX10-BBBBBB:fw=QX10_0120:status=00000"));
-        KVXUpdateJournalEntry entry;
+        KvxUpdateJournalEntry entry;
         entry.keyUSBdevice = key();
         entry.model = QStringLiteral("QX10");
         entry.printerSerialNumber = QStringLiteral("QX10-BBBBBB");
@@ -62,19 +62,19 @@ TEST_F(UpdateFromFacts, AResumeForAnotherPrinterOrPackageTouchesNothing)
         entry.packageVersion = QStringLiteral("QX10_0130");
         entry.previousFirmwareVersion = QStringLiteral("QX10_0100");
         c.recorded(entry);
-        ASSERT_TRUE(KVXUpdateJournal().write(entry));
+        ASSERT_TRUE(KvxUpdateJournal().write(entry));
         const int start = device->frames().size();
 
-        const KVXResumeOutcome outcome = updates().resume(printer());
+        const KvxResumeOutcome outcome = updates().resume(printer());
         EXPECT_FALSE(outcome.operation);
         EXPECT_TRUE(outcome.error.contains(c.refusal)) << outcome.error.toStdString();
         EXPECT_TRUE(outcome.error.contains(QStringLiteral("Nothing was sent")) || outcome.error.contains(QStringLiteral("nothing was sent")));
         EXPECT_TRUE(sentSince(device, start).isEmpty());
-        const auto kept = KVXUpdateJournal().entryForKey(key());
+        const auto kept = KvxUpdateJournal().entryForKey(key());
         ASSERT_TRUE(kept.has_value());
         EXPECT_EQ(kept->stage, entry.stage);
         EXPECT_EQ(kept->printerSerialNumber, entry.printerSerialNumber);
-        KVXUpdateJournal().remove(key());
+        KvxUpdateJournal().remove(key());
         bus->detach(location);
         ASSERT_TRUE(waitUntil([&] { return printer() == nullptr; }));
     }
@@ -93,11 +93,11 @@ TEST_F(UpdateFromFacts, AReadBackThatDiffersIsAWarningInTheSuccess)
     const QString warning = QStringLiteral("The printer reports color table version 600 v130 instead of the written "
                                            "QX10_600_0130.CWD.");
     EXPECT_EQ(op->warning(), warning);
-    EXPECT_EQ(sheets()[1].alert.messageText, KVXFirmwareUpdate::kSuccessMessage);
+    EXPECT_EQ(sheets()[1].alert.messageText, KvxFirmwareUpdate::kSuccessMessage);
     EXPECT_EQ(sheets()[1].alert.informativeText,
               QStringLiteral("Firmware version updated from QX10_0100 to QX10_0130\n\n") + warning);
     EXPECT_EQ(device->emulated().state().colorTables.size(), 2u);
-    EXPECT_FALSE(KVXUpdateJournal().entryForKey(key()).has_value());
+    EXPECT_FALSE(KvxUpdateJournal().entryForKey(key()).has_value());
 }
 
 TEST_F(UpdateFromFacts, AWaitBeforeAnythingWasSentCanBeCancelledLaterOnesCannot)
@@ -115,7 +115,7 @@ TEST_F(UpdateFromFacts, AWaitBeforeAnythingWasSentCanBeCancelledLaterOnesCannot)
     EXPECT_TRUE(op->wasCancelled());
     EXPECT_FALSE(op->succeeded());
     EXPECT_TRUE(sentSince(device, start).isEmpty());
-    EXPECT_FALSE(KVXUpdateJournal().entryForKey(key()).has_value());
+    EXPECT_FALSE(KvxUpdateJournal().entryForKey(key()).has_value());
     EXPECT_EQ(sheets().size(), 1);  // the confirmation only: nothing went wrong
     EXPECT_FALSE(printer()->updateInProgress());
 
@@ -126,19 +126,19 @@ TEST_F(UpdateFromFacts, AWaitBeforeAnythingWasSentCanBeCancelledLaterOnesCannot)
     confirm();
     ASSERT_TRUE(waitUntil([&] { return device->restartHeld(); }, std::chrono::seconds(20)));
     op = updates().operationForKey(savedKey);
-    ASSERT_TRUE(waitUntil([&] { return op->stage() == KVXUpdateStage::WaitingForLoader; }));
+    ASSERT_TRUE(waitUntil([&] { return op->stage() == KvxUpdateStage::WaitingForLoader; }));
     EXPECT_FALSE(op->canCancel());
     EXPECT_FALSE(op->cancel());
     EXPECT_FALSE(op->isFinished());
     op->abandon();
     ASSERT_TRUE(waitForUpdateThreads());
-    KVXUpdateJournal().remove(savedKey);
+    KvxUpdateJournal().remove(savedKey);
 }
 
 TEST_F(UpdateFromFacts, AnUpdateThatCannotBeJournaledDoesNotStart)
 {
     // The state directory cannot be made: a file stands where it would be.
-    const QString journalDir = QFileInfo(KVXUpdateJournal::defaultPath()).absolutePath();
+    const QString journalDir = QFileInfo(KvxUpdateJournal::defaultPath()).absolutePath();
     QDir(journalDir).removeRecursively();
     QFile blocker(journalDir);
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
@@ -149,7 +149,7 @@ TEST_F(UpdateFromFacts, AnUpdateThatCannotBeJournaledDoesNotStart)
     ASSERT_TRUE(waitForSheets(2));
     ASSERT_TRUE(waitForUpdateThreads());
     QFile::remove(journalDir);
-    EXPECT_EQ(sheets()[1].alert.messageText, KVXFirmwareUpdate::kFailureMessage);
+    EXPECT_EQ(sheets()[1].alert.messageText, KvxFirmwareUpdate::kFailureMessage);
     EXPECT_TRUE(sheets()[1].alert.informativeText.contains(QStringLiteral("The update cannot be recorded")))
         << sheets()[1].alert.informativeText.toStdString();
     EXPECT_TRUE(sheets()[1].alert.informativeText.contains(journalDir)) << sheets()[1].alert.informativeText.toStdString();

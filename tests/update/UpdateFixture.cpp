@@ -3,10 +3,10 @@
 #include "emulator/SimSetup.h"
 #include "platform/app/MainQueue.h"
 #include "platform/app/Resources.h"
-#include "printers/DeviceInfoKeys.h"
-#include "printers/KVXFirmwareUpdate.h"
-#include "printers/KVXModels.h"
-#include "printers/KVXUpdateJournal.h"
+#include "printers/protocol/DeviceInfoKey.h"
+#include "printers/update/KvxFirmwareUpdate.h"
+#include "printers/device/KvxModels.h"
+#include "printers/update/KvxUpdateJournal.h"
 #include "support/Wait.h"
 
 #include <QMutexLocker>
@@ -61,7 +61,7 @@ IOReturn ObservedPrinter::bulkOut(uint8_t endpoint, const QByteArray &data)
             QMutexLocker lock(&m_mutex);
             key = m_key;
         }
-        if (const std::optional<KVXUpdateJournalEntry> entry = KVXUpdateJournal().entryForKey(key))
+        if (const std::optional<KvxUpdateJournalEntry> entry = KvxUpdateJournal().entryForKey(key))
             frame.journalStage = entry->stage;
         QMutexLocker lock(&m_mutex);
         m_frames << frame;
@@ -159,21 +159,21 @@ void ObservedPrinter::deviceRequestsRestart(SimDevice *, std::chrono::millisecon
 void UpdateTest::SetUp()
 {
     QString error;
-    ASSERT_TRUE(KVXModels::setDrivenModels({QStringLiteral("QX10"), QStringLiteral("QX30")}, &error));
+    ASSERT_TRUE(KvxModels::setDrivenModels({QStringLiteral("QX10"), QStringLiteral("QX30")}, &error));
     Resources::setFirmwareDirectory(QStringLiteral(KVX_SOURCE_DIR "/firmware/demo"));
     presenter = std::make_shared<RecordingAlertPresenter>();
     AlertPresenter::setCurrent(presenter);
     bus = std::make_unique<SimulatedBus>();
-    PXPrinters::setSharedNotificationPort(bus.get());
+    PrinterRegistry::setSharedNotificationPort(bus.get());
     startRegistry();
 }
 
 void UpdateTest::startRegistry()
 {
     resultSheets.reset();
-    registry = std::make_unique<PXPrinters>(*bus);
+    registry = std::make_unique<PrinterRegistry>(*bus);
     resultSheets = std::make_unique<UpdateResultSheets>(registry->updateOperations());
-    KVXFirmwareUpdate::Bounds bounds;
+    KvxFirmwareUpdate::Bounds bounds;
     bounds.statusWait = std::chrono::seconds(5);
     bounds.restart = std::chrono::seconds(5);
     bounds.pollInterval = std::chrono::milliseconds(100);
@@ -186,8 +186,8 @@ void UpdateTest::TearDown()
     EXPECT_TRUE(waitForUpdateThreads());
     resultSheets.reset();
     registry.reset();
-    EXPECT_TRUE(waitUntil([] { return PXUSBPrinter::liveObjectCount() == 0; }));
-    PXPrinters::destroySharedNotificationPort();
+    EXPECT_TRUE(waitUntil([] { return UsbPrinter::liveObjectCount() == 0; }));
+    PrinterRegistry::destroySharedNotificationPort();
     bus.reset();
     Resources::setFirmwareDirectory(QString());
     }
@@ -216,7 +216,7 @@ std::shared_ptr<ObservedPrinter> UpdateTest::attachPrinter(const QString &setupT
     return observed;
 }
 
-std::shared_ptr<PXUSBPrinterKVX> UpdateTest::printerAt(uint32_t at) const
+std::shared_ptr<KvxPrinter> UpdateTest::printerAt(uint32_t at) const
 {
     for (const auto &listed : registry->printers())
         if (listed->locationID() == at)

@@ -7,9 +7,9 @@
 #include "emulator/EmulatedPrinter.h"
 #include "platform/app/AlertPresenter.h"
 #include "platform/usb/sim/SimulatedBus.h"
-#include "printers/PXPrinters.h"
-#include "printers/PXUSBPrinterKVX.h"
-#include "printers/UpdateResultSheets.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/device/KvxPrinter.h"
+#include "printers/update/UpdateResultSheets.h"
 
 #include <QMutex>
 #include <QStringList>
@@ -94,8 +94,8 @@ protected:
     // fresh location and waits until the registry lists it with its probe's answers stored.
     std::shared_ptr<ObservedPrinter> attachPrinter(const QString &setupText);
     // The listed printer at the location, or null.
-    std::shared_ptr<PXUSBPrinterKVX> printerAt(uint32_t location) const;
-    std::shared_ptr<PXUSBPrinterKVX> printer() const { return printerAt(location); }
+    std::shared_ptr<KvxPrinter> printerAt(uint32_t location) const;
+    std::shared_ptr<KvxPrinter> printer() const { return printerAt(location); }
     // The sheets shown so far (protocol error notices left out).
     QList<RecordingAlertPresenter::Shown> sheets() const;
     bool waitForSheets(int count);
@@ -104,7 +104,7 @@ protected:
     bool waitForUpdateThreads();
 
     std::unique_ptr<SimulatedBus> bus;
-    std::unique_ptr<PXPrinters> registry;
+    std::unique_ptr<PrinterRegistry> registry;
     std::unique_ptr<UpdateResultSheets> resultSheets;
     std::shared_ptr<RecordingAlertPresenter> presenter;
     uint32_t location = 0;

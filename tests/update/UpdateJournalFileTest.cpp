@@ -2,7 +2,7 @@
 // another process, nothing but a regular file is ever opened (and never in a way that blocks), a link
 // at its place is replaced rather than written through, and a place that cannot take it says why.
 
-#include "printers/KVXUpdateJournal.h"
+#include "printers/update/KvxUpdateJournal.h"
 #include "support/LogCapture.h"
 
 #include <QDir>
@@ -18,9 +18,9 @@
 
 namespace {
 
-KVXUpdateJournalEntry entryFor(int printer)
+KvxUpdateJournalEntry entryFor(int printer)
 {
-    KVXUpdateJournalEntry entry;
+    KvxUpdateJournalEntry entry;
     entry.keyUSBdevice = QStringLiteral("4B5800100000%1").arg(printer, 4, 10, QLatin1Char('0'));
     entry.model = QStringLiteral("QX10");
     entry.stage = QStringLiteral("sending-image");
@@ -43,7 +43,7 @@ TEST(UpdateJournalFile, WritersWithTheirOwnJournalObjectsLoseNoEntry)
     const QString path = dir.filePath(QStringLiteral("update-journal.json"));
     constexpr int kPerWriter = 40;
     const auto writer = [&path](int first) {
-        KVXUpdateJournal journal(path);
+        KvxUpdateJournal journal(path);
         for (int i = first; i < first + kPerWriter; ++i)
             journal.write(entryFor(i));
     };
@@ -51,7 +51,7 @@ TEST(UpdateJournalFile, WritersWithTheirOwnJournalObjectsLoseNoEntry)
     std::thread two(writer, kPerWriter);
     one.join();
     two.join();
-    EXPECT_EQ(KVXUpdateJournal(path).entries().size(), 2 * kPerWriter);
+    EXPECT_EQ(KvxUpdateJournal(path).entries().size(), 2 * kPerWriter);
 }
 
 TEST(UpdateJournalFile, OnlyARegularFileIsReadAndALinkIsReplacedNotFollowed)
@@ -85,7 +85,7 @@ TEST(UpdateJournalFile, OnlyARegularFileIsReadAndALinkIsReplacedNotFollowed)
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         }() : QByteArray();
 
-        KVXUpdateJournal journal(path);
+        KvxUpdateJournal journal(path);
         LogCapture lines;
         EXPECT_TRUE(journal.entries().isEmpty());
         EXPECT_EQ(lines.count(QStringLiteral("WARN")), 1);
@@ -113,12 +113,12 @@ TEST(UpdateJournalFile, APlaceThatCannotTakeTheJournalSaysWhy)
     QFile blocker(dir.filePath(QStringLiteral("state")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    KVXUpdateJournal journal(dir.filePath(QStringLiteral("state/update-journal.json")));
+    KvxUpdateJournal journal(dir.filePath(QStringLiteral("state/update-journal.json")));
     QString reason;
     EXPECT_FALSE(journal.checkWritable(&reason));
     EXPECT_TRUE(reason.contains(dir.filePath(QStringLiteral("state")))) << reason.toStdString();
 
-    KVXUpdateJournal fine(dir.filePath(QStringLiteral("other/update-journal.json")));
+    KvxUpdateJournal fine(dir.filePath(QStringLiteral("other/update-journal.json")));
     EXPECT_TRUE(fine.checkWritable(&reason)) << reason.toStdString();
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("other/update-journal.json"))));
 }

@@ -4,11 +4,11 @@
 
 #include "UpdateFixture.h"
 
-#include "printers/DeviceInfoKeys.h"
-#include "printers/KVXFirmwareUpdate.h"
-#include "printers/KVXStatus.h"
-#include "printers/KVXUpdateJournal.h"
-#include "printers/KVXUpdateOperations.h"
+#include "printers/protocol/DeviceInfoKey.h"
+#include "printers/update/KvxFirmwareUpdate.h"
+#include "printers/protocol/KvxStatus.h"
+#include "printers/update/KvxUpdateJournal.h"
+#include "printers/update/KvxUpdateOperations.h"
 #include "support/LogCapture.h"
 #include "support/Wait.h"
 
@@ -32,9 +32,9 @@ protected:
         presenter->setAnswer({kAlertSecondButtonReturn, false});
         printer()->updateFirmware();
     }
-    KVXUpdateOperations &updates() { return registry->updateOperations(); }
-    std::shared_ptr<KVXUpdateOperation> operation() { return updates().operationForKey(savedKey); }
-    bool waitForEnd(const std::shared_ptr<KVXUpdateOperation> &op)
+    KvxUpdateOperations &updates() { return registry->updateOperations(); }
+    std::shared_ptr<KvxUpdateOperation> operation() { return updates().operationForKey(savedKey); }
+    bool waitForEnd(const std::shared_ptr<KvxUpdateOperation> &op)
     {
         return waitUntil([&] { return op->isFinished() && !op->isRunning(); }, std::chrono::seconds(30));
     }
@@ -43,8 +43,8 @@ protected:
     void endSession()
     {
         registry.reset();
-        ASSERT_TRUE(waitUntil([] { return PXUSBPrinter::liveObjectCount() == 0; }));
-        PXUSBPrinter::setDeviceInfo(std::make_shared<DeviceInfo>(), savedKey);
+        ASSERT_TRUE(waitUntil([] { return UsbPrinter::liveObjectCount() == 0; }));
+        UsbPrinter::setDeviceInfo(std::make_shared<DeviceInfo>(), savedKey);
         presenter->clear();
     }
     void startSession() { startRegistry(); }
@@ -64,19 +64,19 @@ protected:
 TEST_F(UpdateOperation, EachStageChangeReachesTheSignalInOrder)
 {
     auto device = attachPrinter(QStringLiteral("QX10:fw=QX10_0100:status=00000:restart_ms=50"));
-    QList<KVXUpdateStage> stages;
+    QList<KvxUpdateStage> stages;
     QObject receiver;
-    QObject::connect(&updates(), &KVXUpdateOperations::operationStarted, &receiver, [&](KVXUpdateOperation *op) {
-        QObject::connect(op, &KVXUpdateOperation::progressChanged, &receiver, [&](const KVXUpdateProgress &progress) {
+    QObject::connect(&updates(), &KvxUpdateOperations::operationStarted, &receiver, [&](KvxUpdateOperation *op) {
+        QObject::connect(op, &KvxUpdateOperation::progressChanged, &receiver, [&](const KvxUpdateProgress &progress) {
             if (stages.isEmpty() || stages.last() != progress.stage)
                 stages << progress.stage;
         });
     });
     savedKey = key();
     confirm();
-    ASSERT_TRUE(waitUntil([&] { return !stages.isEmpty() && stages.last() == KVXUpdateStage::Succeeded; },
+    ASSERT_TRUE(waitUntil([&] { return !stages.isEmpty() && stages.last() == KvxUpdateStage::Succeeded; },
                           std::chrono::seconds(30)));
-    using S = KVXUpdateStage;
+    using S = KvxUpdateStage;
     EXPECT_EQ(stages, QList<S>({S::CheckingPackage, S::WaitingForIdle, S::EnteringUpdateMode, S::WaitingForLoader,
                                 S::SendingImage, S::WaitingForRestart, S::WritingColorTables, S::Confirming,
                                 S::Succeeded}));
@@ -92,13 +92,13 @@ TEST_F(UpdateOperation, AnUpdateLeftByAnEndedSessionIsResumedByTheNext)
         const char *name;
         QString heldAfter;        // the restart that the session does not see the end of
         bool journalLost;         // the journal went too: the printer's update mode alone tells
-        KVXUpdateStage leftAt;
+        KvxUpdateStage leftAt;
         bool inUpdateMode;
     };
     const Case cases[] = {
-        {"restart into update mode", kRewrite, false, KVXUpdateStage::WaitingForLoader, true},
-        {"update mode, no journal", kRewrite, true, KVXUpdateStage::WaitingForLoader, true},
-        {"restart after the image", kProgram, false, KVXUpdateStage::WaitingForRestart, false},
+        {"restart into update mode", kRewrite, false, KvxUpdateStage::WaitingForLoader, true},
+        {"update mode, no journal", kRewrite, true, KvxUpdateStage::WaitingForLoader, true},
+        {"restart after the image", kProgram, false, KvxUpdateStage::WaitingForRestart, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,15 +112,15 @@ TEST_F(UpdateOperation, AnUpdateLeftByAnEndedSessionIsResumedByTheNext)
         ASSERT_TRUE(waitUntil([&] { return operation()->stage() == c.leftAt; }));
         endSession();
 
-        const auto entry = KVXUpdateJournal().entryForKey(savedKey);
+        const auto entry = KvxUpdateJournal().entryForKey(savedKey);
         ASSERT_TRUE(entry.has_value());
         EXPECT_EQ(entry->step, 2);
-        EXPECT_EQ(entry->stage, KVXUpdateOperation::stageJournalName(c.leftAt));
+        EXPECT_EQ(entry->stage, KvxUpdateOperation::stageJournalName(c.leftAt));
         EXPECT_EQ(entry->model, QStringLiteral("QX10"));
         EXPECT_EQ(entry->previousFirmwareVersion, QStringLiteral("QX10_0100"));
         EXPECT_EQ(entry->packageVersion, QStringLiteral("QX10_0130"));
         if (c.journalLost)
-            KVXUpdateJournal().remove(savedKey);
+            KvxUpdateJournal().remove(savedKey);
 
         startSession();
         plugInAndWaitForStatus(device);
@@ -131,8 +131,8 @@ TEST_F(UpdateOperation, AnUpdateLeftByAnEndedSessionIsResumedByTheNext)
         EXPECT_EQ(interrupted->fromJournal, !c.journalLost);
         EXPECT_TRUE(device->emulated().violations().empty());
 
-        const KVXResumeOutcome outcome = updates().resume(printer());
-        const std::shared_ptr<KVXUpdateOperation> resumed = outcome.operation;
+        const KvxResumeOutcome outcome = updates().resume(printer());
+        const std::shared_ptr<KvxUpdateOperation> resumed = outcome.operation;
         ASSERT_TRUE(resumed) << outcome.error.toStdString();
         ASSERT_TRUE(waitForEnd(resumed));
         EXPECT_TRUE(resumed->succeeded()) << resumed->failureReason().toStdString();
@@ -141,10 +141,10 @@ TEST_F(UpdateOperation, AnUpdateLeftByAnEndedSessionIsResumedByTheNext)
         EXPECT_EQ(state.colorTables.size(), 2u);
         EXPECT_FALSE(state.updateMode);
         EXPECT_TRUE(device->emulated().violations().empty());
-        EXPECT_FALSE(KVXUpdateJournal().entryForKey(savedKey).has_value());
+        EXPECT_FALSE(KvxUpdateJournal().entryForKey(savedKey).has_value());
         EXPECT_FALSE(updates().interruptedUpdate(*printer()).has_value());
         ASSERT_TRUE(waitForSheets(1));
-        EXPECT_EQ(sheets().last().alert.messageText, KVXFirmwareUpdate::kSuccessMessage);
+        EXPECT_EQ(sheets().last().alert.messageText, KvxFirmwareUpdate::kSuccessMessage);
         presenter->clear();
         bus->detach(location);
         ASSERT_TRUE(waitUntil([&] { return printer() == nullptr; }));
@@ -157,7 +157,7 @@ TEST_F(UpdateOperation, ResumeWithoutAPackageForTheModelSendsNothing)
     auto device = attachPrinter(QStringLiteral("QX30:status=FU00001"));
     const int before = device->frames().size();
     EXPECT_FALSE(updates().interruptedUpdate(*printer()).has_value());
-    const KVXResumeOutcome outcome = updates().resume(printer());
+    const KvxResumeOutcome outcome = updates().resume(printer());
     EXPECT_FALSE(outcome.operation);
     EXPECT_TRUE(outcome.error.contains(QStringLiteral("no firmware package for the model QX30"))) << outcome.error.toStdString();
     EXPECT_EQ(device->frames().size(), before);
@@ -187,7 +187,7 @@ TEST_F(UpdateOperation, AStatusWithoutDigitsKeepsTheUpdateWaiting)
     EXPECT_FALSE(device->commandTexts().contains(kRewrite));
     device->emulated().setStatus(QStringLiteral("00000"));
     ASSERT_TRUE(waitForSheets(2));
-    EXPECT_EQ(sheets()[1].alert.messageText, KVXFirmwareUpdate::kSuccessMessage);
+    EXPECT_EQ(sheets()[1].alert.messageText, KvxFirmwareUpdate::kSuccessMessage);
     EXPECT_TRUE(device->emulated().violations().empty());
 }
 
@@ -215,16 +215,16 @@ TEST_F(UpdateOperation, AColorTableThePrinterDidNotTakeFailsTheUpdate)
         confirm();
         ASSERT_TRUE(waitForSheets(2));
         ASSERT_TRUE(waitForUpdateThreads());
-        EXPECT_EQ(sheets()[1].alert.messageText, KVXFirmwareUpdate::kFailureMessage);
+        EXPECT_EQ(sheets()[1].alert.messageText, KvxFirmwareUpdate::kFailureMessage);
         const auto op = operation();
         ASSERT_TRUE(op);
         EXPECT_FALSE(op->succeeded());
         EXPECT_TRUE(op->failureReason().contains(c.reason)) << op->failureReason().toStdString();
         // The firmware is in, the tables are not: the journal keeps the update for a resume.
-        const auto entry = KVXUpdateJournal().entryForKey(savedKey);
+        const auto entry = KvxUpdateJournal().entryForKey(savedKey);
         ASSERT_TRUE(entry.has_value());
         EXPECT_EQ(entry->stage, QStringLiteral("writing-color-tables"));
-        KVXUpdateJournal().remove(savedKey);
+        KvxUpdateJournal().remove(savedKey);
         bus->detach(location);
         ASSERT_TRUE(waitUntil([&] { return printer() == nullptr; }));
     }
@@ -234,13 +234,13 @@ TEST(UpdateJournal, KeepsEveryPrintersEntryAndSetsAnUnreadableFileAside)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("state/update-journal.json"));
-    KVXUpdateJournal journal(path);
-    KVXUpdateJournalEntry a;
+    KvxUpdateJournal journal(path);
+    KvxUpdateJournalEntry a;
     a.keyUSBdevice = QStringLiteral("4B58001000000001");
     a.model = QStringLiteral("QX10");
     a.stage = QStringLiteral("sending-image");
     a.step = 2;
-    KVXUpdateJournalEntry b = a;
+    KvxUpdateJournalEntry b = a;
     b.keyUSBdevice = QStringLiteral("4B58001000000002");
     ASSERT_TRUE(journal.write(a));
     ASSERT_TRUE(journal.write(b));

@@ -4,10 +4,10 @@
 
 #include "emulator/SRecordImage.h"
 #include "platform/app/Resources.h"
-#include "printers/DeviceInfoKeys.h"
-#include "printers/KVXFirmwarePackage.h"
-#include "printers/KVXFirmwareUpdate.h"
-#include "printers/KVXUpdateJournal.h"
+#include "printers/protocol/DeviceInfoKey.h"
+#include "printers/package/KvxFirmwarePackage.h"
+#include "printers/update/KvxFirmwareUpdate.h"
+#include "printers/update/KvxUpdateJournal.h"
 #include "support/BrokenPackage.h"
 #include "support/LogCapture.h"
 #include "support/Wait.h"
@@ -46,7 +46,7 @@ protected:
         bus->detach(location);
     }
     void plugIn(const std::shared_ptr<ObservedPrinter> &device) { ASSERT_EQ(bus->attach(device, location), location); }
-    std::optional<KVXUpdateJournalEntry> journalEntry() const { return KVXUpdateJournal().entryForKey(savedKey); }
+    std::optional<KvxUpdateJournalEntry> journalEntry() const { return KvxUpdateJournal().entryForKey(savedKey); }
 
     QString savedKey;
 };
@@ -60,11 +60,11 @@ TEST_F(UpdateScenario, WholeUpdateThroughBothRestarts)
     // The bytes of the image the update reported while it went out.
     QList<qint64> imageBytes;
     QObject watcher;
-    QObject::connect(&registry->updateOperations(), &KVXUpdateOperations::operationStarted, &watcher,
-                     [&](KVXUpdateOperation *operation) {
-                         QObject::connect(operation, &KVXUpdateOperation::progressChanged, &watcher,
-                                          [&](const KVXUpdateProgress &progress) {
-                                              if (progress.stage == KVXUpdateStage::SendingImage
+    QObject::connect(&registry->updateOperations(), &KvxUpdateOperations::operationStarted, &watcher,
+                     [&](KvxUpdateOperation *operation) {
+                         QObject::connect(operation, &KvxUpdateOperation::progressChanged, &watcher,
+                                          [&](const KvxUpdateProgress &progress) {
+                                              if (progress.stage == KvxUpdateStage::SendingImage
                                                   && (imageBytes.isEmpty() || imageBytes.last() != progress.bytesSent))
                                                   imageBytes << progress.bytesSent;
                                           });
@@ -74,8 +74,8 @@ TEST_F(UpdateScenario, WholeUpdateThroughBothRestarts)
     ASSERT_TRUE(waitForSheets(2));
     ASSERT_TRUE(waitForUpdateThreads());
     const auto shown = sheets();
-    EXPECT_EQ(shown[0].alert.messageText, KVXFirmwareUpdate::kWarningMessage);
-    EXPECT_EQ(shown[0].alert.informativeText, KVXFirmwareUpdate::kWarningInformative);
+    EXPECT_EQ(shown[0].alert.messageText, KvxFirmwareUpdate::kWarningMessage);
+    EXPECT_EQ(shown[0].alert.informativeText, KvxFirmwareUpdate::kWarningInformative);
     EXPECT_EQ(shown[0].alert.buttons, QStringList({QStringLiteral("Cancel"), QStringLiteral("Update Firmware to QX10_0130")}));
     EXPECT_EQ(shown[1].alert.messageText, QStringLiteral("Firmware update was successful!"));
     EXPECT_EQ(shown[1].alert.informativeText, QStringLiteral("Firmware version updated from QX10_0100 to QX10_0130"));
@@ -92,7 +92,7 @@ TEST_F(UpdateScenario, WholeUpdateThroughBothRestarts)
     EXPECT_EQ(frames[program].journalStage, QStringLiteral("sending-image"));
     QFile image(QStringLiteral(KVX_SOURCE_DIR "/firmware/demo/QX10_0130.fw"));
     ASSERT_TRUE(image.open(QIODevice::ReadOnly));
-    const qsizetype imageSize = KVXFirmwarePackage::paddedData(image.readAll()).size();
+    const qsizetype imageSize = KvxFirmwarePackage::paddedData(image.readAll()).size();
     EXPECT_EQ(frames[program].length, 32 + imageSize);
     // One frame in several transfers, and the bar moved with them: rising counts of the image's bytes
     // up to the whole image.
@@ -120,7 +120,7 @@ TEST_F(UpdateScenario, WholeUpdateThroughBothRestarts)
     ASSERT_TRUE(after);
     EXPECT_FALSE(after->updateInProgress());
     EXPECT_FALSE(after->inFirmwareUpdate());
-    EXPECT_EQ(after->statusString(), QString(""));
+    EXPECT_EQ(after->statusNote(), QString(""));
     EXPECT_FALSE(journalEntry().has_value());
 }
 
@@ -145,7 +145,7 @@ TEST_F(UpdateScenario, ModelWithoutPackageShowsFileCorruptionAndSendsNothing)
     confirm();
     ASSERT_TRUE(waitForSheets(2));
     EXPECT_EQ(sheets()[0].alert.buttons.value(1), QStringLiteral("Update Firmware to (null)"));
-    EXPECT_EQ(sheets()[1].alert.messageText, KVXFirmwareUpdate::kCorruptionMessage);
+    EXPECT_EQ(sheets()[1].alert.messageText, KvxFirmwareUpdate::kCorruptionMessage);
     EXPECT_EQ(sheets()[1].alert.informativeText, QStringLiteral("Contact customer support."));
     EXPECT_EQ(sheets()[1].alert.buttons, QStringList({QStringLiteral("OK")}));
     EXPECT_TRUE(lines.contains(QStringLiteral("failed to verify firmware archive")));
@@ -177,7 +177,7 @@ TEST_F(UpdateScenario, IncompletePackagesSendNothing)
         printer()->updateFirmware();
         ASSERT_TRUE(waitForSheets(2));
         ASSERT_TRUE(waitForUpdateThreads());
-        EXPECT_EQ(sheets()[1].alert.messageText, KVXFirmwareUpdate::kCorruptionMessage);
+        EXPECT_EQ(sheets()[1].alert.messageText, KvxFirmwareUpdate::kCorruptionMessage);
         EXPECT_EQ(device->frames().size(), before);
     }
 }
@@ -221,11 +221,11 @@ TEST_F(UpdateScenario, AnUnansweredStatusPollIsNotIdle)
 TEST_F(UpdateScenario, NoKnownFirmwareVersionReEnumeratesAndStops)
 {
     auto device = attachPrinter(QStringLiteral("QX10:fw=QX10_0100:status=00000:restart_ms=50"));
-    printer()->deviceInfoDict()->remove(MOBREL_PXPrinterFirmwareVersion);
+    printer()->deviceInfoDict()->remove(DeviceInfoKey::FirmwareVersion);
     const int restarts = device->emulated().state().restartRequests;
     const int before = device->frames().size();
     bool lost = false;
-    QObject::connect(registry.get(), &PXPrinters::printerRemoved, [&lost] { lost = true; });
+    QObject::connect(registry.get(), &PrinterRegistry::printerRemoved, [&lost] { lost = true; });
     confirm();
     ASSERT_TRUE(waitUntil([&] { return lost; }));
     ASSERT_TRUE(waitUntil([&] { return printer() != nullptr; }));
@@ -251,7 +251,7 @@ TEST_F(UpdateScenario, BadImageInStageTwoSendsNothingAndKeepsProgressOne)
     EXPECT_FALSE(device->commandTexts().contains(kProgram));
     ASSERT_TRUE(journalEntry().has_value());
     EXPECT_EQ(journalEntry()->stage, QStringLiteral("sending-image"));
-    EXPECT_EQ(sheets()[1].alert.messageText, KVXFirmwareUpdate::kCorruptionMessage);
+    EXPECT_EQ(sheets()[1].alert.messageText, KvxFirmwareUpdate::kCorruptionMessage);
     EXPECT_TRUE(device->emulated().state().updateMode);
     // Replugged with a good package, the recorded progress resumes the update.
     Resources::setFirmwareDirectory(QStringLiteral(KVX_SOURCE_DIR "/firmware/demo"));
@@ -259,7 +259,7 @@ TEST_F(UpdateScenario, BadImageInStageTwoSendsNothingAndKeepsProgressOne)
     ASSERT_TRUE(waitUntil([&] { return printer() == nullptr; }));
     plugIn(device);
     ASSERT_TRUE(waitForSheets(3));
-    EXPECT_EQ(sheets()[2].alert.messageText, KVXFirmwareUpdate::kSuccessMessage);
+    EXPECT_EQ(sheets()[2].alert.messageText, KvxFirmwareUpdate::kSuccessMessage);
     ASSERT_TRUE(waitForUpdateThreads());
 }
 
@@ -273,7 +273,7 @@ TEST_F(UpdateScenario, APrinterAlreadyOnThePackageFirmwareGetsOnlyItsTables)
     confirm();
     ASSERT_TRUE(waitForSheets(2));
     ASSERT_TRUE(waitForUpdateThreads());
-    EXPECT_EQ(sheets()[1].alert.messageText, KVXFirmwareUpdate::kSuccessMessage);
+    EXPECT_EQ(sheets()[1].alert.messageText, KvxFirmwareUpdate::kSuccessMessage);
     const QStringList texts = device->commandTexts().mid(start);
     EXPECT_FALSE(texts.contains(kRewrite));
     EXPECT_FALSE(texts.contains(kProgram));
@@ -318,7 +318,7 @@ TEST_F(UpdateScenario, AnImageThatBringsAnotherVersionIsNoSuccess)
         EXPECT_TRUE(device->commandTexts().mid(start).filter(QStringLiteral("TBL_CL")).isEmpty());
         if (c.sheet) {
             ASSERT_TRUE(waitForSheets(2));
-            EXPECT_EQ(sheets()[1].alert.messageText, KVXFirmwareUpdate::kFailureMessage);
+            EXPECT_EQ(sheets()[1].alert.messageText, KvxFirmwareUpdate::kFailureMessage);
             EXPECT_TRUE(sheets()[1].alert.informativeText.contains(QStringLiteral("not the package's QX10_0130")))
                 << sheets()[1].alert.informativeText.toStdString();
         } else {
@@ -343,7 +343,7 @@ TEST_F(UpdateScenario, TableUpdateFailureShowsFailureSheetAndClearsFlags)
     plugIn(device);
     ASSERT_TRUE(waitForSheets(2));
     ASSERT_TRUE(waitForUpdateThreads());
-    EXPECT_EQ(sheets()[1].alert.messageText, KVXFirmwareUpdate::kFailureMessage);
+    EXPECT_EQ(sheets()[1].alert.messageText, KvxFirmwareUpdate::kFailureMessage);
     EXPECT_EQ(sheets()[1].alert.informativeText, QStringLiteral("Previous firmware version: QX10_0100 current version: QX10_0130"));
     EXPECT_EQ(sheets()[1].alert.buttons, QStringList({QStringLiteral("Ok")}));
     EXPECT_TRUE(device->commandTexts().filter(QStringLiteral("TBL_CL")).isEmpty());
@@ -357,7 +357,7 @@ TEST_F(UpdateScenario, TableUpdateFailureShowsFailureSheetAndClearsFlags)
 
 TEST_F(UpdateScenario, WaitForIdleEndsAtItsBound)
 {
-    KVXFirmwareUpdate::Bounds bounds = registry->updateOperations().bounds();
+    KvxFirmwareUpdate::Bounds bounds = registry->updateOperations().bounds();
     bounds.statusWait = std::chrono::milliseconds(400);
     registry->updateOperations().setBounds(bounds);
     auto device = attachPrinter(QStringLiteral("QX10:fw=QX10_0100:status=00001"));
@@ -365,7 +365,7 @@ TEST_F(UpdateScenario, WaitForIdleEndsAtItsBound)
     confirm();
     ASSERT_TRUE(waitForSheets(2));
     ASSERT_TRUE(waitForUpdateThreads());
-    EXPECT_EQ(sheets()[1].alert.messageText, KVXFirmwareUpdate::kFailureMessage);
+    EXPECT_EQ(sheets()[1].alert.messageText, KvxFirmwareUpdate::kFailureMessage);
     EXPECT_FALSE(device->commandTexts().contains(kRewrite));
     EXPECT_FALSE(printer()->updateInProgress());
     EXPECT_FALSE(printer()->inFirmwareUpdate());
@@ -382,14 +382,14 @@ TEST_F(UpdateScenario, UnplugWhileStageOneWaits)
     bus->detach(location);
     ASSERT_TRUE(waitForSheets(2));
     ASSERT_TRUE(waitForUpdateThreads());
-    EXPECT_EQ(sheets()[1].alert.messageText, KVXFirmwareUpdate::kFailureMessage);
+    EXPECT_EQ(sheets()[1].alert.messageText, KvxFirmwareUpdate::kFailureMessage);
     EXPECT_FALSE(device->commandTexts().contains(kRewrite));
     EXPECT_FALSE(journalEntry().has_value());
 }
 
 TEST_F(UpdateScenario, PrinterThatDoesNotComeBackEndsAtTheRestartBound)
 {
-    KVXFirmwareUpdate::Bounds bounds = registry->updateOperations().bounds();
+    KvxFirmwareUpdate::Bounds bounds = registry->updateOperations().bounds();
     bounds.restart = std::chrono::milliseconds(300);
     registry->updateOperations().setBounds(bounds);
     for (const QString &command : {kRewrite, kProgram}) {
@@ -399,7 +399,7 @@ TEST_F(UpdateScenario, PrinterThatDoesNotComeBackEndsAtTheRestartBound)
         savedKey = key();
         confirmAndHoldRestartAfter(device, command);
         ASSERT_TRUE(waitForSheets(2));
-        EXPECT_EQ(sheets()[1].alert.messageText, KVXFirmwareUpdate::kFailureMessage);
+        EXPECT_EQ(sheets()[1].alert.messageText, KvxFirmwareUpdate::kFailureMessage);
         // It may come back later still in its update mode: the journal keeps the update for a resume.
         ASSERT_TRUE(waitForUpdateThreads());
         EXPECT_TRUE(journalEntry().has_value());
@@ -422,7 +422,7 @@ TEST_F(UpdateScenario, UnplugDuringTheImageTransferSendsTheImageAgainWhenThePrin
         // The update waits for the printer to come back.
         ASSERT_TRUE(waitUntil([&] {
             const auto operation = registry->updateOperations().operationForKey(savedKey);
-            return operation && operation->stage() == KVXUpdateStage::WaitingForRestart && printer() == nullptr;
+            return operation && operation->stage() == KvxUpdateStage::WaitingForRestart && printer() == nullptr;
         }));
         // The printer never got the whole image: it still waits in its update mode with the old
         // firmware, and what it took of the frame went with the power.
@@ -435,7 +435,7 @@ TEST_F(UpdateScenario, UnplugDuringTheImageTransferSendsTheImageAgainWhenThePrin
         plugIn(device);
         ASSERT_TRUE(waitForSheets(2));
         ASSERT_TRUE(waitForUpdateThreads());
-        EXPECT_EQ(sheets()[1].alert.messageText, KVXFirmwareUpdate::kSuccessMessage);
+        EXPECT_EQ(sheets()[1].alert.messageText, KvxFirmwareUpdate::kSuccessMessage);
         EXPECT_EQ(device->commandTexts().count(kProgram), 2);
         EXPECT_NE(device->emulated().state().firmwareVersion, QStringLiteral("QX10_0100"));
         EXPECT_TRUE(device->emulated().violations().empty());
@@ -456,14 +456,14 @@ TEST_F(UpdateScenario, UnplugWhileStageThreeWaits)
     // that wait (after the polls of its arrival, which come before it).
     ASSERT_TRUE(waitUntil([&] {
         const auto operation = registry->updateOperations().operationForKey(savedKey);
-        return operation && operation->stage() == KVXUpdateStage::WritingColorTables;
+        return operation && operation->stage() == KvxUpdateStage::WritingColorTables;
     }));
     const int polled = device->commandTexts().mid(start).count(kStatus);
     ASSERT_TRUE(waitUntil([&] { return device->commandTexts().mid(start).count(kStatus) > polled; }));
     bus->detach(location);
     ASSERT_TRUE(waitForSheets(2));
     ASSERT_TRUE(waitForUpdateThreads());
-    EXPECT_EQ(sheets()[1].alert.messageText, KVXFirmwareUpdate::kFailureMessage);
+    EXPECT_EQ(sheets()[1].alert.messageText, KvxFirmwareUpdate::kFailureMessage);
     EXPECT_TRUE(device->commandTexts().filter(QStringLiteral("TBL_CL")).isEmpty());
     ASSERT_TRUE(journalEntry().has_value());
     EXPECT_EQ(journalEntry()->stage, QStringLiteral("writing-color-tables"));

@@ -1,7 +1,7 @@
 // The update's transition function as one table: stage, event and what the printer and the package
 // say, to the next stage, what is done (sent) next, and how an ending leaves the journal and the result.
 
-#include "printers/UpdateStateMachine.h"
+#include "printers/update/UpdateStateMachine.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-using Stage = KVXUpdateStage;
+using Stage = KvxUpdateStage;
 using Event = UpdateEvent;
 using Action = UpdateAction;
 using Mode = PrinterMode;

@@ -1,6 +1,6 @@
 #include "platform/usb/capture/CaptureFormat.h"
 
-#include "diagnostics/IOKitNames.h"
+#include "platform/usb/IOReturnNames.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,0 +1,189 @@
+#include "printers/protocol/KvxStatus.h"
+
+#include "diagnostics/LogLine.h"
+#include "printers/protocol/Utf8Validation.h"
+
+#include <cstring>
+#include <limits>
+
+namespace {
+
+struct StatusEntry {
+    int32_t code;
+    const char *text;
+};
+
+constexpr StatusEntry kStatusTable[] = {
+    {0, "Idle"},
+    {1, "Printing"},
+    {500, "Head cool down cycle"},
+    {510, "Motor cool down cycle"},
+    {1000, "Cover Open"},
+    {1010, "Scrap Box Missing"},
+    {1100, "Paper End"},
+    {1200, "Ribbon End"},
+    {1300, "Paper Jam"},
+    {1400, "Ribbon Error"},
+    {1500, "Wrong Paper"},
+    {1600, "Bad Data"},
+    {2000, "Head Voltage Error"},
+    {2100, "Head Position Error"},
+    {2200, "Power supply Error"},
+    {2300, "Cutter Error"},
+    {2400, "Pinch Roller Error"},
+    {2500, "Head Temp High Error"},
+    {2600, "Media Temp Error"},
+    {2610, "Motor Temp Error"},
+    {2700, "Ribbon Tension Error"},
+    {2800, "RFID Module Error"},
+    {3000, "System Fail Error"},
+};
+
+constexpr KvxQueryInfo kQueries[] = {
+    {KvxQuery::PrinterStatus, "updatePrinterStatus", KvxCommandStatus, "printerStatus", "printer status string: "},
+    {KvxQuery::FirmwareVersion, "getPrinterFirmwareVersion", KvxCommandFirmwareVersion, "firmwareVersion",
+     "printer firmware version: "},
+    {KvxQuery::SerialNumber, "updatePrinterSerialNumber", KvxCommandSerialNumber, "printerSerialNumber", ""},
+    {KvxQuery::ColorTableVersion, "getPrinterColorTableVersion", KvxCommandTableReadVersion,
+     "PXPrinterColorTableVersion", "printer color table version: "},
+    {KvxQuery::ColorTableChecksum, "getPrinterColorTableChecksum", KvxCommandReadTableChecksum,
+     "PXPrinterColorTableChecksum", "printer color table checksum: "},
+    {KvxQuery::LifetimeCounter, "getPrinterLifetimeCounter", KvxCommandReadLifetimeCounter, "PXPrinterLifetimeCounter",
+     "lifetime counter value: "},
+    {KvxQuery::USBISerial, "getUSB_ISerial", KvxCommandReadUSBISerial, "MOBREL_KVX_USB_ISerialisSet",
+     "usbISerial value: "},
+};
+
+}  // namespace
+
+int32_t leadingInteger(const QString &text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && text.at(i).isSpace())
+        ++i;
+    bool negative = false;
+    if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
+        negative = text.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    int64_t value = 0;
+    constexpr int64_t limit = int64_t(std::numeric_limits<int32_t>::max()) + 1;
+    for (; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            break;
+        value = value * 10 + (c - u'0');
+        if (value > limit)
+            value = limit;  // saturate; the remaining digits cannot bring it back
+    }
+    if (negative)
+        return static_cast<int32_t>(-value);  // -2^31 at most
+    return value > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
+                                                       : static_cast<int32_t>(value);
+}
+
+QString statusTextForCode(const QString &codeText)
+{
+    if (codeText == QLatin1String("FU00001"))
+        return QStringLiteral("Firmware Update Mode");
+    if (codeText.isNull())
+        return QStringLiteral("<NULL>");
+    const int32_t code = leadingInteger(codeText);
+    for (const StatusEntry &entry : kStatusTable) {
+        if (entry.code == code)
+            return QString::fromLatin1(entry.text);
+    }
+    return QStringLiteral("Unknown Status");
+}
+
+bool hasReply(const QByteArray &reply)
+{
+    return !reply.isEmpty();
+}
+
+std::optional<QString> replyText(const QByteArray &reply)
+{
+    if (!hasReply(reply))
+        return std::nullopt;
+    const qsizetype length = qstrnlen(reply.constData(), reply.size());
+    if (!isValidUtf8(reply.constData(), length))
+        return std::nullopt;
+    return QString::fromUtf8(reply.constData(), length);
+}
+
+const KvxQueryInfo &queryInfo(KvxQuery query)
+{
+    for (const KvxQueryInfo &info : kQueries) {
+        if (info.query == query)
+            return info;
+    }
+    return kQueries[0];
+}
+
+bool isReadyStatusCode(const QString &codeText)
+{
+    if (codeText == QLatin1String("FU00001"))
+        return false;
+    qsizetype at = 0;
+    while (at < codeText.size() && codeText.at(at).isSpace())
+        ++at;
+    if (at < codeText.size() && (codeText.at(at) == QLatin1Char('+') || codeText.at(at) == QLatin1Char('-')))
+        ++at;
+    const qsizetype digitsStart = at;
+    while (at < codeText.size() && codeText.at(at) >= QLatin1Char('0') && codeText.at(at) <= QLatin1Char('9'))
+        ++at;
+    return at > digitsStart && leadingInteger(codeText) == 0;
+}
+
+std::optional<QString> queryValueForReply(KvxQuery query, const QByteArray &reply)
+{
+    const std::optional<QString> text = replyText(reply);
+    switch (query) {
+    case KvxQuery::PrinterStatus: {
+        // Without a reply the code reads "NULL"; a reply that is no text has no code at all.
+        std::optional<QString> code = hasReply(reply) ? text : std::optional<QString>(QStringLiteral("NULL"));
+        logLine(LogLevel::Info, QStringLiteral("printer status code: ") + orNull(code));
+        return statusTextForCode(code ? *code : QString());
+    }
+    case KvxQuery::SerialNumber: {
+        if (hasReply(reply) && !text)
+            return std::nullopt;
+        const QString value = text ? *text : QStringLiteral("NULL");
+        logLine(LogLevel::Info, QLatin1String(queryInfo(query).key) + QStringLiteral(": ") + value);
+        return value;
+    }
+    case KvxQuery::FirmwareVersion:
+    case KvxQuery::ColorTableVersion:
+    case KvxQuery::ColorTableChecksum:
+        if (!text)
+            return std::nullopt;
+        return text->trimmed();
+    case KvxQuery::LifetimeCounter:
+        if (!text)
+            return std::nullopt;
+        if (text->startsWith(QLatin1String("CL")))
+            return QString::number(leadingInteger(text->mid(2)));
+        return *text;
+    case KvxQuery::USBISerial:
+        if (!text)
+            return std::nullopt;
+        if (text->isEmpty())
+            return *text;
+        return QString::number(leadingInteger(*text));
+    }
+    return std::nullopt;
+}
+
+QString queryStoredLogLine(KvxQuery query, const QString &value)
+{
+    const char *prefix = queryInfo(query).logPrefix;
+    if (!prefix || !*prefix)
+        return QString();
+    return QLatin1String(prefix) + value;
+}
+
+bool usbISerialFromFlagText(const QString &flagText)
+{
+    return leadingInteger(flagText) != 0;
+}
