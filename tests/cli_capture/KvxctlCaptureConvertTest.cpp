@@ -28,6 +28,17 @@ QString tshark(const QStringList &arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// kvxctl as a program. Once a test has started another program, the rest of its kvxctl runs go this
+// way: ThreadSanitizer loses track of this process's locks after a fork while other threads live.
+KvxctlRun kvxctlProgram(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(KVXCTL_PATH), arguments);
+    process.waitForFinished(120000);
+    return KvxctlRun{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                     QString::fromUtf8(process.readAllStandardError())};
+}
+
 QString resultLines(const QString &out)
 {
     QStringList kept;
@@ -128,14 +139,14 @@ TEST_F(KvxctlCaptureConvert, APcapRewrittenByTsharkConvertsBackAndReplays)
     tshark({QStringLiteral("-r"), pcap, QStringLiteral("-w"), rewritten});
     ASSERT_TRUE(QFile::exists(rewritten));
     const QString back = dir.filePath(QStringLiteral("back.jsonl"));
-    const KvxctlRun converted = kvxctl({QStringLiteral("capture-convert"), rewritten, back});
+    const KvxctlRun converted = kvxctlProgram({QStringLiteral("capture-convert"), rewritten, back});
     ASSERT_EQ(converted.exitCode, 0) << converted.err.toStdString();
 
-    const KvxctlRun replayed = kvxctl(QStringList{QStringLiteral("--simulate=replay:") + back} + kQX10Update);
+    const KvxctlRun replayed = kvxctlProgram(QStringList{QStringLiteral("--simulate=replay:") + back} + kQX10Update);
     EXPECT_EQ(replayed.exitCode, 0) << replayed.err.toStdString();
     EXPECT_EQ(resultLines(replayed.out), resultLines(recorded.out));
-    const KvxctlRun listed = kvxctl({QStringLiteral("--simulate=replay:") + back, QStringLiteral("--models"),
-                                     QStringLiteral("QX10"), QStringLiteral("list"), QStringLiteral("--json")});
+    const KvxctlRun listed = kvxctlProgram({QStringLiteral("--simulate=replay:") + back, QStringLiteral("--models"),
+                                            QStringLiteral("QX10"), QStringLiteral("list"), QStringLiteral("--json")});
     // The printer keeps its location through the pcap: its key is the one it had.
     EXPECT_TRUE(listed.out.contains(QStringLiteral("\"keyUSBdevice\": \"4B58001014100000\""))) << listed.out.toStdString();
 }

@@ -70,6 +70,9 @@ TEST(KvxctlSupportReport, HoldsTheLogPrintersJournalModelsVersionsAndLastCapture
     const QString report = dir.filePath(QStringLiteral("report.tar.gz"));
     const KvxctlRun run = kvxctl({QStringLiteral("--simulate"), QStringLiteral("support-report"), report});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    // Every kvxctl run of the test before tar is started (ThreadSanitizer loses track of this process's
+    // locks after a fork while other threads live).
+    const KvxctlRun list = kvxctl({QStringLiteral("--simulate"), QStringLiteral("list"), QStringLiteral("--json")});
     EXPECT_TRUE(run.out.startsWith(QStringLiteral("Support report saved to ") + report + QLatin1Char('\n')))
         << run.out.toStdString();
 
@@ -81,7 +84,6 @@ TEST(KvxctlSupportReport, HoldsTheLogPrintersJournalModelsVersionsAndLastCapture
         << run.out.toStdString();
     // The printers as list --json shows them; the capture is the one just recorded.
     const QString printers = tar({QStringLiteral("-xzOf"), report, QStringLiteral("report/printers.json")});
-    const KvxctlRun list = kvxctl({QStringLiteral("--simulate"), QStringLiteral("list"), QStringLiteral("--json")});
     EXPECT_EQ(printers, list.out);
     EXPECT_EQ(QJsonDocument::fromJson(printers.toUtf8()).array().size(), 2);
     QFile recorded(capture);
