@@ -419,10 +419,13 @@ TEST_F(UpdateScenario, UnplugDuringTheImageTransferSendsTheImageAgainWhenThePrin
         plugIn(device);
         ASSERT_TRUE(waitUntil([&] { return device->wasCutOff(); }, std::chrono::seconds(20)));
         bus->detach(location);
-        // The update waits for the printer to come back.
+        // The update waits for the printer to come back, and its journal says so: the entry is
+        // written on the update's thread just after the stage changes.
         ASSERT_TRUE(waitUntil([&] {
             const auto operation = registry->updateOperations().operationForKey(savedKey);
-            return operation && operation->stage() == KvxUpdateStage::WaitingForRestart && printer() == nullptr;
+            const auto entry = journalEntry();
+            return operation && operation->stage() == KvxUpdateStage::WaitingForRestart && printer() == nullptr
+                   && entry && entry->stage == QStringLiteral("waiting-for-restart");
         }));
         // The printer never got the whole image: it still waits in its update mode with the old
         // firmware, and what it took of the frame went with the power.
