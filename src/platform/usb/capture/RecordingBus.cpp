@@ -34,6 +34,18 @@ CaptureEvent operationEvent(uint32_t arrival, double time, const char *operation
     return event;
 }
 
+// Runs an operation (open, close, reset, re-enumerate) and records it with its result when a capture
+// is written and the operation's printer is known to it.
+template <typename Call>
+IOReturn recordOperation(const std::shared_ptr<CaptureWriter> &writer, uint32_t arrival, const char *name, Call call)
+{
+    const double start = writer ? writer->now() : 0;
+    const IOReturn result = call();
+    if (writer && arrival)
+        writer->write(operationEvent(arrival, start, name, result));
+    return result;
+}
+
 CaptureSetup setupOf(const UsbDevRequest &request)
 {
     return CaptureSetup{request.bmRequestType, request.bRequest, request.wValue, request.wIndex, request.wLength};
@@ -172,11 +184,7 @@ private:
     {
         RecorderCore::Target target;
         const auto writer = m_core->interfaceTarget(m_service, 0, &target);
-        const double start = writer ? writer->now() : 0;
-        const IOReturn result = call();
-        if (writer && target.arrival)
-            writer->write(operationEvent(target.arrival, start, name, result));
-        return result;
+        return recordOperation(writer, target.arrival, name, call);
     }
 
     std::shared_ptr<RecorderCore> m_core;
@@ -215,11 +223,7 @@ private:
     {
         RecorderCore::Target target;
         const auto writer = m_core->deviceTarget(m_service, &target);
-        const double start = writer ? writer->now() : 0;
-        const IOReturn result = call();
-        if (writer && target.arrival)
-            writer->write(operationEvent(target.arrival, start, name, result));
-        return result;
+        return recordOperation(writer, target.arrival, name, call);
     }
 
     std::shared_ptr<RecorderCore> m_core;
