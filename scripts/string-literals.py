@@ -14,66 +14,27 @@ whole.
 
 import collections
 import os
-import re
 import subprocess
 import sys
 import tempfile
 
+import cpp_source
+
 ROOTS = ("src", "app", "cli", "emulator")
-RAW_START = re.compile(r'(?:u8|[uUL])?R"([^()\\ ]{0,16})\(')
 
 
 def literals(text):
     """The string literals of C++ source text, each as written between its quotes."""
     found = []
-    i, n = 0, len(text)
-    line_start = True
-    while i < n:
-        c = text[i]
-        if c == "\n":
-            line_start = True
-            i += 1
-            continue
-        if line_start and c == "#":
-            # A preprocessor line: an #include's path is no text of the program.
-            end = text.find("\n", i)
-            end = n if end < 0 else end
-            if re.match(r"#\s*include\b", text[i:end]):
-                i = end
-                continue
-        if not c.isspace():
-            line_start = False
-        if text.startswith("//", i):
-            end = text.find("\n", i)
-            i = n if end < 0 else end
-            continue
-        if text.startswith("/*", i):
-            end = text.find("*/", i + 2)
-            i = n if end < 0 else end + 2
-            continue
-        raw = RAW_START.match(text, i)
-        if raw and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == "_")):
-            closing = ")" + raw.group(1) + '"'
-            end = text.find(closing, raw.end())
-            end = n if end < 0 else end
-            found.append("R(" + text[raw.end():end] + ")")
-            i = end + len(closing)
-            continue
-        if c == "'":
-            # A character literal, which may be a quote.
-            j = i + 1
-            while j < n and text[j] != "'":
-                j += 2 if text[j] == "\\" else 1
-            i = j + 1
-            continue
-        if c == '"':
-            j = i + 1
-            while j < n and text[j] != '"' and text[j] != "\n":
-                j += 2 if text[j] == "\\" else 1
-            found.append(text[i + 1:j])
-            i = j + 1
-            continue
-        i += 1
+    for kind, start, end in cpp_source.spans(text):
+        if kind == "string":
+            body = text[start + 1:end]
+            found.append(body[:-1] if body.endswith(('"', "\n")) else body)
+        elif kind == "raw":
+            opening = cpp_source.RAW_START.match(text, start)
+            closing = ")" + opening.group(1) + '"'
+            body_end = end - len(closing) if text.endswith(closing, 0, end) else end
+            found.append("R(" + text[opening.end():body_end] + ")")
     return found
 
 

@@ -16,6 +16,9 @@ import re
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import cpp_source  # noqa: E402  (scripts/cpp_source.py)
+
 ROOTS = ["src", "app", "cli", "emulator", "tests", "bench", "fuzz"]
 
 
@@ -39,66 +42,15 @@ def replace_code(text, pattern, table):
 
 def rename_cpp(text, pattern, table, includes):
     out = []
-    i, n = 0, len(text)
-    start = 0
-    line_start = True
-
-    def flush(upto):
-        out.append(replace_code(text[start:upto], pattern, table) if pattern else text[start:upto])
-
-    while i < n:
-        c = text[i]
-        if c == "\n":
-            line_start = True
-            i += 1
-            continue
-        if line_start and c == "#":
-            end = text.find("\n", i)
-            end = n if end < 0 else end
-            m = re.match(r'#\s*include\s*"([^"]+)"', text[i:end])
+    for kind, start, end in cpp_source.spans(text):
+        piece = text[start:end]
+        if kind in ("code", "comment") and pattern:
+            piece = replace_code(piece, pattern, table)
+        elif kind == "include":
+            m = re.match(r'#\s*include\s*"([^"]+)"', piece)
             if m:
-                flush(i)
-                target = includes.get(m.group(1), m.group(1))
-                out.append(text[i:end].replace('"' + m.group(1) + '"', '"' + target + '"'))
-                start = i = end
-                continue
-        if not c.isspace():
-            line_start = False
-        if text.startswith("//", i):
-            end = text.find("\n", i)
-            i = n if end < 0 else end
-            continue
-        if text.startswith("/*", i):
-            end = text.find("*/", i + 2)
-            i = n if end < 0 else end + 2
-            continue
-        raw = re.compile(r'(?:u8|[uUL])?R"([^()\\ ]{0,16})\(').match(text, i)
-        if raw and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == "_")):
-            flush(i)
-            closing = ")" + raw.group(1) + '"'
-            end = text.find(closing, raw.end())
-            end = n if end < 0 else end + len(closing)
-            out.append(text[i:end])
-            start = i = end
-            continue
-        if c == "'" and not (i > 0 and (text[i - 1].isalnum())):
-            j = i + 1
-            while j < n and text[j] != "'":
-                j += 2 if text[j] == "\\" else 1
-            flush(i)
-            out.append(text[i:j + 1])
-            start = i = j + 1
-            continue
-        if c == '"':
-            j = i + 1
-            while j < n and text[j] != '"' and text[j] != "\n":
-                j += 2 if text[j] == "\\" else 1
-            flush(i)
-            out.append(text[i:j + 1])
-            start = i = j + 1
-            continue
-        i += 1
-    flush(n)
+                piece = piece.replace('"' + m.group(1) + '"', '"' + includes.get(m.group(1), m.group(1)) + '"')
+        out.append(piece)
     return "".join(out)
 
 
