@@ -1,6 +1,7 @@
 // kvxctl capture-convert between our captures and Wireshark's usbmon pcap: tshark reads what we
 // write as the same URBs and bytes, and what tshark writes converts back and replays.
 
+#include "CaptureTestSupport.h"
 #include "support/KvxctlInProcess.h"
 
 #include <QFile>
@@ -16,9 +17,6 @@
 #include <algorithm>
 
 namespace {
-
-const QStringList kQX10Update = {QStringLiteral("--models"), QStringLiteral("QX10"), QStringLiteral("update-firmware"),
-                                 QStringLiteral("--yes")};
 
 QString tshark(const QStringList &arguments)
 {
@@ -37,16 +35,6 @@ KvxctlRun kvxctlProgram(const QStringList &arguments)
     process.waitForFinished(120000);
     return KvxctlRun{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
                      QString::fromUtf8(process.readAllStandardError())};
-}
-
-QString resultLines(const QString &out)
-{
-    QStringList kept;
-    for (const QString &line : out.split(QLatin1Char('\n'))) {
-        if (!line.startsWith(QLatin1Char('[')))
-            kept << line;
-    }
-    return kept.join(QLatin1Char('\n'));
 }
 
 class KvxctlCaptureConvert : public ::testing::Test {

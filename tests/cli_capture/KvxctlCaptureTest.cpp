@@ -2,6 +2,7 @@
 // back to the same result, and a capture that differs from what the program sends stops the replay at
 // the first differing frame.
 
+#include "CaptureTestSupport.h"
 #include "support/KvxctlInProcess.h"
 #include "support/LogCapture.h"
 
@@ -40,20 +41,6 @@ QList<QJsonObject> captureLines(const QString &path)
     }
     return lines;
 }
-
-// What an update printed, without the progress lines (their elapsed times differ from run to run).
-QString resultLines(const QString &out)
-{
-    QStringList kept;
-    for (const QString &line : out.split(QLatin1Char('\n'))) {
-        if (!line.startsWith(QLatin1Char('[')))
-            kept << line;
-    }
-    return kept.join(QLatin1Char('\n'));
-}
-
-const QStringList kQX10Update = {QStringLiteral("--models"), QStringLiteral("QX10"), QStringLiteral("update-firmware"),
-                                 QStringLiteral("--yes")};
 
 class KvxctlCapture : public ::testing::Test {
 protected:
