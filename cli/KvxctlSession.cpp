@@ -1,11 +1,9 @@
 #include "KvxctlSession.h"
 
-#include "platform/app/MainQueue.h"
+#include "platform/app/WaitForCondition.h"
 #include "session/UsbBackend.h"
 #include "printers/device/PrinterRegistry.h"
 #include "printers/device/KvxPrinter.h"
-
-#include <atomic>
 
 std::unique_ptr<KvxctlSession> KvxctlSession::open(const KvxctlOptions &options, QString *error)
 {
@@ -34,22 +32,12 @@ bool KvxctlSession::waitUntilProbed(const QDeadlineTimer &deadline, const std::f
 {
     const auto settled = [this] {
         for (const auto &printer : registry().printers()) {
-            if (printer->isProbing() || !printer->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0)))
+            if (printer->hasPendingWork())
                 return false;
         }
         return true;
     };
-    for (;;) {
-        if (!waitForCondition([&] { return stop() || settled(); }, deadline) || stop())
-            return false;
-        // What the probes queued on the main thread (stores, interest notices) runs before this marker.
-        auto flushed = std::make_shared<std::atomic<bool>>(false);
-        MainQueue::async([flushed] { flushed->store(true); });
-        if (!waitForCondition([&] { return stop() || flushed->load(); }, deadline) || stop())
-            return false;
-        if (settled())
-            return true;
-    }
+    return waitForSettledCondition([&] { return stop() || settled(); }, deadline) && !stop();
 }
 
 std::shared_ptr<KvxPrinter> KvxctlSession::selectPrinter(const QString &selector) const

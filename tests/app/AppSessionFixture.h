@@ -69,8 +69,7 @@ protected:
     // restored from an earlier printer object with the same key (an earlier test's) does not count.
     static bool probeSettled(KvxPrinter *printer)
     {
-        if (!printer || printer->isProbing() || printer->queryAnswers(KvxQuery::PrinterStatus) == 0
-            || !printer->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0)))
+        if (!printer || printer->hasPendingWork() || printer->queryAnswers(KvxQuery::PrinterStatus) == 0)
             return false;
         drainEvents();
         return true;

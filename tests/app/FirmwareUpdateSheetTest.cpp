@@ -29,10 +29,9 @@ protected:
         ASSERT_TRUE(session) << error.toStdString();
         session->window().show();
         ASSERT_TRUE(waitUntil([&] { return list().rowCount() == 1; }));
-        ASSERT_TRUE(waitUntil([&] {
+        ASSERT_TRUE(waitUntilSettled([&] {
             KvxPrinter *printer = printerAt(0);
-            return printer && !printer->isProbing()
-                && printer->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0))
+            return printer && !printer->hasPendingWork()
                 && !printer->firmwareVersion().isEmpty();
         }));
     }

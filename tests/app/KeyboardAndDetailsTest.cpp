@@ -27,8 +27,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("QX10,QX10,QX10"), 3, {QStringLiteral("QX10")}));
         for (int row = 0; row < 3; ++row) {
             KvxPrinter *printer = printerAt(row);
-            ASSERT_TRUE(waitUntil([&] {
-                return !printer->isProbing() && printer->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0))
+            ASSERT_TRUE(waitUntilSettled([&] {
+                return !printer->hasPendingWork()
                     && !printer->printerSerialNumber().isEmpty();
             })) << row;
         }

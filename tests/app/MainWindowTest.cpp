@@ -199,7 +199,7 @@ TEST_F(MainWindowTest, RefreshAndReEnumerateReachThePrinter)
 
     // Re-enumerating makes the printer leave the list and come back as a new object.
     QPointer<KvxPrinter> before(printer);
-    ASSERT_TRUE(waitUntil([&] { return !printer->isProbing() && printer->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0)); }));
+    ASSERT_TRUE(waitUntilSettled([&] { return !printer->hasPendingWork(); }));
     window.actions()->reEnumerate()->trigger();
     ASSERT_TRUE(waitUntil([&] { return before.isNull() && list().rowCount() == 1; }));
     EXPECT_TRUE(waitUntil([&] { return window.detailView()->printer() == printerAt(0); }));

@@ -33,8 +33,8 @@ protected:
     // The printer's probe ran to its end and what it stored is shown.
     void waitUntilProbed(KvxPrinter *printer)
     {
-        ASSERT_TRUE(waitUntil([&] {
-            return !printer->isProbing() && printer->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0))
+        ASSERT_TRUE(waitUntilSettled([&] {
+            return !printer->hasPendingWork()
                 && !printer->firmwareVersion().isEmpty();
         }));
     }
@@ -145,13 +145,13 @@ TEST_F(MaintenanceActionsTest, SwitchingUsbSerialAsksForAPowerCycleAndTheCheckbo
     closeAllMessageBoxes();
 
     // Switched back: the printer changes, and no power-cycle alert asks again.
-    ASSERT_TRUE(waitUntil([&] { return printer->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0)); }));
+    ASSERT_TRUE(waitUntilSettled([&] { return !printer->hasPendingWork(); }));
     details.usbISerialSwitch()->click();
     question = messageBoxWithText(MaintenanceCommands::usbSerialQuestion(name, false));
     ASSERT_NE(question, nullptr);
     buttonTitled(question, QStringLiteral("Switch Off"))->click();
     ASSERT_TRUE(waitUntil([&] { return !emulated(0).state().usbISerialSetting && !printer->usbISerial(); }));
-    ASSERT_TRUE(waitUntil([&] { return printer->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0)); }));
+    ASSERT_TRUE(waitUntilSettled([&] { return !printer->hasPendingWork(); }));
     drainEvents();
     for (QMessageBox *box : visibleMessageBoxes())
         EXPECT_NE(box->text(), powerCycle);

@@ -35,8 +35,8 @@ protected:
     {
         for (int row = 0; row < rows; ++row) {
             KvxPrinter *printer = printerAt(row);
-            ASSERT_TRUE(waitUntil([&] {
-                return !printer->isProbing() && printer->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0))
+            ASSERT_TRUE(waitUntilSettled([&] {
+                return !printer->hasPendingWork()
                     && !printer->firmwareVersion().isEmpty();
             })) << row;
         }

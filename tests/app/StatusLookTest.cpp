@@ -106,8 +106,8 @@ TEST_F(StatusLookTest, TableAndDetailsFlagWhatNeedsTheUser)
         {QStringLiteral("Idle"), QStringLiteral("Busy"), KvxStatusLook::Attention},
     };
     // Nothing of the printer's own is still on its way that would overwrite the states set here.
-    ASSERT_TRUE(waitUntil([&] {
-        return !printer->isProbing() && printer->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0))
+    ASSERT_TRUE(waitUntilSettled([&] {
+        return !printer->hasPendingWork()
             && printer->isOwnedValue() == 0;
     }));
     for (const Case &c : cases) {

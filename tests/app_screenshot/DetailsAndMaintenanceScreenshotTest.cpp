@@ -47,11 +47,10 @@ TEST(DetailsAndMaintenanceScreenshot, RowTwoDetailsAndTheCounterResetQuestionUnd
     ASSERT_TRUE(session);
     MainWindow &window = session->window();
     PrinterListModel &list = *session->registry().controller();
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitUntilSettled([&] {
         for (int row = 0; row < 3; ++row) {
             KvxPrinter *printer = list.printerAt(row).get();
-            if (!printer || printer->isProbing() || printer->lifetimeCounter().isEmpty()
-                || !printer->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0)))
+            if (!printer || printer->hasPendingWork() || printer->lifetimeCounter().isEmpty())
                 return false;
         }
         return list.rowCount() == 3;

@@ -27,7 +27,7 @@ namespace {
 bool probesSettled(PrinterRegistry &registry)
 {
     for (const auto &printer : registry.printers()) {
-        if (printer->isProbing() || !printer->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0)))
+        if (printer->hasPendingWork())
             return false;
     }
     auto flushed = std::make_shared<std::atomic<bool>>(false);

@@ -45,7 +45,7 @@ std::unique_ptr<PrinterSession> openSettled(const UsbBackendOptions &options, co
     const auto settled = [&] {
         const auto printers = session->registry().printers();
         for (const auto &printer : printers) {
-            if (printer->isProbing() || !printer->printerCommandQueue().waitUntilDrained(0ms))
+            if (printer->hasPendingWork())
                 return false;
         }
         return !printers.isEmpty();

@@ -8,7 +8,6 @@
 #include "emulator/EmulatedPrinter.h"
 #include "emulator/SimSetup.h"
 #include "platform/app/AlertPresenter.h"
-#include "platform/app/MainQueue.h"
 #include "platform/app/Resources.h"
 #include "platform/usb/sim/SimulatedBus.h"
 #include "printers/protocol/DeviceInfoKey.h"
@@ -243,15 +242,11 @@ protected:
     // The listed printer's probe has run and every answer it queued is stored.
     bool waitForSettledProbe(const CellPrinter &cell)
     {
-        const bool settled = waitUntil([&] {
+        return waitUntilSettled([&] {
             const auto listed = printer(cell);
-            return listed && !listed->isProbing() && !listed->firmwareVersion().isNull() && !listed->isUpdateRunning()
-                && listed->printerCommandQueue().waitUntilDrained(0ms) && listed->state() != UsbStateOpen;
+            return listed && !listed->hasPendingWork() && !listed->firmwareVersion().isNull()
+                && !listed->isUpdateRunning() && listed->state() != UsbStateOpen;
         });
-        // The stores were posted to the main thread before the queue drained: they run before this.
-        auto stored = std::make_shared<std::atomic<bool>>(false);
-        MainQueue::async([stored] { stored->store(true); });
-        return waitUntil([stored] { return stored->load(); }) && settled;
     }
     std::shared_ptr<KvxPrinter> printer(const CellPrinter &cell) const
     {

@@ -67,10 +67,10 @@ protected:
     bool settled()
     {
         for (int round = 0; round < 3; ++round) {
-            if (!waitUntil([this] {
+            if (!waitUntilSettled([this] {
                     const auto printers = session->registry().printers();
                     for (const auto &printer : printers) {
-                        if (printer->isProbing() || !printer->printerCommandQueue().waitUntilDrained(0ms))
+                        if (printer->hasPendingWork())
                             return false;
                     }
                     return printers.size() == 1;

@@ -97,10 +97,9 @@ protected:
     {
         std::shared_ptr<KvxPrinter> printer;
         for (int round = 0; round < 3; ++round) {
-            if (!waitUntil([&] {
+            if (!waitUntilSettled([&] {
                     printer = printerAt(location);
-                    return printer && !printer->isProbing()
-                           && printer->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0));
+                    return printer && !printer->hasPendingWork();
                 }, 20s))
                 return nullptr;
             bool flushed = false;

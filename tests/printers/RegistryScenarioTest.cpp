@@ -77,8 +77,8 @@ protected:
         if (registry->printers().isEmpty())
             return nullptr;
         auto printer = registry->printers().first();
-        EXPECT_TRUE(waitUntil([&] {
-            return !printer->isProbing() && printer->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0));
+        EXPECT_TRUE(waitUntilSettled([&] {
+            return !printer->hasPendingWork();
         }));
         return printer;
     }
@@ -224,8 +224,8 @@ TEST_F(RegistryScenarioTest, BusyAndFreeRegistrations)
     ASSERT_TRUE(waitUntil([&] {
         return !busy->isProbing() && busy->usbStatus() == QLatin1String("Waiting for USB") && busy->isOwnedValue() == -1;
     }));
-    ASSERT_TRUE(waitUntil([&] {
-        return !free->isProbing() && free->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0))
+    ASSERT_TRUE(waitUntilSettled([&] {
+        return !free->hasPendingWork()
                && free->usbStatus() == QLatin1String("Available");
     }));
     EXPECT_EQ(free->state(), UsbStateClosed);
@@ -355,8 +355,8 @@ TEST_F(RegistryScenarioTest, TheTableRefreshesARowWhenItsPrinterChanges)
     ASSERT_EQ(registry->printers().size(), 1);
     // Let the probe's queries and their stores finish first: they refresh the row too.
     const auto probed = registry->printers().first();
-    ASSERT_TRUE(waitUntil([&] {
-        return !probed->isProbing() && probed->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0));
+    ASSERT_TRUE(waitUntilSettled([&] {
+        return !probed->hasPendingWork();
     }));
     flushMainQueue();
     QList<QModelIndex> changed;

@@ -102,9 +102,8 @@ protected:
     static bool settle(KvxPrinter &printer)
     {
         for (int round = 0; round < 3; ++round) {
-            if (!waitUntil([&] {
-                    return !printer.isProbing()
-                           && printer.printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0));
+            if (!waitUntilSettled([&] {
+                    return !printer.hasPendingWork();
                 }, std::chrono::seconds(20)))
                 return false;
             bool flushed = false;

@@ -14,6 +14,11 @@ bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds
     return waitForCondition(condition, QDeadlineTimer(timeout));
 }
 
+bool waitUntilSettled(const std::function<bool()> &condition, std::chrono::milliseconds timeout)
+{
+    return waitForSettledCondition(condition, QDeadlineTimer(timeout));
+}
+
 void drainEvents()
 {
     bool done = false;

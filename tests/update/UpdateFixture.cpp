@@ -208,10 +208,9 @@ std::shared_ptr<ObservedPrinter> UpdateTest::attachPrinter(const QString &setupT
                          .arg(location, 8, 16, QLatin1Char('0'))
                          .toUpper());
     EXPECT_EQ(bus->attach(observed, location), location);
-    EXPECT_TRUE(waitUntil([this] {
+    EXPECT_TRUE(waitUntilSettled([this] {
         const auto listed = printer();
-        return listed && !listed->isProbing() && !listed->firmwareVersion().isNull() && !listed->isUpdateRunning()
-            && listed->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0));
+        return listed && !listed->hasPendingWork() && !listed->firmwareVersion().isNull() && !listed->isUpdateRunning();
     }));
     return observed;
 }

@@ -51,10 +51,9 @@ protected:
     void plugInAndWaitForStatus(const std::shared_ptr<ObservedPrinter> &device)
     {
         ASSERT_EQ(bus->attach(device, location), location);
-        ASSERT_TRUE(waitUntil([&] {
+        ASSERT_TRUE(waitUntilSettled([&] {
             const auto listed = printer();
-            return listed && !listed->isProbing() && !listed->printerStatus().isNull()
-                && listed->printerCommandQueue().waitUntilDrained(std::chrono::milliseconds(0));
+            return listed && !listed->hasPendingWork() && !listed->printerStatus().isNull();
         }));
     }
 

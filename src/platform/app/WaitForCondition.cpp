@@ -1,7 +1,12 @@
 #include "platform/app/WaitForCondition.h"
 
+#include "platform/app/MainQueue.h"
+
 #include <QEventLoop>
 #include <QTimer>
+
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -29,4 +34,19 @@ bool waitForCondition(const std::function<bool()> &condition, const QDeadlineTim
     poll.start();
     loop.exec();
     return met;
+}
+
+bool waitForSettledCondition(const std::function<bool()> &condition, const QDeadlineTimer &deadline)
+{
+    for (;;) {
+        if (!waitForCondition(condition, deadline))
+            return false;
+        // What was posted to the main thread before this marker runs before it.
+        auto flushed = std::make_shared<std::atomic<bool>>(false);
+        MainQueue::async([flushed] { flushed->store(true); });
+        if (!waitForCondition([&flushed] { return flushed->load(); }, deadline))
+            return false;
+        if (condition())
+            return true;
+    }
 }

@@ -647,6 +647,11 @@ bool UsbPrinter::isProbing() const
     return m_probesRunning.load() > 0;
 }
 
+bool UsbPrinter::hasPendingWork() const
+{
+    return isProbing() || !m_printerCommandQueue->waitUntilDrained(std::chrono::milliseconds(0));
+}
+
 bool UsbPrinter::waitForProbe(std::chrono::milliseconds timeout) const
 {
     std::unique_lock lock(m_probeMutex);

@@ -187,6 +187,9 @@ public:
     bool isProbing() const;
     // Waits until no probe thread of this printer runs; false when the time was up first.
     bool waitForProbe(std::chrono::milliseconds timeout) const;
+    // Whether a probe runs or a command waits on the printer's queue. Their results reach the main
+    // thread afterwards: wait for "no work pending" with waitForSettledCondition.
+    bool hasPendingWork() const;
     // The family's queries; the base does nothing.
     virtual void probeDeviceInfo();
     // Reads and parses one reply; the base has none.
