@@ -33,6 +33,12 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:${LSAN_OPTIONS:-}"
 export TSAN_OPTIONS="suppressions=$root/tests/tsan.supp:second_deadlock_stack=1:${TSAN_OPTIONS:-}"
 
+# Every shipped language has every text people see, translated.
+echo "=== translations"
+if ! ./scripts/check-translations.sh; then
+  status=1
+fi
+
 run_suite default
 run_suite asan
 run_suite tsan

@@ -4,6 +4,7 @@
 
 #include "diagnostics/DiagnosticLog.h"
 #include "kvx/Version.h"
+#include "platform/app/Translations.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -74,6 +75,7 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("KVX"));
     QApplication::setApplicationVersion(QStringLiteral(KVX_VERSION_STRING));
     QApplication::setDesktopFileName(QLatin1String(kProgramName));
+    installTranslations(application);
     QApplication::setWindowIcon(
         QIcon::fromTheme(QLatin1String(kProgramName), QIcon(QStringLiteral(":/icons/kvx-printer-utility.svg"))));
 

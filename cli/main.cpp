@@ -1,6 +1,8 @@
 #include "Kvxctl.h"
 #include "TerminationSignals.h"
 
+#include "platform/app/Translations.h"
+
 #include <QCoreApplication>
 
 int main(int argc, char *argv[])
@@ -11,6 +13,7 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("KVX Printer Utility"));
     QCoreApplication::setOrganizationName(QStringLiteral("KVX"));
+    installTranslations(application);
     // A signal that no command takes ends the program, as it would have without the block.
     const TerminationSignals endTheProgram(&TerminationSignals::endByDefaultAction);
     QStringList arguments = QCoreApplication::arguments();
