@@ -75,7 +75,9 @@ QString AboutDialog::titleText()
 QString AboutDialog::versionText()
 {
     const QString version = QCoreApplication::applicationVersion();
-    return tr("Version %1").arg(version.isEmpty() ? tr("unknown") : version);
+    //: Stands for the version number when the build carries none ("Version unknown").
+    const QString unknown = tr("unknown");
+    return tr("Version %1").arg(version.isEmpty() ? unknown : version);
 }
 
 QString AboutDialog::librariesText()

@@ -30,6 +30,13 @@ QString oneLine(QString text)
     return text;
 }
 
+// A box's title: the printer it is about, then the application.
+QString titleOf(const QString &printerName, const QString &application)
+{
+    //: The title of a box about one printer: %1 names the printer, %2 is the application's name.
+    return QCoreApplication::translate("AlertSubject", "%1 \u2014 %2").arg(printerName, application);
+}
+
 }  // namespace
 
 Scope::Scope(const UsbPrinter *printer) : m_previous(g_current)
@@ -75,7 +82,7 @@ QString windowTitle()
     const QString application = QCoreApplication::applicationName();
     if (g_current.isEmpty())
         return application;
-    return g_current + QStringLiteral(" \u2014 ") + application;
+    return titleOf(g_current, application);
 }
 
 void setNamer(Namer namer)
@@ -94,7 +101,7 @@ QString windowTitleFor(const Alert &alert)
     const QString name = nameFor(alert);
     if (name.isEmpty())
         return QCoreApplication::applicationName();
-    return name + QStringLiteral(" \u2014 ") + QCoreApplication::applicationName();
+    return titleOf(name, QCoreApplication::applicationName());
 }
 
 QString printerLine(const QString &name)

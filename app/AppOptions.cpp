@@ -1,15 +1,16 @@
 #include "AppOptions.h"
 
+#include <QCoreApplication>
+
 QString appUsage(const QString &programName)
 {
-    return QStringLiteral("usage: ") + programName
-        + QStringLiteral(
-              " [options]\n"
-              "options:\n")
-        + runOptionsUsage()
-        + QStringLiteral(
-              "  --version            print the version and exit\n"
-              "  --help, -h           print this text and exit\n");
+    // The option spellings stay as they are typed; their descriptions are translated.
+    return QCoreApplication::translate("AppOptions", "usage: %1 [options]").arg(programName) + QLatin1Char('\n')
+        + QCoreApplication::translate("AppOptions", "options:") + QLatin1Char('\n') + runOptionsUsage()
+        + QStringLiteral("  --version            ")
+        + QCoreApplication::translate("AppOptions", "print the version and exit") + QLatin1Char('\n')
+        + QStringLiteral("  --help, -h           ")
+        + QCoreApplication::translate("AppOptions", "print this text and exit") + QLatin1Char('\n');
 }
 
 std::optional<AppOptions> parseAppOptions(const QStringList &arguments, QString *error)
@@ -24,7 +25,7 @@ std::optional<AppOptions> parseAppOptions(const QStringList &arguments, QString 
     for (int i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         if (!argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-"))
-            return fail(QStringLiteral("unexpected argument \"") + argument + QLatin1Char('"'));
+            return fail(QCoreApplication::translate("AppOptions", "unexpected argument \"%1\"").arg(argument));
 
         QString problem;
         const std::optional<OptionArgument> option = readOptionArgument(arguments, &i, {}, &problem);
@@ -40,7 +41,7 @@ std::optional<AppOptions> parseAppOptions(const QStringList &arguments, QString 
         } else if (name == QLatin1String("--version") && !value) {
             options.version = true;
         } else {
-            return fail(QStringLiteral("unknown option ") + argument);
+            return fail(QCoreApplication::translate("AppOptions", "unknown option %1").arg(argument));
         }
     }
 

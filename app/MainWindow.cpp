@@ -182,6 +182,7 @@ void MainWindow::addHelpActions(const QList<QAction *> &actions)
 
 void MainWindow::buildToolBar()
 {
+    //: The name of the toolbar with the printer's commands.
     QToolBar *toolBar = addToolBar(tr("Printer"));
     toolBar->setObjectName(QStringLiteral("printerToolBar"));
     toolBar->setMovable(false);
@@ -391,8 +392,9 @@ void MainWindow::printerCountChanged()
         m_usbProblemsTimer->start();
     else
         m_usbProblemsTimer->stop();
-    m_countLabel->setText(count == 0 ? tr("No printer attached") : count == 1 ? tr("1 printer attached")
-                                                                             : tr("%1 printers attached").arg(count));
+    m_countLabel->setText(count == 0   ? tr("No printer attached")
+                          : count == 1 ? tr("1 printer attached")
+                                       : tr("%n printers attached", nullptr, count));
     selectedPrinterChanged();
 }
 
@@ -470,7 +472,8 @@ void MainWindow::showDetailsWindow(KvxPrinter *printer)
     window->setProperty("kvxKey", key);
     window->setAttribute(Qt::WA_DeleteOnClose);
     const QString name = AlertSubject::nameOf(printer);
-    window->setWindowTitle(name + QStringLiteral(" \u2014 ") + tr("Details"));
+    //: The title of a printer's details window; %1 names the printer.
+    window->setWindowTitle(tr("%1 \u2014 Details").arg(name));
     window->setAccessibleName(tr("Details of %1").arg(name));
     auto *details = new PrinterDetailView(window);
     details->setObjectName(QStringLiteral("printerDetails"));

@@ -12,11 +12,6 @@ namespace MaintenanceCommands {
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("MaintenanceCommands", text);
-}
-
 // Asks the question on the printer; `confirmed` runs with the printer still there, inside a scope
 // that names it for what the printer raises meanwhile (the busy alert).
 void ask(KvxPrinter *printer, Alert alert, std::function<void(KvxPrinter *)> confirmed)
@@ -45,12 +40,15 @@ void tell(const QString &key, const QString &message, const QString &informative
 
 QString counterQuestion(const QString &printerName, char letter)
 {
-    return tr("Reset counter %1 of %2?").arg(QLatin1Char(letter)).arg(printerName);
+    //: %1 is the counter's letter (A, B or M), %2 the printer.
+    return QCoreApplication::translate("MaintenanceCommands", "Reset counter %1 of %2?")
+        .arg(QString(QLatin1Char(letter)), printerName);
 }
 
 QString usbSerialQuestion(const QString &printerName, bool on)
 {
-    return (on ? tr("Switch USB serial-number reporting on for %1?") : tr("Switch USB serial-number reporting off for %1?"))
+    return (on ? QCoreApplication::translate("MaintenanceCommands", "Switch USB serial-number reporting on for %1?")
+               : QCoreApplication::translate("MaintenanceCommands", "Switch USB serial-number reporting off for %1?"))
         .arg(printerName);
 }
 
@@ -61,16 +59,26 @@ void resetCounter(KvxPrinter *printer, char letter)
     const QString name = AlertSubject::nameOf(printer);
     Alert alert;
     alert.messageText = counterQuestion(name, letter);
-    alert.informativeText = tr("The printer's media counter %1 goes back to zero. This cannot be undone.").arg(QLatin1Char(letter));
-    alert.buttons = {QStringLiteral("Cancel"), tr("Reset Counter %1").arg(QLatin1Char(letter))};
+    alert.informativeText = QCoreApplication::translate("MaintenanceCommands", "The printer's media counter %1 goes "
+                                                                               "back to zero. This cannot be undone.")
+                                .arg(QLatin1Char(letter));
+    alert.buttons = {QCoreApplication::translate("MaintenanceCommands", "Cancel"),
+                     QCoreApplication::translate("MaintenanceCommands", "Reset Counter %1").arg(QLatin1Char(letter))};
+    // Escape means Cancel: the box cannot tell it by its title once that is translated.
+    alert.cancelButton = 0;
     ask(printer, alert, [name, letter](KvxPrinter *target) {
         const QString key = target->keyUSBdevice();
         target->resetCounter(letter, [key, name, letter](bool written) {
+            const QString counter{QLatin1Char(letter)};
             if (written)
-                tell(key, tr("Counter %1 of %2 was reset.").arg(QLatin1Char(letter)).arg(name));
+                tell(key, QCoreApplication::translate("MaintenanceCommands", "Counter %1 of %2 was reset.")
+                              .arg(counter, name));
             else
-                tell(key, tr("Counter %1 of %2 was not reset.").arg(QLatin1Char(letter)).arg(name),
-                     tr("The printer did not take the command. Check its cable and try again."));
+                tell(key,
+                     QCoreApplication::translate("MaintenanceCommands", "Counter %1 of %2 was not reset.")
+                         .arg(counter, name),
+                     QCoreApplication::translate("MaintenanceCommands", "The printer did not take the command. "
+                                                                        "Check its cable and try again."));
         });
     });
 }
@@ -82,23 +90,43 @@ void switchUsbSerialNumber(KvxPrinter *printer, bool on)
     const QString name = AlertSubject::nameOf(printer);
     Alert alert;
     alert.messageText = usbSerialQuestion(name, on);
-    alert.informativeText = on ? tr("The printer reports a unique USB serial number once it has been switched off and "
-                                    "on again, so identical printers can be told apart. The print queues of this "
-                                    "model are deleted; add the printer to the print system again afterwards.")
-                               : tr("The printer stops reporting a USB serial number once it has been switched off "
-                                    "and on again. The print queues of this model are deleted; add the printer to "
-                                    "the print system again afterwards.");
-    alert.buttons = {QStringLiteral("Cancel"), on ? tr("Switch On") : tr("Switch Off")};
+    alert.informativeText = on ? QCoreApplication::translate(
+                                     "MaintenanceCommands",
+                                     "The printer reports a unique USB serial number once it has been switched off and "
+                                     "on again, so identical printers can be told apart. The print queues of this "
+                                     "model are deleted; add the printer to the print system again afterwards.")
+                               : QCoreApplication::translate(
+                                     "MaintenanceCommands",
+                                     "The printer stops reporting a USB serial number once it has been switched off "
+                                     "and on again. The print queues of this model are deleted; add the printer to "
+                                     "the print system again afterwards.");
+    alert.buttons = {QCoreApplication::translate("MaintenanceCommands", "Cancel"),
+                     //: A button: switches the printer's USB serial-number reporting on.
+                     on ? QCoreApplication::translate("MaintenanceCommands", "Switch On")
+                        : //: A button: switches the printer's USB serial-number reporting off.
+                          QCoreApplication::translate("MaintenanceCommands", "Switch Off")};
+    // Escape means Cancel: the box cannot tell it by its title once that is translated.
+    alert.cancelButton = 0;
     ask(printer, alert, [name, on](KvxPrinter *target) {
         const QString key = target->keyUSBdevice();
         target->switchUsbISerial(on, [key, name, on](bool written) {
             if (written)
-                tell(key, on ? tr("USB serial-number reporting of %1 was switched on.").arg(name)
-                             : tr("USB serial-number reporting of %1 was switched off.").arg(name),
-                     tr("It takes effect when the printer is switched off and on again."));
+                tell(key,
+                     on ? QCoreApplication::translate("MaintenanceCommands",
+                                                      "USB serial-number reporting of %1 was switched on.")
+                              .arg(name)
+                        : QCoreApplication::translate("MaintenanceCommands",
+                                                      "USB serial-number reporting of %1 was switched off.")
+                              .arg(name),
+                     QCoreApplication::translate("MaintenanceCommands",
+                                                 "It takes effect when the printer is switched off and on again."));
             else
-                tell(key, tr("USB serial-number reporting of %1 was not switched.").arg(name),
-                     tr("The printer did not take the command. Check its cable and try again."));
+                tell(key,
+                     QCoreApplication::translate("MaintenanceCommands",
+                                                 "USB serial-number reporting of %1 was not switched.")
+                         .arg(name),
+                     QCoreApplication::translate("MaintenanceCommands", "The printer did not take the command. "
+                                                                        "Check its cable and try again."));
         });
     });
 }

@@ -81,7 +81,7 @@ QMessageBox *QtAlertPresenter::createMessageBox(const Alert &alert, QWidget *par
             label->setTextFormat(Qt::PlainText);
     }
 
-    const QStringList titles = alert.buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : alert.buttons;
+    const QStringList titles = alert.buttons.isEmpty() ? QStringList{tr("OK")} : alert.buttons;
     QPushButton *escapeButton = nullptr;
     for (int i = 0; i < titles.size(); ++i) {
         QPushButton *button = box->addButton(titles.at(i), QMessageBox::ActionRole);
@@ -105,7 +105,7 @@ QMessageBox *QtAlertPresenter::createMessageBox(const Alert &alert, QWidget *par
 
     if (alert.showsSuppressionButton) {
         const QString title = alert.suppressionButtonTitle.isEmpty()
-            ? QStringLiteral("Do not show this message again")
+            ? tr("Do not show this message again")
             : alert.suppressionButtonTitle;
         box->setCheckBox(new QCheckBox(title, box));
     }

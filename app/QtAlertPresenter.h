@@ -16,6 +16,7 @@
 
 #include "platform/app/AlertPresenter.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -23,6 +24,8 @@
 class QMessageBox;
 
 class QtAlertPresenter : public AlertPresenter {
+    Q_DECLARE_TR_FUNCTIONS(QtAlertPresenter)
+
 public:
     QtAlertPresenter() = default;
 

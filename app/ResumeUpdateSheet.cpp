@@ -16,7 +16,7 @@ ResumeUpdateSheet::ResumeUpdateSheet(PrinterRegistry &registry, QObject *parent)
 
 QString ResumeUpdateSheet::messageText(const QString &printerName)
 {
-    return QStringLiteral("The firmware update of ") + printerName + QStringLiteral(" did not finish.");
+    return tr("The firmware update of %1 did not finish.").arg(printerName);
 }
 
 void ResumeUpdateSheet::watch(KvxPrinter *printer)
@@ -78,9 +78,12 @@ void ResumeUpdateSheet::ask(KvxUpdateOperations &updates, KvxPrinter *printer, c
     Alert alert;
     alert.messageText = messageText(AlertSubject::nameFrom(printer->model(), shownSerial));
     alert.subjectKey = key;
-    alert.informativeText = interruptedText + QStringLiteral(
-        ". Resume it now to finish it; until then the printer may not be usable.");
-    alert.buttons = {QStringLiteral("Resume Update"), QStringLiteral("Later")};
+    //: %1 says how far the interrupted update got, as one sentence without its full stop.
+    alert.informativeText = tr("%1. Resume it now to finish it; until then the printer may not be usable.")
+                                .arg(interruptedText);
+    alert.buttons = {tr("Resume Update"),
+                     //: A button: leaves the interrupted update alone for now (it can be resumed later).
+                     tr("Later")};
     // Escape or closing the sheet puts it off; only the button resumes.
     alert.cancelButton = 1;
     QPointer<KvxUpdateOperations> updatesGuard(&updates);
@@ -89,10 +92,10 @@ void ResumeUpdateSheet::ask(KvxUpdateOperations &updates, KvxPrinter *printer, c
         if (!updatesGuard || result.returnCode != kAlertFirstButtonReturn)
             return;
         const QString error = target ? resume(*updatesGuard, target.data())
-                                     : QStringLiteral("The printer is no longer attached.");
+                                     : tr("The printer is no longer attached.");
         if (!error.isEmpty()) {
             Alert problem;
-            problem.messageText = QStringLiteral("The update could not be resumed.");
+            problem.messageText = tr("The update could not be resumed.");
             problem.informativeText = error;
             problem.subjectKey = key;
             AlertPresenter::current().beginSheet(problem, {});

@@ -161,9 +161,13 @@ UpdateProgressView::UpdateProgressView(KvxUpdateOperation *operation, std::funct
 QString UpdateProgressView::stateWord(StageState state)
 {
     switch (state) {
+    //: The state of a stage of the firmware update: it has been done.
     case StageState::Done: return tr("done");
+    //: The state of a stage of the firmware update: it runs now.
     case StageState::Current: return tr("under way");
+    //: The state of a stage of the firmware update: the update stopped in it.
     case StageState::Failed: return tr("failed");
+    //: The state of a stage of the firmware update: it has not begun yet.
     case StageState::ToCome: return tr("to come");
     }
     return QString();
@@ -175,7 +179,9 @@ QString UpdateProgressView::currentStageText() const
         return tr("Stage: starting");
     if (m_ended)
         return m_succeeded ? tr("Stage: finished") : tr("Stage: stopped in \"%1\"").arg(KvxUpdateOperation::stageName(m_failedIn));
-    return tr("Stage %1 of %2: %3").arg(m_shown.step).arg(m_shown.stepCount).arg(KvxUpdateOperation::stageName(m_shown.stage));
+    return tr("Stage %1 of %2: %3")
+        .arg(QString::number(m_shown.step), QString::number(m_shown.stepCount),
+             KvxUpdateOperation::stageName(m_shown.stage));
 }
 
 QString UpdateProgressView::titleText() const
@@ -310,8 +316,10 @@ void UpdateProgressView::refreshStages()
         QString name = KvxUpdateOperation::stageName(stage);
         if (!name.isEmpty())
             name[0] = name.at(0).toUpper();
-        if (isRestart(stage))
-            name += tr(" (the printer restarts)");
+        if (isRestart(stage)) {
+            //: %1 is the name of a stage of the firmware update in which the printer restarts.
+            name = tr("%1 (the printer restarts)").arg(name);
+        }
         QLabel *label = m_stageLabels.at(i);
         QFont font = label->font();
         QString mark;
@@ -327,7 +335,8 @@ void UpdateProgressView::refreshStages()
         label->setForegroundRole(colour);
         label->setText(mark + QStringLiteral("  ") + name);
         // A screen reader gets the state in words instead of the mark.
-        label->setAccessibleName(name + QStringLiteral(": ") + stateWord(stateOf(stage)));
+        //: A stage of the firmware update and its state, for screen readers: %1 is the stage, %2 its state.
+        label->setAccessibleName(tr("%1: %2").arg(name, stateWord(stateOf(stage))));
     }
     m_message->setText(plainParagraph(m_shown.message));
     setAccessibleName(m_title->text());
@@ -357,7 +366,9 @@ void UpdateProgressView::refreshTransfer()
     m_transferBar->setEnabled(m_ended && m_succeeded);
     if (m_ended) {
         m_transferBar->setValue(m_succeeded ? 1 : 0);
-        m_transferBar->setFormat(m_succeeded ? tr("All data sent") : tr("Stopped"));
+        m_transferBar->setFormat(m_succeeded ? tr("All data sent")
+                                             : //: The firmware update's data bar after the update stopped short.
+                                               tr("Stopped"));
     } else {
         m_transferBar->setValue(0);
         m_transferBar->setFormat(isRestart(m_shown.stage) && m_started ? tr("Waiting for the printer to come back")

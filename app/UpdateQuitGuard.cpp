@@ -25,8 +25,8 @@ UpdateQuitGuard::~UpdateQuitGuard()
 
 QString UpdateQuitGuard::questionText(const QString &printerName)
 {
-    return QStringLiteral("An update of ") + printerName
-        + QStringLiteral(" is running. Quitting now can leave the printer unusable until the update is finished.");
+    return tr("An update of %1 is running. Quitting now can leave the printer unusable until the update is finished.")
+        .arg(printerName);
 }
 
 bool UpdateQuitGuard::eventFilter(QObject *watched, QEvent *event)
@@ -51,8 +51,11 @@ void UpdateQuitGuard::ask()
     alert.messageText = questionText(AlertSubject::nameFrom(identity.model, identity.printerSerialNumber));
     alert.subjectKey = running.first()->key();
     if (running.size() > 1)
-        alert.informativeText = QStringLiteral("%1 printers are being updated.").arg(running.size());
-    alert.buttons = {QStringLiteral("Keep Updating"), QStringLiteral("Quit Anyway")};
+        alert.informativeText = tr("%n printers are being updated.", nullptr, int(running.size()));
+    //: A button of the question whether to quit while a firmware update runs: do not quit.
+    alert.buttons = {tr("Keep Updating"),
+                     //: A button of the question whether to quit while a firmware update runs: quit all the same.
+                     tr("Quit Anyway")};
     m_asking = true;
     QPointer<UpdateQuitGuard> guard(this);
     AlertPresenter::current().beginSheet(alert, [guard](const AlertResult &result) {

@@ -9,7 +9,10 @@
 #include "emulator/SimSetup.h"
 
 #include <QCheckBox>
+#include <QStatusBar>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -51,11 +54,20 @@ TEST_F(MainWindowTest, TableFillsAndEmptiesAsPrintersComeAndGo)
 {
     open(QStringLiteral("QX30,QX30"), 2);
     MainWindow &window = session->window();
+    // The status bar counts the printers.
+    const auto counted = [&](const QString &text) {
+        const QList<QLabel *> labels = window.statusBar()->findChildren<QLabel *>();
+        return std::any_of(labels.begin(), labels.end(), [&](const QLabel *label) { return label->text() == text; });
+    };
+    const QStringList countTexts = {QStringLiteral("No printer attached"), QStringLiteral("1 printer attached"),
+                                    QStringLiteral("2 printers attached"), QStringLiteral("3 printers attached")};
+    EXPECT_TRUE(counted(countTexts.at(2)));
 
     const uint32_t third = bus().attach(emulatedQX30(2));
     ASSERT_NE(third, 0u);
     ASSERT_TRUE(waitUntil([&] { return list().rowCount() == 3; }));
     EXPECT_EQ(table().model()->rowCount(), 3);
+    EXPECT_TRUE(counted(countTexts.at(3)));
 
     const std::vector<uint32_t> locations = bus().attachedLocations();
     ASSERT_EQ(locations.size(), 3u);
@@ -64,6 +76,7 @@ TEST_F(MainWindowTest, TableFillsAndEmptiesAsPrintersComeAndGo)
         ASSERT_TRUE(bus().detach(location));
         --expected;
         ASSERT_TRUE(waitUntil([&] { return list().rowCount() == expected; })) << expected;
+        EXPECT_TRUE(counted(countTexts.at(expected))) << expected;
         if (expected > 0) {
             // Whatever was removed, the first remaining printer is selected and shown.
             EXPECT_EQ(AppDelegate::selectedRow(&table()), 0);
