@@ -12,7 +12,9 @@ QPixmap render(const QString &path, const QSize &size, qreal devicePixelRatio)
     if (path.isEmpty() || size.isEmpty())
         return QPixmap();
     const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
-    const QString cacheKey = QStringLiteral("kvx-svg:%1:%2x%3@%4").arg(path).arg(size.width()).arg(size.height()).arg(ratio);
+    // The path goes last, outside the placeholders: a "%2" in it must stay as it is.
+    const QString cacheKey =
+        QStringLiteral("kvx-svg:%1x%2@%3:").arg(size.width()).arg(size.height()).arg(ratio) + path;
     QPixmap pixmap;
     if (QPixmapCache::find(cacheKey, &pixmap))
         return pixmap;
