@@ -3,20 +3,23 @@
 #include "platform/usb/capture/CaptureFormat.h"
 #include "platform/usb/capture/UsbmonPcap.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 int runCaptureConvertCommand(const KvxctlContext &context)
 {
     const QStringList &arguments = context.options.arguments;
     if (arguments.size() != 2) {
-        context.error(QStringLiteral("capture-convert takes two files: the capture to read and the one to write"));
+        context.error(QCoreApplication::translate("CaptureConvertCommand",
+                                                  "capture-convert takes two files: the capture to read and the one "
+                                                  "to write"));
         return KvxctlExitUsage;
     }
     const QString &from = arguments.at(0);
     const QString &to = arguments.at(1);
     QFile input(from);
     if (!input.open(QIODevice::ReadOnly)) {
-        context.error(QStringLiteral("cannot read %1: %2").arg(from, input.errorString()));
+        context.error(QCoreApplication::translate("CaptureConvertCommand", "cannot read %1: %2").arg(from, input.errorString()));
         return KvxctlExitFailed;
     }
     const QByteArray start = input.read(4);
@@ -34,20 +37,24 @@ int runCaptureConvertCommand(const KvxctlContext &context)
         for (const QString &note : notes)
             context.error(note);
         if (!writeCaptureFile(*capture, to, &error)) {
-            context.error(QStringLiteral("cannot write %1: %2").arg(to, error));
+            context.error(QCoreApplication::translate("CaptureConvertCommand", "cannot write %1: %2").arg(to, error));
             return KvxctlExitFailed;
         }
         qsizetype transfers = 0;
         for (const CaptureEvent &event : capture->events)
             transfers += event.kind == CaptureEventKind::Transfer ? 1 : 0;
-        context.out(QStringLiteral("%1 transfers written to %2\n").arg(transfers).arg(visibleText(to)));
+        context.out(QCoreApplication::translate("CaptureConvertCommand", "%1 transfers written to %2")
+                        .arg(QString::number(transfers), visibleText(to))
+                    + QLatin1Char('\n'));
         return KvxctlExitOk;
     }
 
     // Ours → usbmon pcap.
     const std::optional<Capture> capture = readCaptureFile(from, &error);
     if (!capture) {
-        context.error(QStringLiteral("%1 (neither a capture of this program nor a pcap file)").arg(error));
+        context.error(QCoreApplication::translate("CaptureConvertCommand",
+                                                  "%1 (neither a capture of this program nor a pcap file)")
+                          .arg(error));
         return KvxctlExitFailed;
     }
     qsizetype records = 0;
@@ -55,6 +62,8 @@ int runCaptureConvertCommand(const KvxctlContext &context)
         context.error(error);
         return KvxctlExitFailed;
     }
-    context.out(QStringLiteral("%1 usbmon records written to %2\n").arg(records).arg(visibleText(to)));
+    context.out(QCoreApplication::translate("CaptureConvertCommand", "%1 usbmon records written to %2")
+                    .arg(QString::number(records), visibleText(to))
+                + QLatin1Char('\n'));
     return KvxctlExitOk;
 }

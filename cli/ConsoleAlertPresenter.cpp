@@ -5,6 +5,7 @@
 #include "diagnostics/VisibleText.h"
 #include "platform/app/MainQueue.h"
 
+#include <QCoreApplication>
 #include <QTextStream>
 
 #include <cstdio>
@@ -13,7 +14,9 @@ namespace {
 
 QStringList buttonsOf(const Alert &alert)
 {
-    return alert.buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : alert.buttons;
+    //: the one answer of a message that asks nothing
+    return alert.buttons.isEmpty() ? QStringList{QCoreApplication::translate("ConsoleAlertPresenter", "OK")}
+                                   : alert.buttons;
 }
 
 // Alerts may carry a printer's text (a version, a status): shown inert, the message keeping its own
@@ -51,7 +54,8 @@ AlertResult ConsoleAlertPresenter::answer(const Alert &alert)
             QString prompt;
             for (int i = 0; i < buttons.size(); ++i)
                 prompt += QStringLiteral("[%1] ").arg(i + 1) + buttons.at(i) + QStringLiteral("  ");
-            m_io.err(prompt + QStringLiteral("? "));
+            //: the prompt after the numbered answers of a question at the terminal
+            m_io.err(prompt + QCoreApplication::translate("ConsoleAlertPresenter", "? "));
             const QString line = in.readLine();
             if (line.isNull())
                 break;  // end of input: no answer
@@ -64,8 +68,10 @@ AlertResult ConsoleAlertPresenter::answer(const Alert &alert)
         }
     }
     const int last = int(std::min<qsizetype>(buttons.size(), 3)) - 1;
-    m_io.err(QStringLiteral("kvxctl: answered \"") + buttons.at(last) + QStringLiteral("\" (use --yes to answer \"")
-             + buttons.first() + QStringLiteral("\")\n"));
+    m_io.err(QStringLiteral("kvxctl: ")
+             + QCoreApplication::translate("ConsoleAlertPresenter", "answered \"%1\" (use --yes to answer \"%2\")")
+                   .arg(buttons.at(last), buttons.first())
+             + QLatin1Char('\n'));
     result.returnCode = kAlertFirstButtonReturn + last;
     return result;
 }

@@ -4,16 +4,19 @@
 #include "deviceid/DeviceID.h"
 #include "diagnostics/VisibleText.h"
 
+#include <QCoreApplication>
+
 int runDecodeDeviceIdCommand(const KvxctlContext &context)
 {
     if (context.options.arguments.size() != 1) {
-        context.error(QStringLiteral("decode-device-id needs one device ID, e.g. 'MFG:Acme;MDL:Photo 1;'"));
+        context.error(QCoreApplication::translate("DecodeDeviceIdCommand",
+                                                  "decode-device-id needs one device ID, e.g. 'MFG:Acme;MDL:Photo 1;'"));
         return KvxctlExitUsage;
     }
     const QString deviceID = context.options.arguments.first();
     QString uri, description, manufacturer, model;
     if (decodeDeviceIDCreate(deviceID, &uri, &description, &manufacturer, &model) != kIOReturnSuccess) {
-        context.error(QStringLiteral("cannot decode the device ID"));
+        context.error(QCoreApplication::translate("DecodeDeviceIdCommand", "cannot decode the device ID"));
         return KvxctlExitFailed;
     }
     if (context.options.json) {

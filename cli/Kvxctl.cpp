@@ -9,6 +9,7 @@
 #include "platform/usb/capture/ReplayMonitor.h"
 #include "printers/device/KvxModels.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 #include <cstdio>
@@ -111,13 +112,15 @@ int runKvxctl(const QStringList &arguments, const KvxctlIO &io)
     const KvxctlContext context{*options, io};
     const Command command = commands().value(options->command);
     if (!command) {
-        io.err(QStringLiteral("kvxctl: unknown command \"") + options->command + QStringLiteral("\"\n") + kvxctlUsage());
+        io.err(QStringLiteral("kvxctl: ")
+               + QCoreApplication::translate("Kvxctl", "unknown command \"%1\"").arg(options->command)
+               + QLatin1Char('\n') + kvxctlUsage());
         return KvxctlExitUsage;
     }
 
     RunSettings settings(*options);
     if (!options->models.isEmpty() && !KvxModels::setDrivenModels(options->models, &error)) {
-        context.error(QStringLiteral("--models: ") + error);
+        context.error(QCoreApplication::translate("Kvxctl", "--models: %1").arg(error));
         return KvxctlExitUsage;
     }
     if (!options->firmwareDirectory.isEmpty())

@@ -62,7 +62,7 @@ std::shared_ptr<KvxPrinter> KvxctlSession::selectPrinter(const QString &selector
 }
 
 int reportProbeOutcome(const KvxctlContext &context, const KvxctlSession &session, bool probed, double seconds,
-                       const QString &shown)
+                       const QString &timedOut)
 {
     const QString unavailable = session.backend().unavailableReason();
     if (!unavailable.isEmpty())
@@ -70,8 +70,7 @@ int reportProbeOutcome(const KvxctlContext &context, const KvxctlSession &sessio
     for (const QString &problem : session.backend().accessProblems())
         context.error(problem);
     if (!probed) {
-        context.error(QStringLiteral("timed out after %1 s waiting for the printers to answer; "
-                                     "%2 what was known by then").arg(seconds).arg(shown));
+        context.error(timedOut.arg(seconds));
         return KvxctlExitFailed;
     }
     return KvxctlExitOk;

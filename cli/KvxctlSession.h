@@ -44,7 +44,7 @@ private:
 };
 
 // What a one-shot report (list, metrics) adds after its output: why real USB shows nothing, which
-// printers this user may not open, and that the wait ran out while `shown` holds what was known by
-// then. Returns the exit status.
+// printers this user may not open, and that the wait ran out (timedOut: the command's sentence for it,
+// %1 the seconds waited). Returns the exit status.
 int reportProbeOutcome(const KvxctlContext &context, const KvxctlSession &session, bool probed, double seconds,
-                       const QString &shown);
+                       const QString &timedOut);

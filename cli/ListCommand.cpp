@@ -8,7 +8,9 @@
 #include "printers/update/KvxUpdateOperations.h"
 #include "printers/device/PrinterRegistry.h"
 #include "printers/device/KvxPrinter.h"
+#include "printers/protocol/KvxStatus.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,24 +19,42 @@ namespace {
 
 constexpr double kDefaultTimeoutSeconds = 30;
 
-// The columns of the text listing: header and the property shown.
-const QList<QPair<QString, QString>> &listColumns()
+// The columns of the text listing: header (translated when shown) and the property shown.
+struct ListColumn {
+    const char *header;
+    const char *property;
+};
+
+constexpr ListColumn kListColumns[] = {
+    //: a column header of kvxctl list: the printer's USB key
+    {QT_TRANSLATE_NOOP("ListCommand", "KEY"), "keyUSBdevice"},
+    {QT_TRANSLATE_NOOP("ListCommand", "MANUFACTURER"), "manufacturer"},
+    {QT_TRANSLATE_NOOP("ListCommand", "MODEL"), "model"},
+    {QT_TRANSLATE_NOOP("ListCommand", "USB SERIAL"), "serialNumberUSB"},
+    //: a column header of kvxctl list: the state of the printer's USB interface
+    {QT_TRANSLATE_NOOP("ListCommand", "STATUS"), "status"},
+    {QT_TRANSLATE_NOOP("ListCommand", "PRINTER STATUS"), "printerStatus"},
+    {QT_TRANSLATE_NOOP("ListCommand", "FIRMWARE"), "firmwareVersion"},
+    {QT_TRANSLATE_NOOP("ListCommand", "SERIAL NUMBER"), "printerSerialNumber"},
+    {QT_TRANSLATE_NOOP("ListCommand", "COLOR TABLE"), "colorTableVersion"},
+    //: a column header of kvxctl list: the color table's checksum
+    {QT_TRANSLATE_NOOP("ListCommand", "CHECKSUM"), "colorTableChecksum"},
+    //: a column header of kvxctl list: the printer's lifetime print counter
+    {QT_TRANSLATE_NOOP("ListCommand", "LIFETIME"), "lifetimeCounter"},
+    //: a column header of kvxctl list: whether the printer reports its USB serial number
+    {QT_TRANSLATE_NOOP("ListCommand", "USB SN"), "usbISerial"},
+};
+
+// A cell of the listing. The statuses are stored in English (as --json writes them): people see
+// them translated.
+QString cellText(const KvxPrinter &printer, const QString &property)
 {
-    static const QList<QPair<QString, QString>> columns = {
-        {QStringLiteral("KEY"), QStringLiteral("keyUSBdevice")},
-        {QStringLiteral("MANUFACTURER"), QStringLiteral("manufacturer")},
-        {QStringLiteral("MODEL"), QStringLiteral("model")},
-        {QStringLiteral("USB SERIAL"), QStringLiteral("serialNumberUSB")},
-        {QStringLiteral("STATUS"), QStringLiteral("status")},
-        {QStringLiteral("PRINTER STATUS"), QStringLiteral("printerStatus")},
-        {QStringLiteral("FIRMWARE"), QStringLiteral("firmwareVersion")},
-        {QStringLiteral("SERIAL NUMBER"), QStringLiteral("printerSerialNumber")},
-        {QStringLiteral("COLOR TABLE"), QStringLiteral("colorTableVersion")},
-        {QStringLiteral("CHECKSUM"), QStringLiteral("colorTableChecksum")},
-        {QStringLiteral("LIFETIME"), QStringLiteral("lifetimeCounter")},
-        {QStringLiteral("USB SN"), QStringLiteral("usbISerial")},
-    };
-    return columns;
+    const QString text = printerTextValue(printer, property);
+    if (property == QLatin1String("status"))
+        return UsbPrinter::displayUsbStatus(text);
+    if (property == QLatin1String("printerStatus"))
+        return displayStatusText(text);
+    return text;
 }
 
 // The models of the simulated setup that are of the family but not driven in this run: their printers
@@ -61,7 +81,7 @@ QStringList simulatedModelsNotDriven(const KvxctlOptions &options)
 int runListCommand(const KvxctlContext &context)
 {
     if (!context.options.arguments.isEmpty()) {
-        context.error(QStringLiteral("list takes no arguments"));
+        context.error(QCoreApplication::translate("ListCommand", "list takes no arguments"));
         return KvxctlExitUsage;
     }
     QString error;
@@ -85,11 +105,12 @@ int runListCommand(const KvxctlContext &context)
     if (printers.isEmpty()) {
         const QStringList notDriven = simulatedModelsNotDriven(context.options);
         if (!notDriven.isEmpty())
-            context.error(QStringLiteral("the simulated ") + notDriven.join(QStringLiteral(", "))
-                          + QStringLiteral(" printers are not listed: this run drives only ")
-                          + KvxModels::current().drivenModels.join(QStringLiteral(", "))
-                          + QStringLiteral(". Name the models to drive with --models, e.g. --models ")
-                          + notDriven.join(QLatin1Char(',')));
+            context.error(QCoreApplication::translate("ListCommand",
+                                                      "the simulated %1 printers are not listed: this run drives only "
+                                                      "%2. Name the models to drive with --models, e.g. --models %3")
+                              .arg(notDriven.join(QStringLiteral(", ")),
+                                   KvxModels::current().drivenModels.join(QStringLiteral(", ")),
+                                   notDriven.join(QLatin1Char(','))));
     }
 
     if (context.options.json) {
@@ -103,22 +124,27 @@ int runListCommand(const KvxctlContext &context)
         }
         context.out(jsonText(QJsonDocument(array), QJsonDocument::Indented));
     } else if (printers.isEmpty()) {
-        context.out(QStringLiteral("No printers found.\n"));
+        context.out(QCoreApplication::translate("ListCommand", "No printers found.") + QLatin1Char('\n'));
     } else {
         QStringList headers{QStringLiteral("#")};
-        for (const auto &column : listColumns())
-            headers.append(column.first);
-        headers.append(QStringLiteral("UPDATE"));
+        for (const ListColumn &column : kListColumns)
+            headers.append(QCoreApplication::translate("ListCommand", column.header));
+        //: a column header of kvxctl list: an interrupted firmware update
+        headers.append(QCoreApplication::translate("ListCommand", "UPDATE"));
         QList<QStringList> rows;
         for (int index = 0; index < printers.size(); ++index) {
             QStringList row{QString::number(index)};
-            for (const auto &column : listColumns())
-                row.append(printerTextValue(*printers.at(index), column.second));
+            for (const ListColumn &column : kListColumns)
+                row.append(cellText(*printers.at(index), QString::fromLatin1(column.property)));
             const std::optional<int> step = interruptedStep(*printers.at(index));
-            row.append(step ? QStringLiteral("interrupted at stage %1 of 3").arg(*step) : QStringLiteral("-"));
+            row.append(step ? QCoreApplication::translate("ListCommand", "interrupted at stage %1 of 3").arg(*step)
+                            : QStringLiteral("-"));
             rows.append(row);
         }
         context.out(formatTable(headers, rows));
     }
-    return reportProbeOutcome(context, *session, probed, seconds, QStringLiteral("the list shows"));
+    return reportProbeOutcome(context, *session, probed, seconds,
+                              QCoreApplication::translate("ListCommand",
+                                                          "timed out after %1 s waiting for the printers to answer; "
+                                                          "the list shows what was known by then"));
 }

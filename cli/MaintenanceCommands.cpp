@@ -11,6 +11,7 @@
 #include "printers/device/KvxPrinter.h"
 #include "printers/device/PrintQueueCleanup.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMutex>
@@ -112,13 +113,15 @@ void reportPrintQueueCleanup(const KvxctlContext &context, KvxPrinter &printer, 
         return;
     const QDeadlineTimer bound(kPrintQueueCleanupBound + std::chrono::seconds(5));
     if (!waitForCondition([&] { return printer.printQueueCleanupsEnded() != cleanupsBefore; }, bound)) {
-        context.error(QStringLiteral("the print queues of the printer were not cleaned up in time; delete its old "
-                                     "queues by hand (lpstat -v, lpadmin -x)"));
+        context.error(QCoreApplication::translate("MaintenanceCommands",
+                                                  "the print queues of the printer were not cleaned up in time; "
+                                                  "delete its old queues by hand (lpstat -v, lpadmin -x)"));
         return;
     }
     if (printer.printQueueCleanupFailed())
-        context.error(QStringLiteral("some print queues of the printer could not be deleted (see the log above); "
-                                     "delete them by hand (lpstat -v, lpadmin -x)"));
+        context.error(QCoreApplication::translate("MaintenanceCommands",
+                                                  "some print queues of the printer could not be deleted (see the "
+                                                  "log above); delete them by hand (lpstat -v, lpadmin -x)"));
 }
 
 struct PrinterRun {
@@ -142,14 +145,16 @@ PrinterRun openPrinter(const KvxctlContext &context)
         return run;
     }
     if (!run.session->waitUntilProbed(run.deadline)) {
-        context.error(QStringLiteral("timed out waiting for the printers to answer"));
+        context.error(QCoreApplication::translate("MaintenanceCommands", "timed out waiting for the printers to answer"));
         run.failure = KvxctlExitFailed;
         return run;
     }
     run.printer = run.session->selectPrinter(context.options.printer);
     if (!run.printer) {
-        context.error(QStringLiteral("no such printer: ")
-                      + (context.options.printer.isEmpty() ? QStringLiteral("(none attached)") : context.options.printer));
+        context.error(context.options.printer.isEmpty()
+                          ? QCoreApplication::translate("MaintenanceCommands", "no such printer: (none attached)")
+                          : QCoreApplication::translate("MaintenanceCommands", "no such printer: %1")
+                                .arg(context.options.printer));
         run.failure = KvxctlExitNoSuchPrinter;
     }
     return run;
@@ -177,7 +182,7 @@ int runResetCounterCommand(const KvxctlContext &context)
 {
     const QString letter = context.options.arguments.size() == 1 ? context.options.arguments.first().toUpper() : QString();
     if (letter != QLatin1String("A") && letter != QLatin1String("B") && letter != QLatin1String("M")) {
-        context.error(QStringLiteral("reset-counter takes one counter: A, B or M"));
+        context.error(QCoreApplication::translate("MaintenanceCommands", "reset-counter takes one counter: A, B or M"));
         return KvxctlExitUsage;
     }
     auto presenter = std::make_shared<RecordingConsolePresenter>(context);
@@ -194,13 +199,14 @@ int runResetCounterCommand(const KvxctlContext &context)
     result.insert(QStringLiteral("counter"), letter);
     result.insert(QStringLiteral("reset"), written);
     printResult(context, result,
-                written ? QStringLiteral("counter ") + letter + QStringLiteral(" of ") + run.printer->keyUSBdevice()
-                              + QStringLiteral(" reset\n")
+                written ? QCoreApplication::translate("MaintenanceCommands", "counter %1 of %2 reset")
+                                  .arg(letter, run.printer->keyUSBdevice())
+                              + QLatin1Char('\n')
                         : QString());
     if (!written) {
-        context.error(!queued ? QStringLiteral("the printer is busy; nothing was sent")
-                              : !settled ? QStringLiteral("timed out waiting for the printer")
-                                         : QStringLiteral("the counter reset could not be sent"));
+        context.error(!queued    ? QCoreApplication::translate("MaintenanceCommands", "the printer is busy; nothing was sent")
+                      : !settled ? QCoreApplication::translate("MaintenanceCommands", "timed out waiting for the printer")
+                                 : QCoreApplication::translate("MaintenanceCommands", "the counter reset could not be sent"));
         return KvxctlExitFailed;
     }
     return KvxctlExitOk;
@@ -210,7 +216,7 @@ int runUsbSerialCommand(const KvxctlContext &context)
 {
     const QString choice = context.options.arguments.size() == 1 ? context.options.arguments.first().toLower() : QString();
     if (choice != QLatin1String("on") && choice != QLatin1String("off")) {
-        context.error(QStringLiteral("usb-serial takes on or off"));
+        context.error(QCoreApplication::translate("MaintenanceCommands", "usb-serial takes on or off"));
         return KvxctlExitUsage;
     }
     const bool on = choice == QLatin1String("on");
@@ -235,17 +241,22 @@ int runUsbSerialCommand(const KvxctlContext &context)
     result.insert(QStringLiteral("changed"), !unchanged && switched);
     QString text;
     if (unchanged)
-        text = QStringLiteral("USB serial number reporting of ") + printer.keyUSBdevice() + QStringLiteral(" is already ")
-               + choice + QLatin1Char('\n');
+        text = (on ? QCoreApplication::translate("MaintenanceCommands", "USB serial number reporting of %1 is already on")
+                   : QCoreApplication::translate("MaintenanceCommands", "USB serial number reporting of %1 is already off"))
+                   .arg(printer.keyUSBdevice())
+               + QLatin1Char('\n');
     else if (switched)
-        text = QStringLiteral("USB serial number reporting of ") + printer.keyUSBdevice() + QStringLiteral(" switched ")
-               + choice + QLatin1Char('\n');
+        text = (on ? QCoreApplication::translate("MaintenanceCommands", "USB serial number reporting of %1 switched on")
+                   : QCoreApplication::translate("MaintenanceCommands", "USB serial number reporting of %1 switched off"))
+                   .arg(printer.keyUSBdevice())
+               + QLatin1Char('\n');
     printResult(context, result, text);
     reportPrintQueueCleanup(context, printer, cleanupsBefore);
     if (!switched) {
-        context.error(!opened ? QStringLiteral("the printer is busy; nothing was sent")
-                              : !settled ? QStringLiteral("timed out waiting for the printer")
-                                         : QStringLiteral("the printer did not confirm the new setting"));
+        context.error(!opened    ? QCoreApplication::translate("MaintenanceCommands", "the printer is busy; nothing was sent")
+                      : !settled ? QCoreApplication::translate("MaintenanceCommands", "timed out waiting for the printer")
+                                 : QCoreApplication::translate("MaintenanceCommands",
+                                                               "the printer did not confirm the new setting"));
         return KvxctlExitFailed;
     }
     return KvxctlExitOk;

@@ -4,6 +4,8 @@
 
 #include "printers/device/PrinterRegistry.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 constexpr double kDefaultTimeoutSeconds = 30;
@@ -13,11 +15,12 @@ constexpr double kDefaultTimeoutSeconds = 30;
 int runMetricsCommand(const KvxctlContext &context)
 {
     if (!context.options.arguments.isEmpty()) {
-        context.error(QStringLiteral("metrics takes no arguments"));
+        context.error(QCoreApplication::translate("MetricsCommand", "metrics takes no arguments"));
         return KvxctlExitUsage;
     }
     if (context.options.json) {
-        context.error(QStringLiteral("metrics prints the Prometheus text format; --json does not apply"));
+        context.error(QCoreApplication::translate("MetricsCommand",
+                                                  "metrics prints the Prometheus text format; --json does not apply"));
         return KvxctlExitUsage;
     }
     QString error;
@@ -30,5 +33,8 @@ int runMetricsCommand(const KvxctlContext &context)
     const double seconds = context.options.timeout(kDefaultTimeoutSeconds);
     const bool probed = session->waitUntilProbed(QDeadlineTimer(qint64(seconds * 1000)));
     context.out(metrics.exposition());
-    return reportProbeOutcome(context, *session, probed, seconds, QStringLiteral("the metrics show"));
+    return reportProbeOutcome(context, *session, probed, seconds,
+                              QCoreApplication::translate("MetricsCommand",
+                                                          "timed out after %1 s waiting for the printers to answer; "
+                                                          "the metrics show what was known by then"));
 }

@@ -3,6 +3,7 @@
 #include "KvxctlOutput.h"
 #include "session/SupportReport.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -10,7 +11,8 @@ int runSupportReportCommand(const KvxctlContext &context)
 {
     const QStringList &arguments = context.options.arguments;
     if (arguments.size() > 1) {
-        context.error(QStringLiteral("support-report takes at most one argument, the file to write"));
+        context.error(QCoreApplication::translate("SupportReportCommand",
+                                                  "support-report takes at most one argument, the file to write"));
         return KvxctlExitUsage;
     }
     const QString path = arguments.isEmpty() ? SupportReport::defaultFileName() : arguments.first();
@@ -42,8 +44,11 @@ int runSupportReportCommand(const KvxctlContext &context)
         context.out(compactJson(object) + QLatin1Char('\n'));
         return KvxctlExitOk;
     }
-    context.out(QStringLiteral("Support report saved to ") + visibleText(report->path) + QLatin1Char('\n'));
+    context.out(QCoreApplication::translate("SupportReportCommand", "Support report saved to %1").arg(visibleText(report->path))
+                + QLatin1Char('\n'));
     for (const QString &missing : report->leftOut)
-        context.out(QStringLiteral("  not included: ") + visibleText(missing) + QLatin1Char('\n'));
+        context.out(QStringLiteral("  ")
+                    + QCoreApplication::translate("SupportReportCommand", "not included: %1").arg(visibleText(missing))
+                    + QLatin1Char('\n'));
     return KvxctlExitOk;
 }

@@ -19,6 +19,7 @@
 #include "printers/device/PrinterRegistry.h"
 #include "printers/device/KvxPrinter.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -42,7 +43,7 @@ public:
     void beginSheet(const Alert &alert, EndHandler endHandler) override
     {
         AlertResult result;
-        if (alert.messageText == KvxFirmwareUpdate::kWarningMessage) {
+        if (alert.messageText == KvxFirmwareUpdate::shown(KvxFirmwareUpdate::kWarningMessage)) {
             result.returnCode = kAlertSecondButtonReturn;
         } else {
             QMutexLocker lock(&m_mutex);
@@ -77,22 +78,31 @@ private:
 
 bool askAtTerminal(const KvxctlContext &context, const QString &question)
 {
-    context.io.err(question + QStringLiteral(" [y/N] "));
+    //: a question asked at the terminal; y (yes) confirms it, anything else declines
+    context.io.err(QCoreApplication::translate("UpdateFirmwareCommand", "%1 [y/N] ").arg(question));
     const TerminationSignals::DefaultActionWhileBlocked ctrlCEndsTheProgram;
     QTextStream in(stdin);
     const QString answer = in.readLine().trimmed().toLower();
-    return answer == QLatin1String("y") || answer == QLatin1String("yes");
+    if (answer == QLatin1String("y") || answer == QLatin1String("yes"))
+        return true;
+    // The answers of the language shown, besides the English ones that always count.
+    //: the answers to a [y/N] question that confirm it, lower case, separated by "|"
+    const QString yes = QCoreApplication::translate("UpdateFirmwareCommand", "y|yes");
+    return !answer.isEmpty() && yes.toLower().split(QLatin1Char('|'), Qt::SkipEmptyParts).contains(answer);
 }
 
 QString progressLine(const KvxUpdateProgress &progress)
 {
-    QString line = QStringLiteral("[%1 s] stage %2: %3")
-                       .arg(progress.elapsedMs / 1000)
-                       .arg(progress.step)
-                       .arg(KvxUpdateOperation::stageName(progress.stage));
+    const QString seconds = QString::number(progress.elapsedMs / 1000);
+    const QString step = QString::number(progress.step);
+    const QString stage = KvxUpdateOperation::stageName(progress.stage);
     if (progress.bytesTotal > 0)
-        line += QStringLiteral(" (%1 of %2 bytes)").arg(progress.bytesSent).arg(progress.bytesTotal);
-    return line;
+        //: a progress line of the firmware update: seconds since it began, its stage 1-3, the stage's name,
+        //: and the bytes sent of the transfer under way
+        return QCoreApplication::translate("UpdateFirmwareCommand", "[%1 s] stage %2: %3 (%4 of %5 bytes)")
+            .arg(seconds, step, stage, QString::number(progress.bytesSent), QString::number(progress.bytesTotal));
+    //: a progress line of the firmware update: seconds since it began, its stage 1-3, the stage's name
+    return QCoreApplication::translate("UpdateFirmwareCommand", "[%1 s] stage %2: %3").arg(seconds, step, stage);
 }
 
 // What the command prints at its end: the result's texts, or with --json one object.
@@ -139,12 +149,14 @@ bool isAlreadyUpToDate(KvxPrinter &printer, QString *packageVersion)
 int runUpdateFirmwareCommand(const KvxctlContext &context)
 {
     if (!context.options.arguments.isEmpty()) {
-        context.error(QStringLiteral("update-firmware takes no arguments"));
+        context.error(QCoreApplication::translate("UpdateFirmwareCommand", "update-firmware takes no arguments"));
         return KvxctlExitUsage;
     }
     const bool interactive = isatty(STDIN_FILENO) != 0;
     if (!context.options.yes && !interactive) {
-        context.error(QStringLiteral("update-firmware needs --yes when not run at a terminal; nothing was sent"));
+        context.error(QCoreApplication::translate("UpdateFirmwareCommand",
+                                                  "update-firmware needs --yes when not run at a terminal; nothing "
+                                                  "was sent"));
         return KvxctlExitFailed;
     }
     auto presenter = std::make_shared<UpdatePresenter>();
@@ -158,13 +170,15 @@ int runUpdateFirmwareCommand(const KvxctlContext &context)
         return KvxctlExitFailed;
     }
     if (!session->waitUntilProbed(deadline)) {
-        context.error(QStringLiteral("timed out waiting for the printers to answer"));
+        context.error(QCoreApplication::translate("UpdateFirmwareCommand", "timed out waiting for the printers to answer"));
         return KvxctlExitFailed;
     }
     std::shared_ptr<KvxPrinter> printer = session->selectPrinter(context.options.printer);
     if (!printer) {
-        context.error(QStringLiteral("no such printer: ")
-                      + (context.options.printer.isEmpty() ? QStringLiteral("(none attached)") : context.options.printer));
+        context.error(context.options.printer.isEmpty()
+                          ? QCoreApplication::translate("UpdateFirmwareCommand", "no such printer: (none attached)")
+                          : QCoreApplication::translate("UpdateFirmwareCommand", "no such printer: %1")
+                                .arg(context.options.printer));
         return KvxctlExitNoSuchPrinter;
     }
     const QString key = printer->keyUSBdevice();
@@ -176,10 +190,13 @@ int runUpdateFirmwareCommand(const KvxctlContext &context)
         if (!context.options.yes) {
             printer->verifyFirmwareArchive();
             const QString version = orNull(printer->newFirmwareVersion());
-            if (!askAtTerminal(context, KvxFirmwareUpdate::kWarningMessage + QLatin1Char('\n')
-                                            + KvxFirmwareUpdate::kWarningInformative
-                                            + QStringLiteral("\nUpdate the firmware to ") + version + QLatin1Char('?'))) {
-                context.error(QStringLiteral("update cancelled; nothing was sent"));
+            if (!askAtTerminal(context, KvxFirmwareUpdate::shown(KvxFirmwareUpdate::kWarningMessage) + QLatin1Char('\n')
+                                            + KvxFirmwareUpdate::shown(KvxFirmwareUpdate::kWarningInformative)
+                                            + QLatin1Char('\n')
+                                            + QCoreApplication::translate("UpdateFirmwareCommand",
+                                                                          "Update the firmware to %1?")
+                                                  .arg(version))) {
+                context.error(QCoreApplication::translate("UpdateFirmwareCommand", "update cancelled; nothing was sent"));
                 return nullptr;
             }
         }
@@ -187,7 +204,8 @@ int runUpdateFirmwareCommand(const KvxctlContext &context)
         printer->updateFirmware();
         std::shared_ptr<KvxUpdateOperation> begun = updates.operationFor(*printer);
         if (!begun || begun->origin() != KvxUpdateOperation::Origin::Confirmed)
-            context.error(QStringLiteral("the firmware update could not start; nothing was sent"));
+            context.error(QCoreApplication::translate("UpdateFirmwareCommand",
+                                                      "the firmware update could not start; nothing was sent"));
         return begun;
     };
 
@@ -195,15 +213,18 @@ int runUpdateFirmwareCommand(const KvxctlContext &context)
     if (context.options.resume) {
         if (interrupted)
             context.out(interrupted->text() + QLatin1Char('\n'));
-        if (!context.options.yes && !askAtTerminal(context, QStringLiteral("Resume the firmware update?"))) {
-            context.error(QStringLiteral("update not resumed; nothing was sent"));
+        if (!context.options.yes
+            && !askAtTerminal(context, QCoreApplication::translate("UpdateFirmwareCommand", "Resume the firmware update?"))) {
+            context.error(QCoreApplication::translate("UpdateFirmwareCommand", "update not resumed; nothing was sent"));
             return KvxctlExitFailed;
         }
         const KvxResumeOutcome resumed = updates.resume(printer);
         if (resumed.needsConfirmation) {
             // Nothing of the update reached the printer's firmware: it is a whole new update.
-            context.error(QStringLiteral("the printer runs its old firmware ") + visibleText(orNull(printer->firmwareVersion()))
-                          + QStringLiteral(": the update starts again from stage 1"));
+            context.error(QCoreApplication::translate("UpdateFirmwareCommand",
+                                                      "the printer runs its old firmware %1: the update starts again "
+                                                      "from stage 1")
+                              .arg(visibleText(orNull(printer->firmwareVersion()))));
             operation = confirmAndBegin();
         } else if (!resumed.operation) {
             context.error(resumed.error);
@@ -214,8 +235,10 @@ int runUpdateFirmwareCommand(const KvxctlContext &context)
     } else {
         if (interrupted) {
             // Starting afresh would wait for an Idle that a printer in its update mode never reports.
-            context.error(interrupted->text() + QStringLiteral(" for this printer: run update-firmware --resume to "
-                                                               "finish it; nothing was sent"));
+            context.error(QCoreApplication::translate("UpdateFirmwareCommand",
+                                                      "Update interrupted at stage %1 of 3 for this printer: run "
+                                                      "update-firmware --resume to finish it; nothing was sent")
+                              .arg(interrupted->step));
             return KvxctlExitFailed;
         }
         QString packageVersion;
@@ -224,13 +247,16 @@ int runUpdateFirmwareCommand(const KvxctlContext &context)
             result.outcome = QStringLiteral("up-to-date");
             result.firmwareVersion = printer->firmwareVersion();
             result.packageVersion = packageVersion;
-            result.message = QStringLiteral("already up to date");
+            result.message = QCoreApplication::translate("UpdateFirmwareCommand", "already up to date");
             if (context.options.json)
                 printJsonResult(context, key, result);
             else
-                context.out(visibleText(printer->descriptionUTF8()) + QStringLiteral(" is already up to date (firmware ")
-                            + visibleText(result.firmwareVersion) + QStringLiteral(", color tables ")
-                            + visibleText(orNull(printer->colorTableVersion())) + QStringLiteral("); nothing was sent\n"));
+                context.out(QCoreApplication::translate("UpdateFirmwareCommand",
+                                                        "%1 is already up to date (firmware %2, color tables %3); "
+                                                        "nothing was sent")
+                                .arg(visibleText(printer->descriptionUTF8()), visibleText(result.firmwareVersion),
+                                     visibleText(orNull(printer->colorTableVersion())))
+                            + QLatin1Char('\n'));
             return KvxctlExitOk;
         }
         operation = confirmAndBegin();
@@ -247,9 +273,11 @@ int runUpdateFirmwareCommand(const KvxctlContext &context)
             return;
         if (!warned) {
             warned = true;
-            context.error(QStringLiteral("the firmware update goes on: stopping now can leave the printer unusable "
-                                         "until the update is finished. Send the signal again (Ctrl-C) to stop "
-                                         "anyway; kvxctl update-firmware --resume finishes it later."));
+            context.error(QCoreApplication::translate("UpdateFirmwareCommand",
+                                                      "the firmware update goes on: stopping now can leave the "
+                                                      "printer unusable until the update is finished. Send the "
+                                                      "signal again (Ctrl-C) to stop anyway; kvxctl update-firmware "
+                                                      "--resume finishes it later."));
             return;
         }
         updates.abandonAll();
@@ -291,14 +319,18 @@ int runUpdateFirmwareCommand(const KvxctlContext &context)
         result.firmwareVersion = now->firmwareVersion();
     result.packageVersion = updates.journalIdentity(key).packageVersion;
     if (!ended || operation->wasAbandoned()) {
-        const QString where = QStringLiteral("%1 of 3 (%2)").arg(operation->progress().step).arg(
-            KvxUpdateOperation::stageName(operation->stage()));
+        const QString step = QString::number(operation->progress().step);
+        const QString stage = KvxUpdateOperation::stageName(operation->stage());
         result.outcome = QStringLiteral("stopped");
         result.message = !ended
-            ? QStringLiteral("the firmware update did not end within the time allowed; it was left at stage ") + where
-                + QStringLiteral(" and can be finished with update-firmware --resume")
-            : QStringLiteral("stopped; the update was left at stage ") + where
-                + QStringLiteral(". Run kvxctl update-firmware --resume --yes to finish it.");
+            ? QCoreApplication::translate("UpdateFirmwareCommand",
+                                          "the firmware update did not end within the time allowed; it was left at "
+                                          "stage %1 of 3 (%2) and can be finished with update-firmware --resume")
+                  .arg(step, stage)
+            : QCoreApplication::translate("UpdateFirmwareCommand",
+                                          "stopped; the update was left at stage %1 of 3 (%2). Run kvxctl "
+                                          "update-firmware --resume --yes to finish it.")
+                  .arg(step, stage);
         if (!ended)
             operation->abandon();
         context.error(result.message);
@@ -308,7 +340,7 @@ int runUpdateFirmwareCommand(const KvxctlContext &context)
     }
     if (operation->wasCancelled()) {
         result.outcome = QStringLiteral("cancelled");
-        result.message = QStringLiteral("cancelled; nothing was sent");
+        result.message = QCoreApplication::translate("UpdateFirmwareCommand", "cancelled; nothing was sent");
         context.error(result.message);
         if (context.options.json)
             printJsonResult(context, key, result);
@@ -324,8 +356,9 @@ int runUpdateFirmwareCommand(const KvxctlContext &context)
                     + visibleText(operation->resultInformative()) + QLatin1Char('\n'));
     }
     if (!operation->warning().isEmpty())
-        context.error(QStringLiteral("warning: ") + visibleText(operation->warning()));
+        context.error(QCoreApplication::translate("UpdateFirmwareCommand", "warning: %1").arg(visibleText(operation->warning())));
     if (!operation->succeeded())
-        context.error(QStringLiteral("the firmware update failed while ") + visibleText(operation->failureReason()));
+        context.error(QCoreApplication::translate("UpdateFirmwareCommand", "the firmware update failed while %1")
+                          .arg(visibleText(operation->failureReason())));
     return operation->succeeded() ? KvxctlExitOk : KvxctlExitFailed;
 }

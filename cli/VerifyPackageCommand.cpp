@@ -8,12 +8,13 @@
 #include "printers/device/KvxModels.h"
 #include "printers/package/KvxPackageReport.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 
 int runVerifyPackageCommand(const KvxctlContext &context)
 {
     if (context.options.arguments.size() != 1) {
-        context.error(QStringLiteral("verify-package takes one model, e.g. QX10"));
+        context.error(QCoreApplication::translate("VerifyPackageCommand", "verify-package takes one model, e.g. QX10"));
         return KvxctlExitUsage;
     }
     const KvxModels::Configuration configuration = KvxModels::current();
@@ -27,8 +28,8 @@ int runVerifyPackageCommand(const KvxctlContext &context)
         QStringList names;
         for (const KvxModels::Model &known : configuration.models)
             names << known.name;
-        context.error(QStringLiteral("unknown model \"") + wanted + QStringLiteral("\" (known: ")
-                      + names.join(QStringLiteral(", ")) + QLatin1Char(')'));
+        context.error(QCoreApplication::translate("VerifyPackageCommand", "unknown model \"%1\" (known: %2)")
+                          .arg(wanted, names.join(QStringLiteral(", "))));
         return KvxctlExitUsage;
     }
 
@@ -45,14 +46,19 @@ int runVerifyPackageCommand(const KvxctlContext &context)
         context.out(report.toText());
     if (!report.passes()) {
         const QString changed = report.changedFilePath();
-        context.error(!changed.isNull() ? QStringLiteral("the package file ") + changed
-                                              + QStringLiteral(" changed while it was read; check it again once it "
-                                                               "is written in full")
-                      : !report.hasPackage ? QStringLiteral("there is no firmware package for ") + model
-                      : !report.complete ? QStringLiteral("the package of ") + model + QStringLiteral(" is incomplete")
-                                         : QStringLiteral("the firmware image of ") + model
-                                               + QStringLiteral(" fails the S-record check: ")
-                                               + report.firmwareImageProblem);
+        context.error(!changed.isNull()
+                          ? QCoreApplication::translate("VerifyPackageCommand",
+                                                        "the package file %1 changed while it was read; check it "
+                                                        "again once it is written in full")
+                                .arg(changed)
+                      : !report.hasPackage
+                          ? QCoreApplication::translate("VerifyPackageCommand", "there is no firmware package for %1")
+                                .arg(model)
+                      : !report.complete
+                          ? QCoreApplication::translate("VerifyPackageCommand", "the package of %1 is incomplete").arg(model)
+                          : QCoreApplication::translate("VerifyPackageCommand",
+                                                        "the firmware image of %1 fails the S-record check: %2")
+                                .arg(model, report.firmwareImageProblem));
         return KvxctlExitFailed;
     }
     return KvxctlExitOk;

@@ -2,10 +2,12 @@
 
 #include "kvx/Version.h"
 
+#include <QCoreApplication>
+
 int runVersionCommand(const KvxctlContext &context)
 {
     if (!context.options.arguments.isEmpty()) {
-        context.error(QStringLiteral("version takes no arguments"));
+        context.error(QCoreApplication::translate("VersionCommand", "version takes no arguments"));
         return KvxctlExitUsage;
     }
     context.out(QStringLiteral("kvxctl ") + QStringLiteral(KVX_VERSION_STRING) + QLatin1Char('\n'));

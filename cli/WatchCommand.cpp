@@ -8,7 +8,9 @@
 
 #include "printers/device/PrinterRegistry.h"
 #include "printers/device/KvxPrinter.h"
+#include "printers/protocol/KvxStatus.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -49,11 +51,13 @@ private:
             line.insert(QStringLiteral("printer"), printerJson(*printer));
             m_context.out(compactJson(line) + QLatin1Char('\n'));
         } else {
-            m_context.out(QStringLiteral("added    ") + printer->keyUSBdevice() + QStringLiteral("  ")
-                          + printerTextValue(*printer, QStringLiteral("manufacturer")) + QLatin1Char(' ')
-                          + printerTextValue(*printer, QStringLiteral("model")) + QStringLiteral("  serial: ")
-                          + printerTextValue(*printer, QStringLiteral("serialNumberUSB")) + QStringLiteral("  status: ")
-                          + printerTextValue(*printer, QStringLiteral("status")) + QLatin1Char('\n'));
+            //: a line of kvxctl watch: a printer arrived (key, manufacturer, model, USB serial, status)
+            m_context.out(QCoreApplication::translate("WatchCommand", "added    %1  %2 %3  serial: %4  status: %5")
+                              .arg(printer->keyUSBdevice(), printerTextValue(*printer, QStringLiteral("manufacturer")),
+                                   printerTextValue(*printer, QStringLiteral("model")),
+                                   printerTextValue(*printer, QStringLiteral("serialNumberUSB")),
+                                   UsbPrinter::displayUsbStatus(printerTextValue(*printer, QStringLiteral("status"))))
+                          + QLatin1Char('\n'));
         }
     }
 
@@ -67,9 +71,11 @@ private:
             line.insert(QStringLiteral("keyUSBdevice"), printer->keyUSBdevice());
             m_context.out(compactJson(line) + QLatin1Char('\n'));
         } else {
-            m_context.out(QStringLiteral("removed  ") + printer->keyUSBdevice() + QStringLiteral("  ")
-                          + printerTextValue(*printer, QStringLiteral("manufacturer")) + QLatin1Char(' ')
-                          + printerTextValue(*printer, QStringLiteral("model")) + QLatin1Char('\n'));
+            //: a line of kvxctl watch: a printer left (key, manufacturer, model)
+            m_context.out(QCoreApplication::translate("WatchCommand", "removed  %1  %2 %3")
+                              .arg(printer->keyUSBdevice(), printerTextValue(*printer, QStringLiteral("manufacturer")),
+                                   printerTextValue(*printer, QStringLiteral("model")))
+                          + QLatin1Char('\n'));
         }
     }
 
@@ -92,8 +98,16 @@ private:
                 line.insert(QStringLiteral("value"), value);
                 m_context.out(compactJson(line) + QLatin1Char('\n'));
             } else {
-                m_context.out(QStringLiteral("changed  ") + printer->keyUSBdevice() + QStringLiteral("  ") + key
-                              + QStringLiteral(": ") + printerTextValue(*printer, key) + QLatin1Char('\n'));
+                // The property's name is the one --json writes; a status value is shown translated.
+                QString shown = printerTextValue(*printer, key);
+                if (key == QLatin1String("status"))
+                    shown = UsbPrinter::displayUsbStatus(shown);
+                else if (key == QLatin1String("printerStatus"))
+                    shown = displayStatusText(shown);
+                //: a line of kvxctl watch: a value of a printer changed (key, property name, new value)
+                m_context.out(QCoreApplication::translate("WatchCommand", "changed  %1  %2: %3")
+                                  .arg(printer->keyUSBdevice(), key, shown)
+                              + QLatin1Char('\n'));
             }
         }
     }
@@ -112,12 +126,14 @@ int runWatchCommand(const KvxctlContext &context)
 int runWatch(const KvxctlContext &context, KvxctlSession *openedSession)
 {
     if (!context.options.arguments.isEmpty()) {
-        context.error(QStringLiteral("watch takes no arguments"));
+        context.error(QCoreApplication::translate("WatchCommand", "watch takes no arguments"));
         return KvxctlExitUsage;
     }
     const QString &textfileDirectory = context.options.textfileDirectory;
     if (!textfileDirectory.isEmpty() && !QFileInfo(textfileDirectory).isDir()) {
-        context.error(QStringLiteral("--textfile: \"%1\" is not a directory; create it or name another").arg(textfileDirectory));
+        context.error(QCoreApplication::translate("WatchCommand",
+                                                  "--textfile: \"%1\" is not a directory; create it or name another")
+                          .arg(textfileDirectory));
         return KvxctlExitFailed;
     }
     // Signals are caught from the start, so a person who stops the watch early still gets a clean end.
@@ -129,7 +145,7 @@ int runWatch(const KvxctlContext &context, KvxctlSession *openedSession)
     };
     TerminationSignals termination([&stop](int) { stop(); });
     if (!termination.isActive())
-        context.error(QStringLiteral("cannot watch for SIGINT and SIGTERM; stop with --timeout"));
+        context.error(QCoreApplication::translate("WatchCommand", "cannot watch for SIGINT and SIGTERM; stop with --timeout"));
 
     QString error;
     std::unique_ptr<KvxctlSession> ownSession;

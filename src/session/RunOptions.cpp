@@ -3,6 +3,8 @@
 #include "emulator/SimSetup.h"
 #include "platform/usb/capture/ReplaySetup.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 bool runOptionTakesValue(const QString &name)
@@ -26,7 +28,7 @@ std::optional<OptionArgument> readOptionArgument(const QStringList &arguments, i
     }
     if (!option.value && (runOptionTakesValue(option.name) || moreValueOptions.contains(option.name))) {
         if (*index + 1 >= arguments.size()) {
-            *error = option.name + QStringLiteral(" needs a value");
+            *error = QCoreApplication::translate("RunOptions", "%1 needs a value").arg(option.name);
             return std::nullopt;
         }
         option.value = arguments.at(++*index);
@@ -44,7 +46,7 @@ bool applyRunOption(const OptionArgument &option, RunOptions &options, QString *
             options.simSetup = value;
     } else if (name == QLatin1String("--sim-trace")) {
         if (value.isEmpty())
-            *error = QStringLiteral("--sim-trace needs a file name");
+            *error = QCoreApplication::translate("RunOptions", "--sim-trace needs a file name");
         options.simTracePath = value;
     } else if (name == QLatin1String("--models")) {
         options.models.clear();
@@ -53,18 +55,18 @@ bool applyRunOption(const OptionArgument &option, RunOptions &options, QString *
                 options.models << model.trimmed();
         }
         if (options.models.isEmpty())
-            *error = QStringLiteral("--models needs at least one model");
+            *error = QCoreApplication::translate("RunOptions", "--models needs at least one model");
     } else if (name == QLatin1String("--firmware-dir")) {
         if (value.isEmpty())
-            *error = QStringLiteral("--firmware-dir needs a directory");
+            *error = QCoreApplication::translate("RunOptions", "--firmware-dir needs a directory");
         options.firmwareDirectory = value;
     } else if (name == QLatin1String("--record")) {
         if (value.isEmpty())
-            *error = QStringLiteral("--record needs a file name");
+            *error = QCoreApplication::translate("RunOptions", "--record needs a file name");
         options.recordPath = value;
     } else if (name == QLatin1String("--log-file")) {
         if (value.isEmpty())
-            *error = QStringLiteral("--log-file needs a file name");
+            *error = QCoreApplication::translate("RunOptions", "--log-file needs a file name");
         options.logFilePath = value;
     } else {
         return false;
@@ -75,9 +77,9 @@ bool applyRunOption(const OptionArgument &option, RunOptions &options, QString *
 QString runOptionsProblem(const RunOptions &options)
 {
     if (!options.simTracePath.isEmpty() && !options.simulate)
-        return QStringLiteral("--sim-trace needs --simulate");
+        return QCoreApplication::translate("RunOptions", "--sim-trace needs --simulate");
     if (!options.simTracePath.isEmpty() && isReplaySetup(options.simSetup))
-        return QStringLiteral("--sim-trace is for emulated printers, not a replay");
+        return QCoreApplication::translate("RunOptions", "--sim-trace is for emulated printers, not a replay");
     if (options.simulate && isReplaySetup(options.simSetup)) {
         QString problem;
         if (!parseReplaySetup(options.simSetup, &problem))
@@ -88,21 +90,45 @@ QString runOptionsProblem(const RunOptions &options)
     if (options.simulate && !options.simSetup.isEmpty()) {
         const SimSetup setup = SimSetup::parse(options.simSetup);
         if (!setup.isValid())
-            return QStringLiteral("bad printer setup: ") + setup.errorString();
+            return QCoreApplication::translate("RunOptions", "bad printer setup: %1").arg(setup.errorString());
     }
     return QString();
 }
 
+QString usageEntry(const QString &spelling, const QString &description)
+{
+    constexpr qsizetype kDescriptionColumn = 23;
+    QString entry = QStringLiteral("  ") + spelling;
+    entry += entry.size() < kDescriptionColumn ? QString(kDescriptionColumn - entry.size(), QLatin1Char(' '))
+                                               : QStringLiteral("  ");
+    const QStringList lines = description.split(QLatin1Char('\n'));
+    entry += lines.first() + QLatin1Char('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        entry += QString(kDescriptionColumn, QLatin1Char(' ')) + lines.at(i) + QLatin1Char('\n');
+    return entry;
+}
+
 QString runOptionsUsage()
 {
-    return QStringLiteral(
-        "  --simulate[=SETUP]   simulated bus with emulated printers instead of USB\n"
-        "                       (default SETUP: \"QX30,QX30:status=01200\"); SETUP replay:FILE[:realtime]\n"
-        "                       plays a capture back (as fast as asked, or taking the recorded time)\n"
-        "  --record FILE        write a capture of every exchange with the printers to FILE\n"
-        "  --sim-trace FILE     with --simulate: append one JSON line per frame an emulated printer receives\n"
-        "  --models LIST        models driven in this run, e.g. QX10,QX30\n"
-        "  --firmware-dir DIR   where package files are looked up first\n"
-        "  --log-file PATH      keep the diagnostic log in PATH (default:\n"
-        "                       $XDG_STATE_HOME/kvx-printer-utility/kvx-printer-utility.log)\n");
+    // The spellings are what is typed and stay; the descriptions are translated.
+    return usageEntry(QStringLiteral("--simulate[=SETUP]"),
+                      QCoreApplication::translate("RunOptions",
+                                                  "simulated bus with emulated printers instead of USB\n"
+                                                  "(default SETUP: \"QX30,QX30:status=01200\"); SETUP "
+                                                  "replay:FILE[:realtime]\n"
+                                                  "plays a capture back (as fast as asked, or taking the recorded "
+                                                  "time)"))
+        + usageEntry(QStringLiteral("--record FILE"),
+                     QCoreApplication::translate("RunOptions", "write a capture of every exchange with the printers to FILE"))
+        + usageEntry(QStringLiteral("--sim-trace FILE"),
+                     QCoreApplication::translate("RunOptions", "with --simulate: append one JSON line per frame an "
+                                                               "emulated printer receives"))
+        + usageEntry(QStringLiteral("--models LIST"),
+                     QCoreApplication::translate("RunOptions", "models driven in this run, e.g. QX10,QX30"))
+        + usageEntry(QStringLiteral("--firmware-dir DIR"),
+                     QCoreApplication::translate("RunOptions", "where package files are looked up first"))
+        + usageEntry(QStringLiteral("--log-file PATH"),
+                     QCoreApplication::translate("RunOptions", "keep the diagnostic log in PATH (default:\n"
+                                                               "$XDG_STATE_HOME/kvx-printer-utility/"
+                                                               "kvx-printer-utility.log)"));
 }

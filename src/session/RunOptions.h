@@ -38,3 +38,7 @@ QString runOptionsProblem(const RunOptions &options);
 
 // The usage lines of the shared options.
 QString runOptionsUsage();
+
+// One entry of a usage text: "  " and the option's or command's spelling, then its description
+// (translated; a line break in it goes on under the first line), from the 24th column.
+QString usageEntry(const QString &spelling, const QString &description);

@@ -7,6 +7,7 @@
 #include "platform/usb/capture/CaptureWriter.h"
 #include "printers/update/KvxUpdateJournal.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -42,15 +43,16 @@ OwnFile readOwnFile(const QString &path, qint64 maxBytes, bool keepEnd)
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        file.whyLeftOut = errno == ENOENT ? QStringLiteral("there is none")
-                        : errno == ELOOP  ? QStringLiteral("it is a link, which is not followed")
+        //: why a file is not in the support report
+        file.whyLeftOut = errno == ENOENT ? QCoreApplication::translate("SupportReport", "there is none")
+                        : errno == ELOOP  ? QCoreApplication::translate("SupportReport", "it is a link, which is not followed")
                                           : QString::fromLocal8Bit(std::strerror(errno));
         return file;
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        file.whyLeftOut = QStringLiteral("it is not a regular file");
+        file.whyLeftOut = QCoreApplication::translate("SupportReport", "it is not a regular file");
         return file;
     }
     file.mtime = qint64(info.st_mtime);
@@ -58,7 +60,8 @@ OwnFile readOwnFile(const QString &path, qint64 maxBytes, bool keepEnd)
     if (info.st_size > maxBytes) {
         if (!keepEnd) {
             ::close(fd);
-            file.whyLeftOut = QStringLiteral("it is larger than %1 MiB").arg(maxBytes / (1024 * 1024));
+            file.whyLeftOut =
+                QCoreApplication::translate("SupportReport", "it is larger than %1 MiB").arg(maxBytes / (1024 * 1024));
             return file;
         }
         offset = qint64(info.st_size) - maxBytes;
@@ -151,7 +154,8 @@ public:
     QString errorString() const
     {
         const char *text = archive_error_string(m_archive);
-        return text ? QString::fromLocal8Bit(text) : QStringLiteral("the archive could not be written");
+        return text ? QString::fromLocal8Bit(text)
+                    : QCoreApplication::translate("SupportReport", "the archive could not be written");
     }
 
 private:
@@ -173,7 +177,7 @@ std::optional<SupportReportResult> write(const QString &path, const SupportRepor
 {
     const auto fail = [&](const QString &message) {
         if (error)
-            *error = QStringLiteral("cannot write the support report %1: %2").arg(path, message);
+            *error = QCoreApplication::translate("SupportReport", "cannot write the support report %1: %2").arg(path, message);
         return std::nullopt;
     };
     SupportReportResult result;
@@ -215,19 +219,22 @@ std::optional<SupportReportResult> write(const QString &path, const SupportRepor
     const QString modelsConf =
         QStandardPaths::locate(QStandardPaths::GenericConfigLocation, QStringLiteral("kvx-printer-utility/models.conf"));
     if (modelsConf.isEmpty())
-        result.leftOut << QStringLiteral("models.conf: there is none (the built-in models are in force)");
+        result.leftOut << QCoreApplication::translate("SupportReport",
+                                                      "models.conf: there is none (the built-in models are in force)");
     else
         addFile(QStringLiteral("models.conf"), modelsConf, kMaxSmallFileBytes, false);
 
     const QString capturePath = input.capturePath.isEmpty() ? CaptureWriter::lastCapturePath() : input.capturePath;
     if (capturePath.isEmpty()) {
-        result.leftOut << QStringLiteral("capture: none was recorded");
+        result.leftOut << QCoreApplication::translate("SupportReport", "capture: none was recorded");
     } else {
         const OwnFile capture = readOwnFile(capturePath, kMaxCaptureBytes, false);
         if (!capture.whyLeftOut.isEmpty())
-            result.leftOut << QStringLiteral("capture (%1): %2").arg(capturePath, capture.whyLeftOut);
+            result.leftOut << QCoreApplication::translate("SupportReport", "capture (%1): %2").arg(capturePath, capture.whyLeftOut);
         else if (!looksLikeCapture(capture.content.left(capture.content.indexOf('\n'))))
-            result.leftOut << QStringLiteral("capture (%1): it is not a USB capture of this program").arg(capturePath);
+            result.leftOut << QCoreApplication::translate("SupportReport",
+                                                          "capture (%1): it is not a USB capture of this program")
+                                  .arg(capturePath);
         else
             add(QStringLiteral("capture.jsonl"), capture.content, capture.mtime);
     }

@@ -93,15 +93,15 @@ std::unique_ptr<UsbBackend> UsbBackend::createBare(const UsbBackendOptions &opti
 
     const SimSetup setup = SimSetup::parseOrDefault(options.simSetup);
     if (!setup.isValid())
-        return fail(error, QStringLiteral("bad printer setup: ") + setup.errorString());
+        return fail(error, QCoreApplication::translate("UsbBackend", "bad printer setup: %1").arg(setup.errorString()));
 
     std::unique_ptr<UsbBackend> backend(new UsbBackend);
     if (!options.simTracePath.isEmpty()) {
         QString traceError;
         backend->m_traceFile = FrameTraceFile::open(options.simTracePath, &traceError);
         if (!backend->m_traceFile)
-            return fail(error, QStringLiteral("cannot open the trace file ") + options.simTracePath
-                                   + QStringLiteral(": ") + traceError);
+            return fail(error, QCoreApplication::translate("UsbBackend", "cannot open the trace file %1: %2")
+                                   .arg(options.simTracePath, traceError));
     }
 
     auto bus = std::make_unique<SimulatedBus>();
@@ -112,8 +112,8 @@ std::unique_ptr<UsbBackend> UsbBackend::createBare(const UsbBackendOptions &opti
             printer->setTraceFile(backend->m_traceFile);
         const uint32_t location = bus->attach(printer, printer->setup().locationId);
         if (location == 0)
-            return fail(error, QStringLiteral("bad printer setup: two printers at location ")
-                                   + QString::number(printer->setup().locationId, 16));
+            return fail(error, QCoreApplication::translate("UsbBackend", "bad printer setup: two printers at location %1")
+                                   .arg(QString::number(printer->setup().locationId, 16)));
         if (printer->setup().busy)
             bus->holdByOtherClient(location, true);
     }
@@ -148,7 +148,7 @@ bool UsbBackend::startCapture(const QString &path, const QStringList &models, QS
     std::shared_ptr<CaptureWriter> writer = CaptureWriter::open(path, header, &problem);
     if (!writer) {
         if (error)
-            *error = QStringLiteral("cannot write the capture ") + path + QStringLiteral(": ") + problem;
+            *error = QCoreApplication::translate("UsbBackend", "cannot write the capture %1: %2").arg(path, problem);
         return false;
     }
     m_recordingBus->setCapture(std::move(writer));

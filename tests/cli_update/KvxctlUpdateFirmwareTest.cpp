@@ -1,6 +1,7 @@
 // kvxctl update-firmware run in process on an emulated QX10 with the demo package.
 
 #include "support/KvxctlInProcess.h"
+#include "support/MarkingTranslator.h"
 
 #include "printers/update/KvxUpdateJournal.h"
 
@@ -262,4 +263,52 @@ TEST(KvxctlUpdateFirmware, AnUpdateThatCannotBeJournaledDoesNotStart)
     EXPECT_TRUE(run.err.contains(QStringLiteral("The update cannot be recorded"))) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(journalDir)) << run.err.toStdString();
     EXPECT_FALSE(run.out.contains(QStringLiteral("stage 1: waiting for Idle"))) << run.out.toStdString();
+}
+
+TEST(KvxctlUpdateFirmware, PeopleSeeTheTranslatedTextsWhileTheLogKeepsTheEnglish)
+{
+    const MarkingTranslator translator({QStringLiteral("UpdateFirmwareCommand"), QStringLiteral("KvxUpdateOperation"),
+                                        QStringLiteral("KvxUpdateOperations"), QStringLiteral("KvxFirmwareUpdate"),
+                                        QStringLiteral("UpdateStateMachine")});
+    QTemporaryDir dir;
+    const QString logFile = dir.filePath(QStringLiteral("run.log"));
+    const auto logged = [&logFile] {
+        QFile file(logFile);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+
+    // The whole update: its progress lines and its result.
+    const KvxctlRun run = kvxctl({QStringLiteral("--simulate=QX10:fw=QX10_0100"), QStringLiteral("--models"),
+                                  QStringLiteral("QX10"), QStringLiteral("--log-file"), logFile,
+                                  QStringLiteral("update-firmware"), QStringLiteral("--yes")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral(" stage 1: «entering update mode»»\n"))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("«Firmware update was successful!»\n"
+                                                "«Firmware version updated from QX10_0100 to QX10_0130»\n")))
+        << run.out.toStdString();
+    EXPECT_TRUE(logged().contains(QStringLiteral(": stage 1 of 3, entering update mode"))) << logged().toStdString();
+    EXPECT_FALSE(logged().contains(QStringLiteral("«"))) << logged().toStdString();
+
+    // A resume refused: the reason is shown translated and logged in English.
+    const QStringList setup = {QStringLiteral("--simulate=QX10:serial=QX10-BBBBBB:fw=QX10_0120"), QStringLiteral("--models"),
+                               QStringLiteral("QX10"), QStringLiteral("--log-file"), logFile};
+    KvxUpdateJournalEntry entry;
+    entry.keyUSBdevice = keyOfTheOnlyPrinter(setup);
+    ASSERT_FALSE(entry.keyUSBdevice.isEmpty());
+    entry.model = QStringLiteral("QX10");
+    entry.printerSerialNumber = QStringLiteral("QX10-AAAAAA");
+    entry.stage = QStringLiteral("writing-color-tables");
+    entry.step = 3;
+    entry.packageVersion = QStringLiteral("QX10_0130");
+    entry.previousFirmwareVersion = QStringLiteral("QX10_0100");
+    ASSERT_TRUE(KvxUpdateJournal().write(entry));
+    const QString refusal = QStringLiteral("the interrupted update was for another printer (QX10, serial number "
+                                           "QX10-AAAAAA); this one is QX10, serial number QX10-BBBBBB. Nothing was sent.");
+    const KvxctlRun refused = kvxctl(setup + QStringList{QStringLiteral("update-firmware"), QStringLiteral("--resume"),
+                                                         QStringLiteral("--yes")});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(MarkingTranslator::marked(refusal))) << refused.err.toStdString();
+    EXPECT_TRUE(logged().contains(QStringLiteral(" was not resumed: ") + refusal)) << logged().toStdString();
+    EXPECT_FALSE(logged().contains(QStringLiteral("«"))) << logged().toStdString();
+    KvxUpdateJournal().remove(entry.keyUSBdevice);
 }

@@ -1,6 +1,8 @@
 #include "support/LogCapture.h"
 
+#include "printers/device/UsbPrinter.h"
 #include "printers/protocol/KvxStatus.h"
+#include "support/MarkingTranslator.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +54,38 @@ TEST(StatusTable, CodeTexts)
     };
     for (const auto &c : cases)
         EXPECT_EQ(statusTextForCode(c.first), c.second) << c.first.toStdString();
+}
+
+// What is stored stays English (JSON, metrics, the log and the code compare it); people see the
+// translation of the texts this program knows, and a printer's own words as they are.
+TEST(StatusTable, ShownTranslatedWhileStoredInEnglish)
+{
+    const MarkingTranslator translator({QStringLiteral("KvxStatus"), QStringLiteral("UsbPrinter")});
+    EXPECT_EQ(statusTextForCode(QStringLiteral("01200")), QStringLiteral("Ribbon End"));
+    struct Case {
+        const char *stored;
+        const char *shown;
+    };
+    const Case printerStatus[] = {
+        {"Idle", "«Idle»"},
+        {"Ribbon End", "«Ribbon End»"},
+        {"Firmware Update Mode", "«Firmware Update Mode»"},
+        {"Unknown Status", "«Unknown Status»"},
+        {"<NULL>", "<NULL>"},
+        {"Ribbon End %1", "Ribbon End %1"},
+        {"", ""},
+    };
+    for (const Case &c : printerStatus)
+        EXPECT_EQ(displayStatusText(QString::fromUtf8(c.stored)), QString::fromUtf8(c.shown)) << c.stored;
+    const Case usbStatus[] = {
+        {"Open", "«Open»"},
+        {"Waiting for USB", "«Waiting for USB»"},
+        {"Uploading firmware", "«Uploading firmware»"},
+        {"kIOMessageServiceIsSuspended", "kIOMessageServiceIsSuspended"},
+        {"-", "-"},
+    };
+    for (const Case &c : usbStatus)
+        EXPECT_EQ(UsbPrinter::displayUsbStatus(QString::fromUtf8(c.stored)), QString::fromUtf8(c.shown)) << c.stored;
 }
 
 TEST(StatusTable, LeadingInteger)

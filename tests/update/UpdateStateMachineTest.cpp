@@ -3,6 +3,8 @@
 
 #include "printers/update/UpdateStateMachine.h"
 
+#include "support/MarkingTranslator.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -34,7 +36,7 @@ UpdateFacts facts(const std::function<void(UpdateFacts &)> &change = {})
 }
 
 // The last action failed and said why.
-const auto failing = [](UpdateFacts &f) { f.failure = QStringLiteral("why"); };
+const auto failing = [](UpdateFacts &f) { f.failure = UserText::verbatim(QStringLiteral("why")); };
 
 const auto running = [](const char *version) {
     return [version](UpdateFacts &f) { f.firmwareVersion = QString::fromLatin1(version); };
@@ -105,7 +107,7 @@ TEST(UpdateStateMachine, EachStageEventAndFactLeadsWhereThePrinterSays)
         {"package changed before the image", Stage::SendingImage, Event::NotSent, facts(failing), Stage::Failed,
          Action::None, Result::Failed, Journal::KeepAndResumeOnArrival},
         {"package broken before the image", Stage::SendingImage, Event::NotSent,
-         facts([](UpdateFacts &f) { f.packageFailure = true; f.failure = QStringLiteral("broken"); }), Stage::Failed,
+         facts([](UpdateFacts &f) { f.packageFailure = true; f.failure = UserText::verbatim(QStringLiteral("broken")); }), Stage::Failed,
          Action::None, Result::FileCorruption, Journal::KeepAndResumeOnArrival},
         // Restart 2: the printer must run exactly the package's firmware.
         {"back on the package's firmware", Stage::WaitingForRestart, Event::PrinterArrived, facts(running("QX10_0130")),
@@ -153,7 +155,7 @@ TEST(UpdateStateMachine, AReadBackThatDiffersIsAWarningAndTheVersionsAreNamed)
 {
     const UpdateStep step = UpdateStateMachine::next(Stage::Confirming, Event::TablesRead, facts());
     EXPECT_EQ(step.result, Result::Succeeded);
-    EXPECT_EQ(step.warning, QStringLiteral("The printer reports color table version QX10_600_0100.CWD instead of the "
+    EXPECT_EQ(step.warning.shown, QStringLiteral("The printer reports color table version QX10_600_0100.CWD instead of the "
                                            "written QX10_600_0130.CWD."));
     const UpdateStep silent = UpdateStateMachine::next(Stage::Confirming, Event::TablesRead,
                                                        facts([](UpdateFacts &f) { f.colorTableVersion.clear(); }));
@@ -207,6 +209,38 @@ TEST(UpdateStateMachine, AResumeChecksThePrinterAndThePackageThenGoesByWhatThePr
             row.now(now);
         const UpdateStateMachine::ResumePlan plan = UpdateStateMachine::planResume(&recorded, now, row.facts);
         EXPECT_EQ(plan.kind, row.plan);
-        EXPECT_TRUE(plan.reason.contains(QLatin1String(row.reason))) << plan.reason.toStdString();
+        EXPECT_TRUE(plan.reason.shown.contains(QLatin1String(row.reason))) << plan.reason.shown.toStdString();
+        EXPECT_EQ(plan.reason.english, plan.reason.shown);
     }
+}
+
+TEST(UpdateStateMachine, PeopleSeeTheTranslationAndTheLogKeepsTheEnglishWithTheVersionsIntact)
+{
+    const MarkingTranslator translator({QStringLiteral("UpdateStateMachine")});
+    // A version a printer told, with what would be a placeholder in a format: it is not read as one.
+    const UpdateStep refused = UpdateStateMachine::next(
+        Stage::WaitingForRestart, Event::PrinterArrived, facts(running("QX10_%2")));
+    const QString english =
+        QStringLiteral("The printer reports firmware QX10_%2 after the update, not the package's QX10_0130; the color "
+                       "tables were not written.");
+    EXPECT_EQ(refused.message.english, english);
+    EXPECT_EQ(refused.message.shown, MarkingTranslator::marked(english));
+    for (const QString &line : refused.logLines)
+        EXPECT_FALSE(line.contains(QStringLiteral("«"))) << line.toStdString();
+
+    // A reason built from another: each text gets its own.
+    const UpdateStep tables = UpdateStateMachine::next(
+        Stage::WritingColorTables, Event::Sent, facts([](UpdateFacts &f) {
+            f.writeFailed = true;
+            f.failure = UserText{QStringLiteral("Writing failed."), QStringLiteral("«Writing failed.»")};
+        }));
+    EXPECT_EQ(tables.message.english, QStringLiteral("Writing failed. Resume the update to write the color tables again."));
+    EXPECT_EQ(tables.message.shown,
+              MarkingTranslator::marked(QStringLiteral("«Writing failed.» Resume the update to write the color tables again.")));
+
+    const UpdateStep confirmed = UpdateStateMachine::next(Stage::Confirming, Event::TablesRead, facts());
+    EXPECT_TRUE(confirmed.warning.shown.startsWith(QStringLiteral("«The printer reports color table version")));
+    ASSERT_FALSE(confirmed.logLines.isEmpty());
+    EXPECT_EQ(confirmed.logLines.last(), QStringLiteral("color table read-back: ") + confirmed.warning.english);
+    EXPECT_FALSE(confirmed.warning.english.contains(QStringLiteral("«")));
 }

@@ -2,6 +2,7 @@
 
 #include "diagnostics/LogLine.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
@@ -56,7 +57,7 @@ std::optional<QStringList> parseModelList(const Configuration &configuration, co
         const QString name = canonicalModelName(configuration, part);
         if (name.isNull()) {
             if (error)
-                *error = QStringLiteral("unknown model \"") + part.trimmed() + QStringLiteral("\"");
+                *error = QCoreApplication::translate("KvxModels", "unknown model \"%1\"").arg(part.trimmed());
             return std::nullopt;
         }
         if (!names.contains(name))
@@ -64,7 +65,8 @@ std::optional<QStringList> parseModelList(const Configuration &configuration, co
     }
     if (names.isEmpty()) {
         if (error)
-            *error = QStringLiteral("no model named");
+            //: the --models option named no model
+            *error = QCoreApplication::translate("KvxModels", "no model named");
         return std::nullopt;
     }
     return names;

@@ -12,8 +12,9 @@
 
 namespace {
 
-const char *const kPowerCycleMessage = "Please power-cycle this printer now to complete the process!";
-const char *const kBusyMessage = "The Selected printer is unavailable (busy)!";
+const char *const kPowerCycleMessage =
+    QT_TRANSLATE_NOOP("KvxPrinter", "Please power-cycle this printer now to complete the process!");
+const char *const kBusyMessage = QT_TRANSLATE_NOOP("KvxPrinter", "The Selected printer is unavailable (busy)!");
 
 QByteArray counterClearPayload(char letter)
 {
@@ -132,7 +133,7 @@ void KvxPrinter::showPowerCycleAlert()
     if (usbISerial() == reportsSerial)
         return;
     Alert alert;
-    alert.messageText = QLatin1String(kPowerCycleMessage);
+    alert.messageText = tr(kPowerCycleMessage);
     alert.iconName = image();
     alert.subjectKey = keyUSBdevice();
     alert.showsSuppressionButton = true;
@@ -146,7 +147,7 @@ void KvxPrinter::showPowerCycleAlert()
 void KvxPrinter::showPrinterBusyAlert()
 {
     Alert alert;
-    alert.messageText = QLatin1String(kBusyMessage);
+    alert.messageText = tr(kBusyMessage);
     alert.iconName = image();
     alert.subjectKey = keyUSBdevice();
     if (MainQueue::isMainThread())

@@ -66,10 +66,12 @@ void KvxPrinter::updateFirmware(QObject *sender)
     // Only for the version text of the button; the stages check the package again.
     verifyFirmwareArchive();
     Alert alert;
-    alert.messageText = U::kWarningMessage;
-    alert.informativeText = U::kWarningInformative;
-    alert.buttons = {QStringLiteral("Cancel"),
-                     QStringLiteral("Update Firmware to ") + orNull(newFirmwareVersion())};
+    alert.messageText = U::shown(U::kWarningMessage);
+    alert.informativeText = U::shown(U::kWarningInformative);
+    //: the button that leaves the firmware update's warning without updating
+    alert.buttons = {tr("Cancel"),
+                     //: the button that confirms the firmware update; %1 is the new firmware version
+                     tr("Update Firmware to %1").arg(orNull(newFirmwareVersion()))};
     std::weak_ptr<UsbPrinter> weak = weak_from_this();
     AlertPresenter::current().beginSheet(alert, [weak](const AlertResult &result) {
         if (auto self = std::static_pointer_cast<KvxPrinter>(weak.lock()))
@@ -186,7 +188,7 @@ bool KvxPrinter::probeAtInit(UpdateFacts &facts)
         if (hasLeftBus() || updateAbandoned())
             return false;
         facts.mode = PrinterMode::Unknown;
-        facts.unanswered = QStringLiteral("its status");
+        facts.unanswered = UnansweredQuery::Status;
         facts.heldElsewhere = isOwnedValue() == -1;
         return true;
     }
@@ -196,7 +198,8 @@ bool KvxPrinter::probeAtInit(UpdateFacts &facts)
         // Running firmware: which one is what counts. The probe runs again, so the version compared is
         // an answer given now, after everything the restart changed.
         if (operation)
-            operation->setMessage(QStringLiteral("the printer is back; reading its firmware version"));
+            operation->setMessage(UserText::translated(
+                "KvxPrinter", QT_TRANSLATE_NOOP("KvxPrinter", "the printer is back; reading its firmware version")));
         const unsigned versionAnswers = queryAnswers(KvxQuery::FirmwareVersion);
         probeDeviceInfo();
         waitForQueuedExchanges();
@@ -206,7 +209,7 @@ bool KvxPrinter::probeAtInit(UpdateFacts &facts)
             if (hasLeftBus() || updateAbandoned())
                 return false;
             facts.mode = PrinterMode::Unknown;
-            facts.unanswered = QStringLiteral("its firmware version");
+            facts.unanswered = UnansweredQuery::FirmwareVersion;
             facts.heldElsewhere = isOwnedValue() == -1;
             return true;
         }
@@ -262,7 +265,8 @@ UpdateEvent KvxPrinter::uploadFirmware(const KvxFirmwareUpdate::Package &package
     if (!openForUpdate()) {
         if (hasLeftBus())
             return UpdateEvent::PrinterLeft;
-        facts.failure = QStringLiteral("The printer could not be opened; the image was not sent.");
+        facts.failure = UserText::translated(
+            "KvxPrinter", QT_TRANSLATE_NOOP("KvxPrinter", "The printer could not be opened; the image was not sent."));
         return UpdateEvent::Unreachable;
     }
     setUpdateInProgress(true);
@@ -289,7 +293,8 @@ UpdateEvent KvxPrinter::updateColorTables(const KvxFirmwareUpdate::Package &pack
     if (!openForUpdate()) {
         if (hasLeftBus())
             return UpdateEvent::PrinterLeft;
-        facts.failure = QStringLiteral("The printer could not be opened for the color tables.");
+        facts.failure = UserText::translated(
+            "KvxPrinter", QT_TRANSLATE_NOOP("KvxPrinter", "The printer could not be opened for the color tables."));
         return UpdateEvent::Unreachable;
     }
     setUpdateInProgress(true);
@@ -301,37 +306,56 @@ UpdateEvent KvxPrinter::updateColorTables(const KvxFirmwareUpdate::Package &pack
         operation->setTransfer(0, total);
 
     // Every write is checked: a table the printer did not get must not end in "successful".
-    const auto sent = [&](int32_t code, const QByteArray &payload, const QString &what) {
+    // Why a write failed, one whole sentence for each write (%1: the kIOReturn name, which stays as it is).
+    struct WriteFailure {
+        const char *disconnected;
+        const char *failed;
+    };
+    const WriteFailure clearCommand = {
+        QT_TRANSLATE_NOOP("KvxPrinter", "The printer was disconnected while the color table clear command was written."),
+        QT_TRANSLATE_NOOP("KvxPrinter", "Writing the color table clear command failed (%1).")};
+    const WriteFailure version300 = {
+        QT_TRANSLATE_NOOP("KvxPrinter", "The printer was disconnected while color table version 300 was written."),
+        QT_TRANSLATE_NOOP("KvxPrinter", "Writing color table version 300 failed (%1).")};
+    const WriteFailure table300 = {
+        QT_TRANSLATE_NOOP("KvxPrinter", "The printer was disconnected while color table 300 was written."),
+        QT_TRANSLATE_NOOP("KvxPrinter", "Writing color table 300 failed (%1).")};
+    const WriteFailure version600 = {
+        QT_TRANSLATE_NOOP("KvxPrinter", "The printer was disconnected while color table version 600 was written."),
+        QT_TRANSLATE_NOOP("KvxPrinter", "Writing color table version 600 failed (%1).")};
+    const WriteFailure table600 = {
+        QT_TRANSLATE_NOOP("KvxPrinter", "The printer was disconnected while color table 600 was written."),
+        QT_TRANSLATE_NOOP("KvxPrinter", "Writing color table 600 failed (%1).")};
+    const auto sent = [&](int32_t code, const QByteArray &payload, const WriteFailure &what) {
         if (sendUpdateCommand(code, payload))
             return true;
         facts.writeFailed = true;
         facts.failure = writeStatus() == kIOReturnNoDevice
-            ? QStringLiteral("The printer was disconnected while ") + what + QStringLiteral(" was written.")
-            : QStringLiteral("Writing ") + what + QStringLiteral(" failed (") + LogFormat::ioReturnName(writeStatus())
-                + QStringLiteral(").");
+            ? UserText::translated("KvxPrinter", what.disconnected)
+            : UserText::translated("KvxPrinter", what.failed).arg(LogFormat::ioReturnName(writeStatus()));
         return false;
     };
-    bool ok = sent(KvxCommandTableClear, QByteArray(), QStringLiteral("the color table clear command"));
+    bool ok = sent(KvxCommandTableClear, QByteArray(), clearCommand);
     if (ok) {
         Log::debug(QStringLiteral("Setting color table version 300"));
-        ok = sent(KvxCommandTableWriteVersion, package.version300, QStringLiteral("color table version 300"));
+        ok = sent(KvxCommandTableWriteVersion, package.version300, version300);
     }
     if (ok) {
         checksumForData(package.table300);
         Log::debug(QStringLiteral("Clearing"));
         logLine(LogLevel::Info, QStringLiteral("Uploading color table 300"));
-        ok = sent(KvxCommandTableWriteUpdate, package.table300, QStringLiteral("color table 300"));
+        ok = sent(KvxCommandTableWriteUpdate, package.table300, table300);
     }
     if (ok) {
         if (operation)
             operation->setTransfer(package.table300.size(), total);
         queueColorTableQueries();
         Log::debug(QStringLiteral("Setting color table version 600"));
-        ok = sent(KvxCommandTableWriteVersion, package.version600, QStringLiteral("color table version 600"));
+        ok = sent(KvxCommandTableWriteVersion, package.version600, version600);
     }
     if (ok) {
         Log::debug(QStringLiteral("Uploading color table 600"));
-        ok = sent(KvxCommandTableWriteUpdate, package.table600, QStringLiteral("color table 600"));
+        ok = sent(KvxCommandTableWriteUpdate, package.table600, table600);
     }
     if (ok && operation)
         operation->setTransfer(total, total);

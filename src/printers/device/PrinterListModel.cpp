@@ -197,7 +197,7 @@ QVariant PrinterListModel::data(const QModelIndex &index, int role) const
                 return interruptedText();
             if (!row.updateStage.isEmpty() && updateRunsFor(row.key))
                 return updatingText(row.updateStage, row.step, row.stepCount);
-            return printer->usbStatus();
+            return UsbPrinter::displayUsbStatus(printer->usbStatus());
         }
         break;
     default:

@@ -156,6 +156,29 @@ void UsbPrinter::setProductUSB(const QString &value) { setStringField(&UsbPrinte
 QString UsbPrinter::serialNumberUSB() const { return stringField(&UsbPrinter::m_serialNumberUSB); }
 void UsbPrinter::setSerialNumberUSB(const QString &value) { setStringField(&UsbPrinter::m_serialNumberUSB, value, PrinterField::SerialNumberUsb); }
 QString UsbPrinter::usbStatus() const { return stringField(&UsbPrinter::m_usbStatus); }
+
+QString UsbPrinter::displayUsbStatus(const QString &usbStatus)
+{
+    // The interface states this program sets; kIOMessage names and anything else stay as they are.
+    static constexpr const char *kShown[] = {
+        //: the printer's USB interface is present and not open
+        QT_TRANSLATE_NOOP("UsbPrinter", "Available"),
+        //: the printer's USB interface is open
+        QT_TRANSLATE_NOOP("UsbPrinter", "Open"),
+        //: this program waits to open the printer's USB interface, which another application holds
+        QT_TRANSLATE_NOOP("UsbPrinter", "Waiting for USB"),
+        //: another application is opening the printer's USB interface
+        QT_TRANSLATE_NOOP("UsbPrinter", "Busy"),
+        QT_TRANSLATE_NOOP("UsbPrinter", "Updating firmware ..."),
+        QT_TRANSLATE_NOOP("UsbPrinter", "Uploading firmware"),
+        QT_TRANSLATE_NOOP("UsbPrinter", "Updating color tables"),
+    };
+    for (const char *text : kShown) {
+        if (usbStatus == QLatin1String(text))
+            return tr(text);
+    }
+    return usbStatus;
+}
 void UsbPrinter::setUsbStatus(const QString &value) { setStringField(&UsbPrinter::m_usbStatus, value, PrinterField::UsbStatus); }
 QString UsbPrinter::statusNote() const { return stringField(&UsbPrinter::m_statusNote); }
 void UsbPrinter::setStatusNote(const QString &value) { setStringField(&UsbPrinter::m_statusNote, value, PrinterField::StatusNote); }

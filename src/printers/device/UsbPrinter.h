@@ -99,7 +99,9 @@ public:
     QString serialNumberUSB() const;
     void setSerialNumberUSB(const QString &value);
     // Who holds the printer's USB interface, as the list shows it ("Available", "In use by …").
-    QString usbStatus() const;
+    QString usbStatus() const;  // in English: stored, compared, logged and written to JSON
+    // An interface status as people see it (translated where it is one this program sets).
+    static QString displayUsbStatus(const QString &usbStatus);
     void setUsbStatus(const QString &value);
     // A note the list may show beside the status; the update clears it.
     QString statusNote() const;

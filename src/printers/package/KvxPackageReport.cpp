@@ -3,6 +3,7 @@
 #include "printers/package/KvxFirmwarePackage.h"
 #include "printers/package/SRecord.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 
 namespace {
@@ -104,43 +105,63 @@ QJsonObject KvxPackageReport::toJson() const
 
 QString KvxPackageReport::toText() const
 {
+    // One line per fact; the labels and words are translated, the names, paths, versions and
+    // numbers stay as they are.
+    const auto line = [](const char *source) { return QCoreApplication::translate("KvxPackageReport", source); };
+    const QString yes = line(QT_TRANSLATE_NOOP("KvxPackageReport", "yes"));
+    const QString no = line(QT_TRANSLATE_NOOP("KvxPackageReport", "no"));
     QString text;
-    text += QStringLiteral("model: ") + model + QLatin1Char('\n');
+    text += line(QT_TRANSLATE_NOOP("KvxPackageReport", "model: %1")).arg(model) + QLatin1Char('\n');
     if (!hasPackage) {
-        text += QStringLiteral("no firmware package for this model\n");
+        text += line(QT_TRANSLATE_NOOP("KvxPackageReport", "no firmware package for this model")) + QLatin1Char('\n');
         return text;
     }
     for (const File &file : files) {
-        text += QStringLiteral("file ") + file.name + QStringLiteral(": ");
         if (file.path.isNull()) {
-            text += QStringLiteral("missing\n");
+            text += line(QT_TRANSLATE_NOOP("KvxPackageReport", "file %1: missing")).arg(file.name) + QLatin1Char('\n');
             continue;
         }
         if (file.changedWhileRead) {
-            text += QStringLiteral("changed while it was read, ") + file.path + QLatin1Char('\n');
+            text += line(QT_TRANSLATE_NOOP("KvxPackageReport", "file %1: changed while it was read, %2"))
+                        .arg(file.name, file.path)
+                    + QLatin1Char('\n');
             continue;
         }
         if (file.tooLarge) {
-            text += QStringLiteral("too large (over ") + QString::number(KvxFirmwarePackage::kPackageFileLimit)
-                    + QStringLiteral(" bytes), ") + file.path + QLatin1Char('\n');
+            text += line(QT_TRANSLATE_NOOP("KvxPackageReport", "file %1: too large (over %2 bytes), %3"))
+                        .arg(file.name, QString::number(KvxFirmwarePackage::kPackageFileLimit), file.path)
+                    + QLatin1Char('\n');
             continue;
         }
-        text += QString::number(file.length) + QStringLiteral(" bytes, hmac ")
-                + (file.hmac.isNull() ? QStringLiteral("-") : file.hmac) + QStringLiteral(", ") + file.path
+        text += line(QT_TRANSLATE_NOOP("KvxPackageReport", "file %1: %2 bytes, hmac %3, %4"))
+                    .arg(file.name, QString::number(file.length), file.hmac.isNull() ? QStringLiteral("-") : file.hmac,
+                         file.path)
                 + QLatin1Char('\n');
     }
-    text += QStringLiteral("complete: ") + QLatin1String(complete ? "yes" : "no") + QLatin1Char('\n');
-    text += QStringLiteral("firmware image S-record check: ")
-            + (firmwareImageValid ? QStringLiteral("passed") : QStringLiteral("failed: ") + firmwareImageProblem)
+    text += line(QT_TRANSLATE_NOOP("KvxPackageReport", "complete: %1")).arg(complete ? yes : no) + QLatin1Char('\n');
+    text += (firmwareImageValid
+                 ? line(QT_TRANSLATE_NOOP("KvxPackageReport", "firmware image S-record check: passed"))
+                 : line(QT_TRANSLATE_NOOP("KvxPackageReport", "firmware image S-record check: failed: %1"))
+                       .arg(firmwareImageProblem))
             + QLatin1Char('\n');
-    text += QStringLiteral("version: ") + versionText + QLatin1Char('\n');
-    text += QStringLiteral("300 table version payload: ") + QString::fromLatin1(cwd300Version.toHex()) + QLatin1Char('\n');
-    text += QStringLiteral("600 table version payload: ") + QString::fromLatin1(cwd600Version.toHex()) + QLatin1Char('\n');
-    text += QStringLiteral("firmware blob: ") + QString::number(firmwareBlobLength) + QStringLiteral(" bytes\n");
-    text += QStringLiteral("300 table blob: ") + QString::number(cwd300BlobLength) + QStringLiteral(" bytes, checksum ")
-            + hex16(cwd300Checksum) + QLatin1Char('\n');
-    text += QStringLiteral("600 table blob: ") + QString::number(cwd600BlobLength) + QStringLiteral(" bytes, checksum ")
-            + hex16(cwd600Checksum) + QLatin1Char('\n');
-    text += QStringLiteral("result: ") + QLatin1String(passes() ? "ok" : "failed") + QLatin1Char('\n');
+    text += line(QT_TRANSLATE_NOOP("KvxPackageReport", "version: %1")).arg(versionText) + QLatin1Char('\n');
+    text += line(QT_TRANSLATE_NOOP("KvxPackageReport", "300 table version payload: %1"))
+                .arg(QString::fromLatin1(cwd300Version.toHex()))
+            + QLatin1Char('\n');
+    text += line(QT_TRANSLATE_NOOP("KvxPackageReport", "600 table version payload: %1"))
+                .arg(QString::fromLatin1(cwd600Version.toHex()))
+            + QLatin1Char('\n');
+    text += line(QT_TRANSLATE_NOOP("KvxPackageReport", "firmware blob: %1 bytes")).arg(QString::number(firmwareBlobLength))
+            + QLatin1Char('\n');
+    text += line(QT_TRANSLATE_NOOP("KvxPackageReport", "300 table blob: %1 bytes, checksum %2"))
+                .arg(QString::number(cwd300BlobLength), hex16(cwd300Checksum))
+            + QLatin1Char('\n');
+    text += line(QT_TRANSLATE_NOOP("KvxPackageReport", "600 table blob: %1 bytes, checksum %2"))
+                .arg(QString::number(cwd600BlobLength), hex16(cwd600Checksum))
+            + QLatin1Char('\n');
+    //: the last line of the package report: whether the package passes
+    text += passes() ? line(QT_TRANSLATE_NOOP("KvxPackageReport", "result: ok"))
+                     : line(QT_TRANSLATE_NOOP("KvxPackageReport", "result: failed"));
+    text += QLatin1Char('\n');
     return text;
 }

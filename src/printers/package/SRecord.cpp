@@ -3,6 +3,8 @@
 #include "printers/package/PackageFileContent.h"
 #include "printers/protocol/Utf8Validation.h"
 
+#include <QCoreApplication>
+
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -308,17 +310,18 @@ QString SRecordCheck::reason() const
     case SRecordFault::None:
         return QString();
     case SRecordFault::Empty:
-        return QStringLiteral("the image is empty");
+        return QCoreApplication::translate("SRecordCheck", "the image is empty");
     case SRecordFault::NotUtf8:
-        return QStringLiteral("the image is not text (invalid UTF-8)");
+        return QCoreApplication::translate("SRecordCheck", "the image is not text (invalid UTF-8)");
     case SRecordFault::BadRecord:
-        return QStringLiteral("line ") + QString::number(line) + QStringLiteral(" is not a well-formed S-record");
+        return QCoreApplication::translate("SRecordCheck", "line %1 is not a well-formed S-record").arg(line);
     case SRecordFault::NoDataRecord:
-        return QStringLiteral("the image holds no data record (S1, S2 or S3)");
+        return QCoreApplication::translate("SRecordCheck", "the image holds no data record (S1, S2 or S3)");
     case SRecordFault::NotTerminated:
-        return QStringLiteral("the image does not end with a termination record (S7, S8 or S9); it is cut short");
+        return QCoreApplication::translate("SRecordCheck", "the image does not end with a termination record (S7, S8 "
+                                                           "or S9); it is cut short");
     case SRecordFault::BytesAfterText:
-        return QStringLiteral("bytes other than zero follow the end of the image's text");
+        return QCoreApplication::translate("SRecordCheck", "bytes other than zero follow the end of the image's text");
     }
     return QString();
 }

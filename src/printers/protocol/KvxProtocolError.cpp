@@ -1,20 +1,19 @@
 #include "printers/protocol/KvxProtocolError.h"
 
 #include "platform/app/AlertPresenter.h"
-#include "platform/app/Resources.h"
+
+#include <QCoreApplication>
 
 QString internalErrorMessage(int number)
 {
-    // The translation keeps the "%d" of its key; the number is put in by replacement, never by
-    // formatting the looked-up text.
-    QString text = Resources::localizedString(QStringLiteral("Internal error L%d"));
-    text.replace(QStringLiteral("%d"), QString::number(number));
-    return text;
+    //: a notice of an error in the exchange with a printer; %1 is its number
+    return QCoreApplication::translate("KvxProtocolError", "Internal error L%1").arg(number);
 }
 
 QString communicationErrorMessage()
 {
-    return Resources::localizedString(QStringLiteral("Communication error"));
+    //: a notice: a command could not be sent to the printer
+    return QCoreApplication::translate("KvxProtocolError", "Communication error");
 }
 
 void presentProtocolError(const QString &message, int code)

@@ -3,6 +3,8 @@
 #include "diagnostics/LogLine.h"
 #include "printers/protocol/Utf8Validation.h"
 
+#include <QCoreApplication>
+
 #include <cstring>
 #include <limits>
 
@@ -13,31 +15,36 @@ struct StatusEntry {
     const char *text;
 };
 
+// The texts are stored, logged and written to JSON and metrics in English; people see them through
+// displayStatusText, which translates them in the context "KvxStatus".
 constexpr StatusEntry kStatusTable[] = {
-    {0, "Idle"},
-    {1, "Printing"},
-    {500, "Head cool down cycle"},
-    {510, "Motor cool down cycle"},
-    {1000, "Cover Open"},
-    {1010, "Scrap Box Missing"},
-    {1100, "Paper End"},
-    {1200, "Ribbon End"},
-    {1300, "Paper Jam"},
-    {1400, "Ribbon Error"},
-    {1500, "Wrong Paper"},
-    {1600, "Bad Data"},
-    {2000, "Head Voltage Error"},
-    {2100, "Head Position Error"},
-    {2200, "Power supply Error"},
-    {2300, "Cutter Error"},
-    {2400, "Pinch Roller Error"},
-    {2500, "Head Temp High Error"},
-    {2600, "Media Temp Error"},
-    {2610, "Motor Temp Error"},
-    {2700, "Ribbon Tension Error"},
-    {2800, "RFID Module Error"},
-    {3000, "System Fail Error"},
+    {0, QT_TRANSLATE_NOOP("KvxStatus", "Idle")},
+    {1, QT_TRANSLATE_NOOP("KvxStatus", "Printing")},
+    {500, QT_TRANSLATE_NOOP("KvxStatus", "Head cool down cycle")},
+    {510, QT_TRANSLATE_NOOP("KvxStatus", "Motor cool down cycle")},
+    {1000, QT_TRANSLATE_NOOP("KvxStatus", "Cover Open")},
+    {1010, QT_TRANSLATE_NOOP("KvxStatus", "Scrap Box Missing")},
+    {1100, QT_TRANSLATE_NOOP("KvxStatus", "Paper End")},
+    {1200, QT_TRANSLATE_NOOP("KvxStatus", "Ribbon End")},
+    {1300, QT_TRANSLATE_NOOP("KvxStatus", "Paper Jam")},
+    {1400, QT_TRANSLATE_NOOP("KvxStatus", "Ribbon Error")},
+    {1500, QT_TRANSLATE_NOOP("KvxStatus", "Wrong Paper")},
+    {1600, QT_TRANSLATE_NOOP("KvxStatus", "Bad Data")},
+    {2000, QT_TRANSLATE_NOOP("KvxStatus", "Head Voltage Error")},
+    {2100, QT_TRANSLATE_NOOP("KvxStatus", "Head Position Error")},
+    {2200, QT_TRANSLATE_NOOP("KvxStatus", "Power supply Error")},
+    {2300, QT_TRANSLATE_NOOP("KvxStatus", "Cutter Error")},
+    {2400, QT_TRANSLATE_NOOP("KvxStatus", "Pinch Roller Error")},
+    {2500, QT_TRANSLATE_NOOP("KvxStatus", "Head Temp High Error")},
+    {2600, QT_TRANSLATE_NOOP("KvxStatus", "Media Temp Error")},
+    {2610, QT_TRANSLATE_NOOP("KvxStatus", "Motor Temp Error")},
+    {2700, QT_TRANSLATE_NOOP("KvxStatus", "Ribbon Tension Error")},
+    {2800, QT_TRANSLATE_NOOP("KvxStatus", "RFID Module Error")},
+    {3000, QT_TRANSLATE_NOOP("KvxStatus", "System Fail Error")},
 };
+
+constexpr const char *kFirmwareUpdateModeText = QT_TRANSLATE_NOOP("KvxStatus", "Firmware Update Mode");
+constexpr const char *kUnknownStatusText = QT_TRANSLATE_NOOP("KvxStatus", "Unknown Status");
 
 constexpr KvxQueryInfo kQueries[] = {
     {KvxQuery::PrinterStatus, "updatePrinterStatus", KvxCommandStatus, "printerStatus", "printer status string: "},
@@ -86,7 +93,7 @@ int32_t leadingInteger(const QString &text)
 QString statusTextForCode(const QString &codeText)
 {
     if (codeText == QLatin1String("FU00001"))
-        return QStringLiteral("Firmware Update Mode");
+        return QString::fromLatin1(kFirmwareUpdateModeText);
     if (codeText.isNull())
         return QStringLiteral("<NULL>");
     const int32_t code = leadingInteger(codeText);
@@ -94,7 +101,20 @@ QString statusTextForCode(const QString &codeText)
         if (entry.code == code)
             return QString::fromLatin1(entry.text);
     }
-    return QStringLiteral("Unknown Status");
+    return QString::fromLatin1(kUnknownStatusText);
+}
+
+QString displayStatusText(const QString &statusText)
+{
+    for (const char *text : {kFirmwareUpdateModeText, kUnknownStatusText}) {
+        if (statusText == QLatin1String(text))
+            return QCoreApplication::translate("KvxStatus", text);
+    }
+    for (const StatusEntry &entry : kStatusTable) {
+        if (statusText == QLatin1String(entry.text))
+            return QCoreApplication::translate("KvxStatus", entry.text);
+    }
+    return statusText;
 }
 
 bool hasReply(const QByteArray &reply)

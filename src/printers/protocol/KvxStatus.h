@@ -16,6 +16,11 @@
 // "<NULL>", otherwise the code's leading integer selects the text ("Unknown Status" when unknown).
 QString statusTextForCode(const QString &codeText);
 
+// A status text as people see it: the translation of a text of the status table, any other text
+// (a printer's own words, "<NULL>") as it is. What is stored, logged and written to JSON and metrics
+// stays the English text.
+QString displayStatusText(const QString &statusText);
+
 // Whether a status code text says the printer is ready (Idle) for the update's commands: leading
 // white space, an optional sign, then at least one decimal digit, and the number reads 0 ("00000").
 // A text without digits ("BUSY", "NULL", the empty text) is not ready, although its status text

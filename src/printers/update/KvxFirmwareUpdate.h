@@ -5,6 +5,7 @@
 // KvxPrinter (KvxPrinterUpdate.cpp).
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 
 #include <chrono>
@@ -55,14 +56,24 @@ struct Package {
     QString digest;           // SHA-256 of all of the above, hex: tells a changed package from this one
 };
 
-inline const QString kWarningMessage =
-    QStringLiteral("-- Warning --\n\nAre you certain you want to update the firmware?");
-inline const QString kWarningInformative = QStringLiteral(
+// The sheets' texts, marked for translation in the context "KvxFirmwareUpdate": shown with
+// QCoreApplication::translate("KvxFirmwareUpdate", ...).
+inline constexpr char kWarningMessage[] =
+    QT_TRANSLATE_NOOP("KvxFirmwareUpdate", "-- Warning --\n\nAre you certain you want to update the firmware?");
+inline constexpr char kWarningInformative[] = QT_TRANSLATE_NOOP(
+    "KvxFirmwareUpdate",
     "The printer may be permanently damaged if it is unplugged or loses power during the update process.");
-inline const QString kCorruptionMessage =
-    QStringLiteral("-- File corruption --\n\nThere is a problem with the firmware files.");
-inline const QString kCorruptionInformative = QStringLiteral("Contact customer support.");
-inline const QString kSuccessMessage = QStringLiteral("Firmware update was successful!");
-inline const QString kFailureMessage = QStringLiteral("There was a problem with the firmware update!");
+inline constexpr char kCorruptionMessage[] =
+    QT_TRANSLATE_NOOP("KvxFirmwareUpdate", "-- File corruption --\n\nThere is a problem with the firmware files.");
+inline constexpr char kCorruptionInformative[] = QT_TRANSLATE_NOOP("KvxFirmwareUpdate", "Contact customer support.");
+inline constexpr char kSuccessMessage[] = QT_TRANSLATE_NOOP("KvxFirmwareUpdate", "Firmware update was successful!");
+inline constexpr char kFailureMessage[] =
+    QT_TRANSLATE_NOOP("KvxFirmwareUpdate", "There was a problem with the firmware update!");
+
+// One of the texts above as it is shown.
+inline QString shown(const char *text)
+{
+    return QCoreApplication::translate("KvxFirmwareUpdate", text);
+}
 
 }  // namespace KvxFirmwareUpdate

@@ -5,6 +5,8 @@
 #include "printers/update/KvxUpdateOperations.h"
 #include "printers/device/KvxPrinter.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 struct StageNames {
@@ -14,17 +16,29 @@ struct StageNames {
     int step;
 };
 
+// The stage names people see in the update's progress (the log keeps the English); the journal's
+// names are machine words and stay as they are.
 constexpr StageNames kStages[] = {
-    {KvxUpdateStage::CheckingPackage, "checking the package", "checking-package", 1},
-    {KvxUpdateStage::WaitingForIdle, "waiting for Idle", "waiting-for-idle", 1},
-    {KvxUpdateStage::EnteringUpdateMode, "entering update mode", "entering-update-mode", 1},
-    {KvxUpdateStage::WaitingForLoader, "waiting for the loader", "waiting-for-loader", 2},
-    {KvxUpdateStage::SendingImage, "uploading firmware", "sending-image", 2},
-    {KvxUpdateStage::WaitingForRestart, "waiting for the restart", "waiting-for-restart", 2},
-    {KvxUpdateStage::WritingColorTables, "updating color tables", "writing-color-tables", 3},
-    {KvxUpdateStage::Confirming, "confirming", "confirming", 3},
-    {KvxUpdateStage::Succeeded, "succeeded", "succeeded", 3},
-    {KvxUpdateStage::Failed, "failed", "failed", 3},
+    //: a stage of the firmware update, shown in its progress
+    {KvxUpdateStage::CheckingPackage, QT_TRANSLATE_NOOP("KvxUpdateOperation", "checking the package"), "checking-package", 1},
+    //: a stage of the firmware update: the printer must report its status Idle
+    {KvxUpdateStage::WaitingForIdle, QT_TRANSLATE_NOOP("KvxUpdateOperation", "waiting for Idle"), "waiting-for-idle", 1},
+    //: a stage of the firmware update, shown in its progress
+    {KvxUpdateStage::EnteringUpdateMode, QT_TRANSLATE_NOOP("KvxUpdateOperation", "entering update mode"), "entering-update-mode", 1},
+    //: a stage of the firmware update: the printer restarts into its firmware loader
+    {KvxUpdateStage::WaitingForLoader, QT_TRANSLATE_NOOP("KvxUpdateOperation", "waiting for the loader"), "waiting-for-loader", 2},
+    //: a stage of the firmware update, shown in its progress
+    {KvxUpdateStage::SendingImage, QT_TRANSLATE_NOOP("KvxUpdateOperation", "uploading firmware"), "sending-image", 2},
+    //: a stage of the firmware update, shown in its progress
+    {KvxUpdateStage::WaitingForRestart, QT_TRANSLATE_NOOP("KvxUpdateOperation", "waiting for the restart"), "waiting-for-restart", 2},
+    //: a stage of the firmware update, shown in its progress
+    {KvxUpdateStage::WritingColorTables, QT_TRANSLATE_NOOP("KvxUpdateOperation", "updating color tables"), "writing-color-tables", 3},
+    //: a stage of the firmware update: the printer's answers are checked
+    {KvxUpdateStage::Confirming, QT_TRANSLATE_NOOP("KvxUpdateOperation", "confirming"), "confirming", 3},
+    //: the firmware update's last stage when it ended well
+    {KvxUpdateStage::Succeeded, QT_TRANSLATE_NOOP("KvxUpdateOperation", "succeeded"), "succeeded", 3},
+    //: the firmware update's last stage when it ended badly
+    {KvxUpdateStage::Failed, QT_TRANSLATE_NOOP("KvxUpdateOperation", "failed"), "failed", 3},
 };
 
 const StageNames &namesOf(KvxUpdateStage stage)
@@ -38,6 +52,11 @@ const StageNames &namesOf(KvxUpdateStage stage)
 }  // namespace
 
 QString KvxUpdateOperation::stageName(KvxUpdateStage stage)
+{
+    return tr(namesOf(stage).text);
+}
+
+QString KvxUpdateOperation::stageLogName(KvxUpdateStage stage)
 {
     return QString::fromLatin1(namesOf(stage).text);
 }
@@ -177,13 +196,13 @@ bool KvxUpdateOperation::cancel()
 
 QString KvxUpdateOperation::cancelRefusal()
 {
-    return QStringLiteral("The update can no longer be stopped: the printer has been told to update, and stopping "
-                          "now could leave it unusable. Keep it connected and powered until the update ends.");
+    return tr("The update can no longer be stopped: the printer has been told to update, and stopping "
+              "now could leave it unusable. Keep it connected and powered until the update ends.");
 }
 
 // ---- progress ----
 
-void KvxUpdateOperation::enterStage(KvxUpdateStage stage, const QString &message)
+void KvxUpdateOperation::enterStage(KvxUpdateStage stage, const UserText &message)
 {
     bool changed;
     {
@@ -197,13 +216,15 @@ void KvxUpdateOperation::enterStage(KvxUpdateStage stage, const QString &message
             m_progress.bytesSent = 0;
             m_progress.bytesTotal = 0;
         }
-        if (!message.isNull())
-            m_progress.message = message;
+        if (!message.isNull()) {
+            m_progress.message = message.shown;
+            m_progress.messageEnglish = message.english;
+        }
         m_progress.cancellable = UpdateStateMachine::canCancel(stage, m_anythingSent);
     }
     if (changed)
         logLine(LogLevel::Info, QStringLiteral("firmware update of ") + m_key + QStringLiteral(": stage ")
-                                    + QString::number(stepOf(stage)) + QStringLiteral(" of 3, ") + stageName(stage));
+                                    + QString::number(stepOf(stage)) + QStringLiteral(" of 3, ") + stageLogName(stage));
     if (changed || !message.isNull())
         publish(false);
 }
@@ -220,13 +241,14 @@ void KvxUpdateOperation::setTransfer(qint64 bytesSent, qint64 bytesTotal)
     publish(false);
 }
 
-void KvxUpdateOperation::setMessage(const QString &message)
+void KvxUpdateOperation::setMessage(const UserText &message)
 {
     {
         std::lock_guard lock(m_mutex);
         if (m_finished || m_abandoned)
             return;
-        m_progress.message = message;
+        m_progress.message = message.shown;
+        m_progress.messageEnglish = message.english;
     }
     publish(false);
 }
@@ -345,7 +367,7 @@ void KvxUpdateOperation::abandon()
         m_arrived.reset();
     }
     logLine(LogLevel::Info, QStringLiteral("firmware update of ") + m_key + QStringLiteral(" left at ")
-                                + stageName(stage()) + QStringLiteral("; it can be resumed"));
+                                + stageLogName(stage()) + QStringLiteral("; it can be resumed"));
     m_changed.notify_all();
 }
 
@@ -399,8 +421,11 @@ void KvxUpdateOperation::run(std::shared_ptr<KvxPrinter> printer)
         UpdateStep step;
         step.stage = KvxUpdateStage::Failed;
         step.result = UpdateResult::Failed;
-        step.message = QStringLiteral("The update cannot be recorded, so it could not be resumed if it were cut short ("
-                                      "%1). Nothing was sent; make the directory writable and try again.")
+        step.message = UserText::translated("KvxUpdateOperation",
+                                            QT_TRANSLATE_NOOP("KvxUpdateOperation",
+                                                              "The update cannot be recorded, so it could not be "
+                                                              "resumed if it were cut short (%1). Nothing was sent; "
+                                                              "make the directory writable and try again."))
                            .arg(journalProblem);
         end(step, facts, printer.get());
         return;
@@ -443,7 +468,8 @@ bool KvxUpdateOperation::planOwnResume(KvxPrinter &printer, UpdateFacts &facts)
         UpdateStep step;
         step.stage = KvxUpdateStage::Failed;
         step.journal = JournalAfterEnd::KeepAndResumeOnArrival;
-        step.message = QStringLiteral("the printer left before it answered");
+        step.message = UserText::translated(
+            "KvxUpdateOperation", QT_TRANSLATE_NOOP("KvxUpdateOperation", "the printer left before it answered"));
         end(step, facts, &printer);
         return false;
     }
@@ -462,10 +488,14 @@ bool KvxUpdateOperation::planOwnResume(KvxPrinter &printer, UpdateFacts &facts)
     step.stage = KvxUpdateStage::Failed;
     step.journal = JournalAfterEnd::Keep;
     step.message = plan.kind == UpdateStateMachine::ResumePlan::Kind::StartOver
-        ? QStringLiteral("the printer came back on its old firmware ") + facts.firmwareVersion
-            + QStringLiteral("; the update starts again only when a person confirms it")
+        ? UserText::translated("KvxUpdateOperation",
+                               QT_TRANSLATE_NOOP("KvxUpdateOperation",
+                                                 "the printer came back on its old firmware %1; the update starts "
+                                                 "again only when a person confirms it"))
+              .arg(facts.firmwareVersion)
         : plan.reason;
-    logLine(LogLevel::Info, QStringLiteral("firmware update of ") + m_key + QStringLiteral(" not resumed: ") + step.message);
+    logLine(LogLevel::Info,
+            QStringLiteral("firmware update of ") + m_key + QStringLiteral(" not resumed: ") + step.message.english);
     end(step, facts, &printer);
     return false;
 }
@@ -474,7 +504,7 @@ UpdateEvent KvxUpdateOperation::perform(UpdateAction action, std::shared_ptr<Kvx
                                         UpdateFacts &facts)
 {
     facts.writeFailed = false;
-    facts.failure.clear();
+    facts.failure = UserText();
     facts.packageFailure = false;
     switch (action) {
     case UpdateAction::CheckPackage: {
@@ -524,7 +554,9 @@ UpdateEvent KvxUpdateOperation::pollStatus(KvxPrinter &printer, UpdateFacts &fac
         if (!printer.openForUpdate()) {
             if (printer.hasLeftBus())
                 return UpdateEvent::PrinterLeft;
-            facts.failure = QStringLiteral("The printer could not be opened; nothing was sent.");
+            facts.failure = UserText::translated(
+                "KvxUpdateOperation",
+                QT_TRANSLATE_NOOP("KvxUpdateOperation", "The printer could not be opened; nothing was sent."));
             return UpdateEvent::Unreachable;
         }
         printer.setUpdateInProgress(true);
@@ -557,7 +589,7 @@ UpdateEvent KvxUpdateOperation::awaitPrinter(std::shared_ptr<KvxPrinter> &printe
     facts.idle = false;
     facts.firmwareVersion.clear();
     facts.colorTableVersion.clear();
-    facts.unanswered.clear();
+    facts.unanswered = UnansweredQuery::None;
     facts.heldElsewhere = false;
     const PrinterBinding binding(printer.get(), shared_from_this());
     if (!printer->probeAtInit(facts))
@@ -573,14 +605,23 @@ std::optional<UpdateEvent> KvxUpdateOperation::recheckPackage(KvxPrinter &printe
     const std::optional<KvxFirmwareUpdate::Package> now = printer.updatePackage();
     if (!now) {
         facts.packageFailure = true;
-        facts.failure = forTables ? QStringLiteral("The color tables of the package are missing.")
-                                  : QStringLiteral("there is a problem with the firmware files");
+        facts.failure = forTables
+            ? UserText::translated("KvxUpdateOperation",
+                                   QT_TRANSLATE_NOOP("KvxUpdateOperation", "The color tables of the package are missing."))
+            : UserText::translated("KvxUpdateOperation",
+                                   QT_TRANSLATE_NOOP("KvxUpdateOperation", "there is a problem with the firmware files"));
         return UpdateEvent::NotSent;
     }
     if (!m_package || now->digest != m_package->digest) {
-        facts.failure = QStringLiteral("The firmware package changed while the update ran (it began with ")
-            + (m_package ? m_package->firmwareVersion : QStringLiteral("none")) + QStringLiteral(", it is now ")
-            + now->firmwareVersion + QStringLiteral("). Put back the package it began with and resume the update.");
+        //: no firmware package
+        const UserText none = UserText::translated("KvxUpdateOperation", QT_TRANSLATE_NOOP("KvxUpdateOperation", "none"));
+        facts.failure = UserText::translated("KvxUpdateOperation",
+                                             QT_TRANSLATE_NOOP("KvxUpdateOperation",
+                                                               "The firmware package changed while the update ran "
+                                                               "(it began with %1, it is now %2). Put back the package "
+                                                               "it began with and resume the update."))
+                            .arg(m_package ? UserText::verbatim(m_package->firmwareVersion) : none,
+                                 UserText::verbatim(now->firmwareVersion));
         return UpdateEvent::NotSent;
     }
     return std::nullopt;
@@ -622,24 +663,28 @@ void KvxUpdateOperation::end(const UpdateStep &step, const UpdateFacts &facts, K
     QStringList buttons;
     switch (step.result) {
     case UpdateResult::Succeeded:
-        message = U::kSuccessMessage;
-        informative = QStringLiteral("Firmware version updated from ") + previous + QStringLiteral(" to ") + current;
-        buttons = {QStringLiteral("Finish")};
+        message = U::shown(U::kSuccessMessage);
+        informative = tr("Firmware version updated from %1 to %2").arg(previous, current);
+        //: the button that closes the sheet of a firmware update that ended well
+        buttons = {tr("Finish")};
         break;
     case UpdateResult::TablesFailed:
-        message = U::kFailureMessage;
-        informative = QStringLiteral("Previous firmware version: ") + previous + QStringLiteral(" current version: ") + current;
-        buttons = {QStringLiteral("Ok")};
+        message = U::shown(U::kFailureMessage);
+        informative = tr("Previous firmware version: %1 current version: %2").arg(previous, current);
+        //: the button that closes the sheet of a firmware update that failed
+        buttons = {tr("Ok")};
         break;
     case UpdateResult::Failed:
-        message = U::kFailureMessage;
-        informative = step.message;
-        buttons = {QStringLiteral("Ok")};
+        message = U::shown(U::kFailureMessage);
+        informative = step.message.shown;
+        //: the button that closes the sheet of a firmware update that failed
+        buttons = {tr("Ok")};
         break;
     case UpdateResult::FileCorruption:
-        message = U::kCorruptionMessage;
-        informative = U::kCorruptionInformative;
-        buttons = {QStringLiteral("OK")};
+        message = U::shown(U::kCorruptionMessage);
+        informative = U::shown(U::kCorruptionInformative);
+        //: the button that closes the sheet of a firmware package that cannot be used
+        buttons = {tr("OK")};
         break;
     case UpdateResult::None:
         break;
@@ -661,19 +706,22 @@ void KvxUpdateOperation::end(const UpdateStep &step, const UpdateFacts &facts, K
         m_resultMessage = message;
         m_resultInformative = informative;
         m_resultButtons = buttons;
-        m_warning = step.warning;
+        m_warning = step.warning.shown;
         m_progress.cancellable = false;
         if (ok) {
             m_progress.message = informative;
+            m_progress.messageEnglish = QStringLiteral("Firmware version updated from %1 to %2").arg(previous, current);
         } else {
-            m_failureReason = stageName(failedIn) + QStringLiteral(": ") + step.message;
+            //: a stage of the firmware update and why the update ended in it
+            m_failureReason = tr("%1: %2").arg(stageName(failedIn), step.message.shown);
             m_progress.message = m_failureReason;
+            m_progress.messageEnglish = stageLogName(failedIn) + QStringLiteral(": ") + step.message.english;
         }
         m_progress.stage = step.stage;
     }
     if (!ok)
         logLine(LogLevel::Info, QStringLiteral("firmware update of ") + m_key + QStringLiteral(" failed while ")
-                                    + stageName(failedIn) + QStringLiteral(": ") + step.message);
+                                    + stageLogName(failedIn) + QStringLiteral(": ") + step.message.english);
     m_owner->operationEnded(*this, step.journal);
     m_changed.notify_all();
     publish(true);

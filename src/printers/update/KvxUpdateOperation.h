@@ -47,6 +47,7 @@ struct KvxUpdateProgress {
     qint64 bytesTotal = 0;
     qint64 elapsedMs = 0;     // since the operation began
     QString message;          // the last thing the operation did or found, for people
+    QString messageEnglish;   // the same in English, for the journal
     bool cancellable = false; // it waits before anything was sent: a person may still stop it
 };
 Q_DECLARE_METATYPE(KvxUpdateProgress)
@@ -97,7 +98,8 @@ public:
     static QString cancelRefusal();
 
     // Stage names for people ("sending the image") and the update's step of a stage (1..3).
-    static QString stageName(KvxUpdateStage stage);
+    static QString stageName(KvxUpdateStage stage);     // as people see it
+    static QString stageLogName(KvxUpdateStage stage);  // the same in English, for the log
     static int stepOf(KvxUpdateStage stage);
     // The stage's name in the journal ("sending-image"), and back (nullopt for an unknown name).
     static QString stageJournalName(KvxUpdateStage stage);
@@ -105,7 +107,7 @@ public:
 
     // ---- for the printer's verbs (the worker thread) ----
     void setTransfer(qint64 bytesSent, qint64 bytesTotal);
-    void setMessage(const QString &message);
+    void setMessage(const UserText &message);
     // Waits until the condition holds, the operation is abandoned, or the time is up. The condition is
     // looked at again at every notify(). Returns the condition's last value (false when abandoned).
     bool waitFor(const std::function<bool()> &condition, std::chrono::milliseconds timeout);
@@ -144,7 +146,7 @@ private:
     std::optional<UpdateEvent> recheckPackage(KvxPrinter &printer, UpdateFacts &facts, bool forTables);
     // Where a resume goes on, from what the printer says once it has answered; false when it ended.
     bool planOwnResume(KvxPrinter &printer, UpdateFacts &facts);
-    void enterStage(KvxUpdateStage stage, const QString &message);
+    void enterStage(KvxUpdateStage stage, const UserText &message);
     void end(const UpdateStep &step, const UpdateFacts &facts, KvxPrinter *printer);
     std::shared_ptr<KvxPrinter> takeArrival(std::chrono::milliseconds timeout);
     bool cancelRequested() const;

@@ -7,6 +7,7 @@
 #include "printers/device/KvxModels.h"
 #include "printers/device/KvxPrinter.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 namespace {
@@ -34,7 +35,12 @@ QString toldSerialNumber(const KvxPrinter &printer)
 
 QString KvxInterruptedUpdate::text() const
 {
-    return QStringLiteral("Update interrupted at stage %1 of 3").arg(step);
+    return QCoreApplication::translate("KvxUpdateOperations", textSource).arg(step);
+}
+
+QString KvxInterruptedUpdate::textEnglish() const
+{
+    return QString::fromUtf8(textSource).arg(step);
 }
 
 KvxUpdateOperations::KvxUpdateOperations(QObject *parent) : QObject(parent) {}
@@ -230,25 +236,27 @@ KvxResumeOutcome KvxUpdateOperations::resume(const std::shared_ptr<KvxPrinter> &
 {
     KvxResumeOutcome outcome;
     if (!printer) {
-        outcome.error = QStringLiteral("no printer");
+        outcome.error = tr("no printer");
         return outcome;
     }
     const QString model = modelNameOf(*printer);
     if (const std::shared_ptr<KvxUpdateOperation> running = operationFor(*printer);
         running && running->isRunning() && !running->isFinished()) {
-        outcome.error = QStringLiteral("an update of this printer is running");
+        outcome.error = tr("an update of this printer is running");
         return outcome;
     }
     const std::optional<KvxInterruptedUpdate> interrupted = interruptedUpdate(*printer);
     if (!interrupted && !inUpdateMode(*printer)) {
-        outcome.error = QStringLiteral("no interrupted firmware update was found for ")
-            + visibleText(printer->descriptionUTF8()) + QStringLiteral("; nothing was sent");
+        outcome.error = tr("no interrupted firmware update was found for %1; nothing was sent")
+                            .arg(visibleText(printer->descriptionUTF8()));
         return outcome;
     }
     if (KvxFirmwarePackage::fileNamesForModel(model).isEmpty()) {
-        outcome.error = QStringLiteral("there is no firmware package for the model ")
-            + (model.isEmpty() ? QStringLiteral("(unknown)") : model)
-            + QStringLiteral(" of this printer, so its update cannot be finished here; nothing was sent");
+        //: the model of a printer that did not tell it
+        const QString shownModel = model.isEmpty() ? tr("(unknown)") : model;
+        outcome.error = tr("there is no firmware package for the model %1 of this printer, so its update cannot be "
+                           "finished here; nothing was sent")
+                            .arg(shownModel);
         return outcome;
     }
 
@@ -260,9 +268,9 @@ KvxResumeOutcome KvxUpdateOperations::resume(const std::shared_ptr<KvxPrinter> &
         UpdateStateMachine::planResume(recorded ? &*recorded : nullptr, resumeIdentityOf(*printer, package), facts);
     switch (plan.kind) {
     case UpdateStateMachine::ResumePlan::Kind::Refused:
-        outcome.error = plan.reason;
+        outcome.error = plan.reason.shown;
         logLine(LogLevel::Info, QStringLiteral("the firmware update of ") + visibleText(printer->descriptionUTF8())
-                                    + QStringLiteral(" was not resumed: ") + plan.reason);
+                                    + QStringLiteral(" was not resumed: ") + plan.reason.english);
         return outcome;
     case UpdateStateMachine::ResumePlan::Kind::StartOver:
         outcome.needsConfirmation = true;
@@ -288,11 +296,11 @@ KvxResumeOutcome KvxUpdateOperations::resume(const std::shared_ptr<KvxPrinter> &
     }
     outcome.operation = beginWithPrevious(*printer, KvxUpdateOperation::Origin::Resumed, previous);
     if (!outcome.operation) {
-        outcome.error = QStringLiteral("an update of this printer is running");
+        outcome.error = tr("an update of this printer is running");
         return outcome;
     }
     logLine(LogLevel::Info, QStringLiteral("resuming the firmware update of ") + visibleText(printer->descriptionUTF8())
-                                + QStringLiteral(": ") + (interrupted ? interrupted->text() : QStringLiteral("found in its update mode")));
+                                + QStringLiteral(": ") + (interrupted ? interrupted->textEnglish() : QStringLiteral("found in its update mode")));
     outcome.operation->start(printer);
     return outcome;
 }
@@ -364,7 +372,7 @@ void KvxUpdateOperations::journalProgress(const KvxUpdateOperation &operation, c
         entry.startTime = operation.startTime();
     entry.stage = KvxUpdateOperation::stageJournalName(progress.stage);
     entry.step = progress.step;
-    entry.lastMessage = progress.message;
+    entry.lastMessage = progress.messageEnglish;
     m_journal.write(entry);
 }
 

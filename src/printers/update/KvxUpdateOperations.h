@@ -34,8 +34,10 @@ struct KvxInterruptedUpdate {
     bool inUpdateMode = false;    // the printer reports its firmware update mode
     bool hasPackage = false;      // this build has a package for the printer's model
     std::optional<KvxUpdateJournalEntry> entry;
-    // "Update interrupted at stage 2 of 3"
+    // "Update interrupted at stage 2 of 3", as people see it, and in English for the log.
     QString text() const;
+    QString textEnglish() const;
+    static constexpr const char *textSource = QT_TRANSLATE_NOOP("KvxUpdateOperations", "Update interrupted at stage %1 of 3");
 };
 
 // What came of asking to resume a printer's update.

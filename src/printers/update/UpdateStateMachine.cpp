@@ -1,5 +1,7 @@
 #include "printers/update/UpdateStateMachine.h"
 
+#include <QCoreApplication>
+
 namespace UpdateStateMachine {
 
 namespace {
@@ -8,7 +10,13 @@ using Stage = KvxUpdateStage;
 using Event = UpdateEvent;
 using Action = UpdateAction;
 
-UpdateStep go(Stage stage, Action action, const QString &message = QString())
+// The texts below are marked for this context; the English goes to the log and the journal.
+UserText text(const char *source)
+{
+    return UserText::translated("UpdateStateMachine", source);
+}
+
+UpdateStep go(Stage stage, Action action, const UserText &message = UserText())
 {
     UpdateStep step;
     step.stage = stage;
@@ -17,7 +25,7 @@ UpdateStep go(Stage stage, Action action, const QString &message = QString())
     return step;
 }
 
-UpdateStep fail(UpdateResult result, JournalAfterEnd journal, const QString &message)
+UpdateStep fail(UpdateResult result, JournalAfterEnd journal, const UserText &message)
 {
     UpdateStep step;
     step.stage = Stage::Failed;
@@ -33,17 +41,31 @@ UpdateStep withLog(UpdateStep step, const QStringList &lines)
     return step;
 }
 
-const QString kRestartMissing = QStringLiteral("The printer did not come back after its restart. "
-                                               "Check its connection and power, then try the update again.");
+UserText restartMissing()
+{
+    return text(QT_TRANSLATE_NOOP("UpdateStateMachine", "The printer did not come back after its restart. "
+                                                        "Check its connection and power, then try the update again."));
+}
+
+// A color-table failure (failure says why) and what to do about it.
+UserText tablesAgain(const UserText &failure)
+{
+    return text(QT_TRANSLATE_NOOP("UpdateStateMachine", "%1 Resume the update to write the color tables again."))
+        .arg(failure);
+}
 
 // A printer back from a restart that did not say what it is now.
 UpdateStep unanswered(const UpdateFacts &facts)
 {
-    const QString reason = facts.heldElsewhere
-        ? QStringLiteral("Another application is using the printer, so its update cannot go on. Quit that "
-                         "application, then resume the update.")
-        : QStringLiteral("The printer did not tell ") + facts.unanswered
-            + QStringLiteral(" after its restart. Check its connection, then resume the update.");
+    const UserText reason = facts.heldElsewhere
+        ? text(QT_TRANSLATE_NOOP("UpdateStateMachine",
+                                 "Another application is using the printer, so its update cannot go on. Quit that "
+                                 "application, then resume the update."))
+        : facts.unanswered == UnansweredQuery::FirmwareVersion
+        ? text(QT_TRANSLATE_NOOP("UpdateStateMachine", "The printer did not tell its firmware version after its "
+                                                       "restart. Check its connection, then resume the update."))
+        : text(QT_TRANSLATE_NOOP("UpdateStateMachine", "The printer did not tell its status after its restart. "
+                                                       "Check its connection, then resume the update."));
     return fail(UpdateResult::Failed, JournalAfterEnd::KeepAndResumeOnArrival, reason);
 }
 
@@ -51,12 +73,15 @@ UpdateStep unanswered(const UpdateFacts &facts)
 UpdateStep firstStage(const UpdateFacts &facts)
 {
     if (facts.mode == PrinterMode::UpdateMode)
-        return go(Stage::SendingImage, Action::SendImage, QStringLiteral("sending the firmware image"));
+        return go(Stage::SendingImage, Action::SendImage,
+                  text(QT_TRANSLATE_NOOP("UpdateStateMachine", "sending the firmware image")));
     if (facts.firmwareVersion == facts.packageVersion)
         return go(Stage::WritingColorTables, Action::PollStatus,
-                  QStringLiteral("the printer already runs firmware ") + facts.packageVersion
-                      + QStringLiteral(": only its color tables are written; waiting for it to be Idle"));
-    return go(Stage::WaitingForIdle, Action::PollStatus, QStringLiteral("waiting for the printer to be Idle"));
+                  text(QT_TRANSLATE_NOOP("UpdateStateMachine", "the printer already runs firmware %1: only its "
+                                                               "color tables are written; waiting for it to be Idle"))
+                      .arg(facts.packageVersion));
+    return go(Stage::WaitingForIdle, Action::PollStatus,
+              text(QT_TRANSLATE_NOOP("UpdateStateMachine", "waiting for the printer to be Idle")));
 }
 
 UpdateStep checkingPackage(Event event, const UpdateFacts &facts)
@@ -67,23 +92,27 @@ UpdateStep checkingPackage(Event event, const UpdateFacts &facts)
         // asked to reconnect, which probes it again.
         if (facts.mode != PrinterMode::UpdateMode && facts.firmwareVersion.isNull()) {
             UpdateStep step = fail(UpdateResult::None, JournalAfterEnd::Remove,
-                                   QStringLiteral("the printer has not told its firmware version yet; it was asked to "
-                                                  "reconnect. Try the update again once it is listed with its version."));
+                                   text(QT_TRANSLATE_NOOP("UpdateStateMachine",
+                                                          "the printer has not told its firmware version yet; it was "
+                                                          "asked to reconnect. Try the update again once it is listed "
+                                                          "with its version.")));
             step.action = Action::ReEnumerate;
             return step;
         }
-        return go(Stage::CheckingPackage, Action::CheckPackage, QStringLiteral("checking the package"));
+        return go(Stage::CheckingPackage, Action::CheckPackage,
+                  text(QT_TRANSLATE_NOOP("UpdateStateMachine", "checking the package")));
     case Event::PackageChecked:
         if (!facts.packageUsable)
             return fail(UpdateResult::FileCorruption,
                         facts.mode == PrinterMode::UpdateMode ? JournalAfterEnd::KeepAndResumeOnArrival
                                                               : JournalAfterEnd::Remove,
-                        QStringLiteral("there is a problem with the firmware files"));
+                        text(QT_TRANSLATE_NOOP("UpdateStateMachine", "there is a problem with the firmware files")));
         return firstStage(facts);
     case Event::Cancelled:
         // Nothing of this update was journaled yet; an entry there is an interrupted update's, which
         // still needs finishing.
-        return fail(UpdateResult::None, JournalAfterEnd::Keep, QStringLiteral("cancelled; nothing was sent"));
+        return fail(UpdateResult::None, JournalAfterEnd::Keep,
+                    text(QT_TRANSLATE_NOOP("UpdateStateMachine", "cancelled; nothing was sent")));
     default:
         return go(Stage::CheckingPackage, Action::CheckPackage);
     }
@@ -95,21 +124,23 @@ UpdateStep waitingForIdle(Event event, const UpdateFacts &facts)
     case Event::StatusAnswered:
         if (facts.idle)
             return go(Stage::EnteringUpdateMode, Action::PrepareUpdateMode,
-                      QStringLiteral("telling the printer to enter its update mode"));
+                      text(QT_TRANSLATE_NOOP("UpdateStateMachine", "telling the printer to enter its update mode")));
         return go(Stage::WaitingForIdle, Action::PollStatus);
     case Event::StatusUnanswered:
         return go(Stage::WaitingForIdle, Action::PollStatus);
     case Event::PrinterLeft:
         return fail(UpdateResult::Failed, JournalAfterEnd::Remove,
-                    QStringLiteral("The printer was disconnected before the update started; nothing was changed on "
-                                   "it. Connect it and try the update again."));
+                    text(QT_TRANSLATE_NOOP("UpdateStateMachine",
+                                           "The printer was disconnected before the update started; nothing was "
+                                           "changed on it. Connect it and try the update again.")));
     case Event::Unreachable:
         return fail(UpdateResult::Failed, JournalAfterEnd::Remove, facts.failure);
     case Event::TimedOut:
         return fail(UpdateResult::Failed, JournalAfterEnd::Remove,
-                    QStringLiteral("The printer did not become ready for the update."));
+                    text(QT_TRANSLATE_NOOP("UpdateStateMachine", "The printer did not become ready for the update.")));
     case Event::Cancelled:
-        return fail(UpdateResult::None, JournalAfterEnd::Remove, QStringLiteral("cancelled; nothing was sent"));
+        return fail(UpdateResult::None, JournalAfterEnd::Remove,
+                    text(QT_TRANSLATE_NOOP("UpdateStateMachine", "cancelled; nothing was sent")));
     default:
         return go(Stage::WaitingForIdle, Action::PollStatus);
     }
@@ -121,7 +152,7 @@ UpdateStep enteringUpdateMode(Event event, const UpdateFacts &)
         // Waiting for the loader is announced before the command goes out: the printer may be back
         // before the write returns.
         return go(Stage::WaitingForLoader, Action::EnterUpdateMode,
-                  QStringLiteral("waiting for the printer to restart in its update mode"));
+                  text(QT_TRANSLATE_NOOP("UpdateStateMachine", "waiting for the printer to restart in its update mode")));
     return go(Stage::EnteringUpdateMode, Action::PrepareUpdateMode);
 }
 
@@ -132,24 +163,27 @@ UpdateStep waitingForLoader(Event event, const UpdateFacts &facts)
     case Event::Sent:
         if (facts.writeFailed)
             return go(Stage::WaitingForLoader, Action::AwaitPrinter,
-                      QStringLiteral("the update-mode command may not have reached the printer; waiting for it to "
-                                     "restart all the same"));
+                      text(QT_TRANSLATE_NOOP("UpdateStateMachine",
+                                             "the update-mode command may not have reached the printer; waiting for "
+                                             "it to restart all the same")));
         return go(Stage::WaitingForLoader, Action::AwaitPrinter);
     case Event::PrinterArrived:
         if (facts.mode == PrinterMode::Unknown)
             return withLog(unanswered(facts), {found});
         if (facts.mode == PrinterMode::UpdateMode)
-            return withLog(go(Stage::SendingImage, Action::SendImage, QStringLiteral("sending the firmware image")),
+            return withLog(go(Stage::SendingImage, Action::SendImage,
+                              text(QT_TRANSLATE_NOOP("UpdateStateMachine", "sending the firmware image"))),
                            {found, QStringLiteral("device is in firmware update mode ... uploading firmware")});
         if (facts.firmwareVersion == facts.packageVersion)
             return withLog(firstStage(facts), {found});
         // Back on its old firmware: the update-mode command did not take, nothing was changed.
         return withLog(fail(UpdateResult::Failed, JournalAfterEnd::Remove,
-                            QStringLiteral("The printer is not in its firmware update mode. The update was not "
-                                           "started; try it again.")),
+                            text(QT_TRANSLATE_NOOP("UpdateStateMachine",
+                                                   "The printer is not in its firmware update mode. The update was "
+                                                   "not started; try it again."))),
                        {found});
     case Event::TimedOut:
-        return fail(UpdateResult::Failed, JournalAfterEnd::Keep, kRestartMissing);
+        return fail(UpdateResult::Failed, JournalAfterEnd::Keep, restartMissing());
     default:
         return go(Stage::WaitingForLoader, Action::AwaitPrinter);
     }
@@ -161,13 +195,15 @@ UpdateStep sendingImage(Event event, const UpdateFacts &facts)
     case Event::Sent:
         if (facts.writeFailed)
             return go(Stage::WaitingForRestart, Action::AwaitPrinter,
-                      QStringLiteral("the image did not reach the printer; waiting for it to come back"));
+                      text(QT_TRANSLATE_NOOP("UpdateStateMachine",
+                                             "the image did not reach the printer; waiting for it to come back")));
         return go(Stage::WaitingForRestart, Action::AwaitPrinter,
-                  QStringLiteral("waiting for the printer to write its flash and restart"));
+                  text(QT_TRANSLATE_NOOP("UpdateStateMachine", "waiting for the printer to write its flash and restart")));
     case Event::PrinterLeft:
         // A printer that lost the image comes back in its update mode and gets it again.
         return go(Stage::WaitingForRestart, Action::AwaitPrinter,
-                  QStringLiteral("the image did not reach the printer; waiting for it to come back"));
+                  text(QT_TRANSLATE_NOOP("UpdateStateMachine",
+                                         "the image did not reach the printer; waiting for it to come back")));
     case Event::NotSent:
         // The printer waits in its update mode: the update goes on when it comes back with a good package.
         return fail(facts.packageFailure ? UpdateResult::FileCorruption : UpdateResult::Failed,
@@ -189,29 +225,34 @@ UpdateStep waitingForRestart(Event event, const UpdateFacts &facts)
         if (facts.mode == PrinterMode::UpdateMode)
             // It left while the image was on its way and still waits with the old firmware: sending
             // the image again is the only way it becomes usable.
-            return withLog(go(Stage::SendingImage, Action::SendImage, QStringLiteral("sending the firmware image again")),
+            return withLog(go(Stage::SendingImage, Action::SendImage,
+                              text(QT_TRANSLATE_NOOP("UpdateStateMachine", "sending the firmware image again"))),
                            {found, QStringLiteral("device is still in firmware update mode ... uploading firmware again")});
         const QString &now = facts.firmwareVersion;
         if (now == facts.previousFirmwareVersion)
             return withLog(fail(UpdateResult::None, JournalAfterEnd::Remove,
-                                QStringLiteral("the printer still runs firmware ") + now
-                                    + QStringLiteral(" after the image was sent; the color tables were not written")),
+                                text(QT_TRANSLATE_NOOP("UpdateStateMachine",
+                                                       "the printer still runs firmware %1 after the image was sent; "
+                                                       "the color tables were not written"))
+                                    .arg(now)),
                            {found, QStringLiteral("firmware version unchanged at ") + now});
         const QStringList lines = {found, QStringLiteral("firmware version changed from ") + facts.previousFirmwareVersion
                                               + QStringLiteral(" to ") + now};
         if (now != facts.packageVersion)
             // The tables belong to the package's firmware: they do not go to a printer running another.
             return withLog(fail(UpdateResult::Failed, JournalAfterEnd::Remove,
-                                QStringLiteral("The printer reports firmware ") + now
-                                    + QStringLiteral(" after the update, not the package's ") + facts.packageVersion
-                                    + QStringLiteral("; the color tables were not written.")),
+                                text(QT_TRANSLATE_NOOP("UpdateStateMachine",
+                                                       "The printer reports firmware %1 after the update, not the "
+                                                       "package's %2; the color tables were not written."))
+                                    .arg(now, facts.packageVersion)),
                            lines);
         return withLog(go(Stage::WritingColorTables, Action::PollStatus,
-                          QStringLiteral("waiting for the printer to be Idle for its color tables")),
+                          text(QT_TRANSLATE_NOOP("UpdateStateMachine",
+                                                 "waiting for the printer to be Idle for its color tables"))),
                        lines);
     }
     case Event::TimedOut:
-        return fail(UpdateResult::Failed, JournalAfterEnd::Keep, kRestartMissing);
+        return fail(UpdateResult::Failed, JournalAfterEnd::Keep, restartMissing());
     default:
         return go(Stage::WaitingForRestart, Action::AwaitPrinter);
     }
@@ -222,32 +263,35 @@ UpdateStep writingColorTables(Event event, const UpdateFacts &facts)
     switch (event) {
     case Event::StatusAnswered:
         if (facts.idle)
-            return go(Stage::WritingColorTables, Action::WriteColorTables, QStringLiteral("writing the color tables"));
+            return go(Stage::WritingColorTables, Action::WriteColorTables,
+                      text(QT_TRANSLATE_NOOP("UpdateStateMachine", "writing the color tables")));
         return go(Stage::WritingColorTables, Action::PollStatus);
     case Event::StatusUnanswered:
         return go(Stage::WritingColorTables, Action::PollStatus);
     case Event::Sent:
         if (facts.writeFailed)
             return fail(UpdateResult::TablesFailed, JournalAfterEnd::Keep,
-                        facts.failure + QStringLiteral(" Resume the update to write the color tables again."));
+                        tablesAgain(facts.failure));
         return go(Stage::Confirming, Action::ReadTableVersion,
-                  QStringLiteral("checking the color table version the printer reports"));
+                  text(QT_TRANSLATE_NOOP("UpdateStateMachine", "checking the color table version the printer reports")));
     case Event::TimedOut:
         return fail(UpdateResult::TablesFailed, JournalAfterEnd::Keep,
-                    QStringLiteral("The printer did not become ready for the color tables. Resume the update to "
-                                   "write the color tables again."));
+                    text(QT_TRANSLATE_NOOP("UpdateStateMachine",
+                                           "The printer did not become ready for the color tables. Resume the "
+                                           "update to write the color tables again.")));
     case Event::PrinterLeft:
         return fail(UpdateResult::TablesFailed, JournalAfterEnd::Keep,
-                    QStringLiteral("The printer was disconnected during the color tables. Resume the update to "
-                                   "write the color tables again."));
+                    text(QT_TRANSLATE_NOOP("UpdateStateMachine",
+                                           "The printer was disconnected during the color tables. Resume the update "
+                                           "to write the color tables again.")));
     case Event::Unreachable:
     case Event::NotSent:
         return fail(UpdateResult::TablesFailed, JournalAfterEnd::Keep,
-                    facts.failure + QStringLiteral(" Resume the update to write the color tables again."));
+                    tablesAgain(facts.failure));
     case Event::Cancelled:
         // The printer may run its new firmware without its tables: the journal keeps what is left to do.
         return fail(UpdateResult::None, JournalAfterEnd::Keep,
-                    QStringLiteral("cancelled before the color tables were sent"));
+                    text(QT_TRANSLATE_NOOP("UpdateStateMachine", "cancelled before the color tables were sent")));
     default:
         return go(Stage::WritingColorTables, Action::PollStatus);
     }
@@ -262,18 +306,21 @@ UpdateStep confirming(Event event, const UpdateFacts &facts)
         // Each table write was answered already; what the printer reports afterwards is only looked
         // at: nothing says how every printer of the family words it.
         if (facts.colorTableVersion.isNull())
-            step.warning = QStringLiteral("The printer did not tell its color table version after the update.");
+            step.warning = text(QT_TRANSLATE_NOOP("UpdateStateMachine",
+                                                  "The printer did not tell its color table version after the update."));
         else if (!tableVersionMatches(facts.colorTableVersion, facts.packageTableVersion))
-            step.warning = QStringLiteral("The printer reports color table version ") + facts.colorTableVersion
-                + QStringLiteral(" instead of the written ") + facts.packageTableVersion + QLatin1Char('.');
+            step.warning = text(QT_TRANSLATE_NOOP("UpdateStateMachine",
+                                                  "The printer reports color table version %1 instead of the written %2."))
+                               .arg(facts.colorTableVersion, facts.packageTableVersion);
         if (!step.warning.isEmpty())
-            step.logLines << QStringLiteral("color table read-back: ") + step.warning;
+            step.logLines << QStringLiteral("color table read-back: ") + step.warning.english;
         return step;
     }
     case Event::PrinterLeft:
         return fail(UpdateResult::TablesFailed, JournalAfterEnd::Keep,
-                    QStringLiteral("The printer was disconnected during the color tables. Resume the update to "
-                                   "write the color tables again."));
+                    text(QT_TRANSLATE_NOOP("UpdateStateMachine",
+                                           "The printer was disconnected during the color tables. Resume the update "
+                                           "to write the color tables again.")));
     default:
         return go(Stage::Confirming, Action::ReadTableVersion);
     }
@@ -333,27 +380,38 @@ ResumePlan planResume(const ResumeIdentity *journal, const ResumeIdentity &now, 
         const auto differs = [](const QString &recorded, const QString &current) {
             return !recorded.isEmpty() && !current.isEmpty() && recorded != current;
         };
-        const QString recordedPrinter = journal->model + QStringLiteral(", serial number ")
-            + (journal->printerSerialNumber.isEmpty() ? QStringLiteral("unknown") : journal->printerSerialNumber);
+        const auto serialNumber = [](const QString &serial) {
+            //: a printer serial number that is not known
+            return serial.isEmpty() ? text(QT_TRANSLATE_NOOP("UpdateStateMachine", "unknown")) : UserText::verbatim(serial);
+        };
         if (differs(journal->model, now.model) || differs(journal->printerSerialNumber, now.printerSerialNumber)) {
-            plan.reason = QStringLiteral("the interrupted update was for another printer (") + recordedPrinter
-                + QStringLiteral("); this one is ") + now.model + QStringLiteral(", serial number ")
-                + (now.printerSerialNumber.isEmpty() ? QStringLiteral("unknown") : now.printerSerialNumber)
-                + QStringLiteral(". Nothing was sent.");
+            plan.reason = text(QT_TRANSLATE_NOOP("UpdateStateMachine",
+                                                 "the interrupted update was for another printer (%1, serial number "
+                                                 "%2); this one is %3, serial number %4. Nothing was sent."))
+                              .arg(UserText::verbatim(journal->model), serialNumber(journal->printerSerialNumber),
+                                   UserText::verbatim(now.model), serialNumber(now.printerSerialNumber));
             return plan;
         }
         if (differs(journal->packageVersion, now.packageVersion) || differs(journal->packageDigest, now.packageDigest)) {
-            plan.reason = QStringLiteral("the firmware package changed since the interrupted update began (it was ")
-                + journal->packageVersion + QStringLiteral(", it is now ") + now.packageVersion
-                + (journal->packageVersion == now.packageVersion ? QStringLiteral(" with other files") : QString())
-                + QStringLiteral("). Put back the package it began with to finish it; nothing was sent.");
+            plan.reason = journal->packageVersion == now.packageVersion
+                ? text(QT_TRANSLATE_NOOP("UpdateStateMachine",
+                                         "the firmware package changed since the interrupted update began (it was "
+                                         "%1, it is now %2 with other files). Put back the package it began with to "
+                                         "finish it; nothing was sent."))
+                      .arg(journal->packageVersion, now.packageVersion)
+                : text(QT_TRANSLATE_NOOP("UpdateStateMachine",
+                                         "the firmware package changed since the interrupted update began (it was "
+                                         "%1, it is now %2). Put back the package it began with to finish it; "
+                                         "nothing was sent."))
+                      .arg(journal->packageVersion, now.packageVersion);
             return plan;
         }
     }
     switch (facts.mode) {
     case PrinterMode::Unknown:
-        plan.reason = QStringLiteral("the printer has not told its status, so where its update stopped is not "
-                                     "known; check its connection and try again. Nothing was sent.");
+        plan.reason = text(QT_TRANSLATE_NOOP("UpdateStateMachine",
+                                             "the printer has not told its status, so where its update stopped is "
+                                             "not known; check its connection and try again. Nothing was sent."));
         return plan;
     case PrinterMode::UpdateMode:
         plan.kind = ResumePlan::Kind::Resume;
@@ -362,8 +420,9 @@ ResumePlan planResume(const ResumeIdentity *journal, const ResumeIdentity &now, 
         break;
     }
     if (facts.firmwareVersion.isNull()) {
-        plan.reason = QStringLiteral("the printer has not told its firmware version yet; try again once it is "
-                                     "listed with its version. Nothing was sent.");
+        plan.reason = text(QT_TRANSLATE_NOOP("UpdateStateMachine",
+                                             "the printer has not told its firmware version yet; try again once it "
+                                             "is listed with its version. Nothing was sent."));
         return plan;
     }
     plan.kind = facts.firmwareVersion == now.packageVersion ? ResumePlan::Kind::Resume : ResumePlan::Kind::StartOver;

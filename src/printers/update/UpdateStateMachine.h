@@ -10,6 +10,7 @@
 // operation (KvxUpdateOperation) owns the position, runs the actions the steps name and turns what
 // happens into the next event. docs/ARCHITECTURE.md shows the whole table.
 
+#include "base/UserText.h"
 #include "printers/update/KvxFirmwareUpdate.h"
 
 #include <QString>
@@ -31,6 +32,13 @@ enum class UpdateEvent {
     Cancelled,         // the person stopped the update while nothing had been sent
 };
 
+// What a printer back from a restart did not tell.
+enum class UnansweredQuery {
+    None,
+    Status,
+    FirmwareVersion,
+};
+
 enum class PrinterMode {
     Unknown,     // the printer has not answered its status
     Normal,      // its firmware runs
@@ -43,7 +51,7 @@ struct UpdateFacts {
     bool idle = false;              // its last status was Idle (a real code that reads 0)
     QString firmwareVersion;        // null while it has not told it
     QString colorTableVersion;      // null while it has not told it
-    QString unanswered;             // PrinterArrived without an answer: what it did not tell, for people
+    UnansweredQuery unanswered = UnansweredQuery::None;  // PrinterArrived without an answer: what it did not tell
     bool heldElsewhere = false;     // another application holds its interface
     // ---- the update ----
     QString previousFirmwareVersion;  // what it ran before the update began ("unknown" when not told)
@@ -52,7 +60,7 @@ struct UpdateFacts {
     QString packageTableVersion;      // the version text of the last table written ("QX10_600_0130.CWD")
     // ---- the last action ----
     bool writeFailed = false;         // Sent: a frame was not written
-    QString failure;                  // Unreachable, NotSent, Sent with writeFailed: why, for people
+    UserText failure;                 // Unreachable, NotSent, Sent with writeFailed: why, for people
     bool packageFailure = false;      // NotSent: the package cannot be used (a file is broken or missing)
 };
 
@@ -88,12 +96,12 @@ enum class UpdateResult {
 struct UpdateStep {
     KvxUpdateStage stage = KvxUpdateStage::Failed;  // the stage after this step
     UpdateAction action = UpdateAction::None;
-    QString message;       // what the update does now, or why it ended; for people
+    UserText message;      // what the update does now, or why it ended; for people
     QStringList logLines;  // the update's own INFO lines for this step
     // At the end:
     UpdateResult result = UpdateResult::None;
     JournalAfterEnd journal = JournalAfterEnd::Remove;
-    QString warning;       // a success the printer's read-back does not quite confirm
+    UserText warning;      // a success the printer's read-back does not quite confirm
 
     bool ended() const { return stage == KvxUpdateStage::Succeeded || stage == KvxUpdateStage::Failed; }
 };
@@ -127,7 +135,7 @@ struct ResumePlan {
         StartOver,  // the printer never left its old firmware: the whole update again, once confirmed
     };
     Kind kind = Kind::Refused;
-    QString reason;
+    UserText reason;
 };
 
 // A resume: the journal's entry (when there is one) against the printer and the package now, then

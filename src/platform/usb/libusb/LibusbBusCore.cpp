@@ -1,5 +1,6 @@
 #include "platform/usb/libusb/LibusbBusCore.h"
 
+#include "base/UserText.h"
 #include "diagnostics/LogLine.h"
 #include "platform/usb/UsbServiceCore.h"
 #include "platform/usb/libusb/LibusbContext.h"
@@ -36,10 +37,12 @@ void LibusbBusCore::start()
     QString failure;
     m_context = LibusbContext::create(&failure);
     if (!m_context) {
-        const QString reason = QStringLiteral("No USB bus is available: %1.").arg(failure);
-        logLine(LogLevel::Warn, reason);
+        const UserText reason =
+            UserText::translated("LibusbBus", QT_TRANSLATE_NOOP("LibusbBus", "No USB bus is available: %1."))
+                .arg(failure);
+        logLine(LogLevel::Warn, reason.english);
         std::lock_guard lock(m_mutex);
-        m_unavailableReason = reason;
+        m_unavailableReason = reason.shown;
         return;
     }
 
@@ -62,10 +65,11 @@ void LibusbBusCore::start()
     if (count >= 0)
         libusb_free_device_list(list, 1);
     if (count <= 0 && !QFileInfo::exists(QStringLiteral("/sys/bus/usb"))) {
-        const QString reason = QStringLiteral("No USB bus is available on this computer.");
-        logLine(LogLevel::Info, reason);
+        const UserText reason = UserText::translated(
+            "LibusbBus", QT_TRANSLATE_NOOP("LibusbBus", "No USB bus is available on this computer."));
+        logLine(LogLevel::Info, reason.english);
         std::lock_guard lock(m_mutex);
-        m_unavailableReason = reason;
+        m_unavailableReason = reason.shown;
     }
 
     m_worker = std::thread([this] { workerLoop(); });
@@ -214,9 +218,13 @@ void LibusbBusCore::arrive(const DeviceRef &device, int attempt)
                 });
                 return;
             }
-            accessProblem = QStringLiteral("No permission to open the USB printer %1. ").arg(entry->identityText())
-                            + usbPermissionAdvice();
-            logLine(LogLevel::Error, accessProblem);
+            const UserText problem =
+                UserText::translated("LibusbBus",
+                                     QT_TRANSLATE_NOOP("LibusbBus", "No permission to open the USB printer %1. %2"))
+                    .arg(UserText::verbatim(entry->identityText()),
+                         UserText{usbPermissionAdvice(), shownUsbPermissionAdvice()});
+            accessProblem = problem.shown;
+            logLine(LogLevel::Error, problem.english);
             entry->noteAccessProblemReported();
         }
     }

@@ -1,5 +1,7 @@
 #include "platform/usb/libusb/LibusbErrors.h"
 
+#include <QCoreApplication>
+
 #include <libusb.h>
 
 IOReturn ioReturnForLibusbError(int libusbError)
@@ -59,10 +61,18 @@ QString libusbErrorName(int libusbError)
     return QString::fromLatin1(libusb_error_name(libusbError));
 }
 
+const char *const kUsbPermissionAdvice = QT_TRANSLATE_NOOP(
+    "LibusbBus",
+    "To use the printer without root, install the udev rule 60-kvx-printer-utility.rules "
+    "(cmake --install puts it in /lib/udev/rules.d; then run 'udevadm control --reload' and "
+    "re-plug the printer), or add your user to the 'lp' group and log in again.");
+
 QString usbPermissionAdvice()
 {
-    return QStringLiteral(
-        "To use the printer without root, install the udev rule 60-kvx-printer-utility.rules "
-        "(cmake --install puts it in /lib/udev/rules.d; then run 'udevadm control --reload' and "
-        "re-plug the printer), or add your user to the 'lp' group and log in again.");
+    return QString::fromUtf8(kUsbPermissionAdvice);
+}
+
+QString shownUsbPermissionAdvice()
+{
+    return QCoreApplication::translate("LibusbBus", kUsbPermissionAdvice);
 }

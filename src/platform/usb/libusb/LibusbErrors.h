@@ -16,4 +16,5 @@ IOReturn ioReturnForTransferStatus(int transferStatus);
 QString libusbErrorName(int libusbError);
 
 // What a user without access to a printer's device node should do.
-QString usbPermissionAdvice();
+QString usbPermissionAdvice();       // in English, for the log
+QString shownUsbPermissionAdvice();  // as people see it
