@@ -11,6 +11,9 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTimer>
+
+#include <chrono>
 
 #include <utility>
 
@@ -27,6 +30,8 @@ QString boundedText(const QString &text, qsizetype maximum)
 
 constexpr qsizetype kMaximumStatusLength = 60;
 constexpr qsizetype kMaximumReasonLength = 300;
+// How long a notice waits for the printer's serial number before it names the printer without it.
+constexpr std::chrono::milliseconds kSerialNumberWait{3000};
 
 }  // namespace
 
@@ -64,6 +69,8 @@ void PrinterAttentionWatch::watchPrinter(KvxPrinter *printer, Seen seen)
     connect(printer, &UsbPrinter::changed, this, [this, printer](PrinterField field) {
         if (field == PrinterField::PrinterStatus)
             lookAgain(printer);
+        else if (m_namePending.contains(printer->keyUSBdevice()))
+            tellWhenNamed(printer);
     });
     // A printer that arrives needing the user is news as much as one that comes to need it.
     lookAgain(printer, seen);
@@ -77,6 +84,7 @@ void PrinterAttentionWatch::printerRemoved(KvxPrinter *printer)
     // A printer restarting in its update comes back as a new object: what it was told of stays, so its
     // return reporting the same does not tell it again. One that leaves otherwise starts afresh.
     const QString key = printer->keyUSBdevice();
+    m_namePending.remove(key);
     if (!updateRunsFor(key))
         m_told.remove(key);
 }
@@ -100,8 +108,38 @@ void PrinterAttentionWatch::lookAgain(const KvxPrinter *printer, Seen seen)
     const QString now = look == KvxStatusLook::Attention || look == KvxStatusLook::Error ? status : QString();
     const QString before = m_told.value(key);
     m_told.insert(key, now);
+    m_namePending.remove(key);
     if (seen == Seen::Tell && !now.isEmpty() && now != before)
-        tell(statusNotice(key, AlertSubject::nameOf(printer), now));
+        tellWhenNamed(printer);
+}
+
+void PrinterAttentionWatch::tellWhenNamed(const KvxPrinter *printer)
+{
+    // The status is the probe's first answer, the serial number a later one: with two printers of a
+    // model, a notice without it would not say which one. It waits for the serial number's notice
+    // (a printer that does not tell it leaves a placeholder, which comes as well), for a while at most.
+    const QString key = printer->keyUSBdevice();
+    const bool serialKnown = !printer->printerSerialNumber().isEmpty() || !printer->serialNumberUSB().isEmpty();
+    if (!serialKnown && !m_namePending.contains(key)) {
+        const quint64 wait = ++m_lastWait;
+        m_namePending.insert(key, wait);
+        QTimer::singleShot(kSerialNumberWait, this, [this, key, wait] {
+            if (m_namePending.value(key) != wait)
+                return;
+            for (const std::shared_ptr<KvxPrinter> &listed : m_registry.printers()) {
+                if (listed && listed->keyUSBdevice() == key) {
+                    m_namePending.remove(key);
+                    tell(statusNotice(key, AlertSubject::nameOf(listed.get()), m_told.value(key)));
+                    return;
+                }
+            }
+        });
+        return;
+    }
+    if (!serialKnown)
+        return;
+    m_namePending.remove(key);
+    tell(statusNotice(key, AlertSubject::nameOf(printer), m_told.value(key)));
 }
 
 void PrinterAttentionWatch::followUpdate(KvxUpdateOperation *operation)

@@ -60,6 +60,7 @@ private:
     void printerRemoved(KvxPrinter *printer);
     bool updateRunsFor(const QString &key) const;
     void lookAgain(const KvxPrinter *printer, Seen seen = Seen::Tell);
+    void tellWhenNamed(const KvxPrinter *printer);
     void followUpdate(KvxUpdateOperation *operation);
     void updateEnded(KvxUpdateOperation *operation);
     QString nameForKey(const QString &key) const;
@@ -71,4 +72,7 @@ private:
     // By keyUSBdevice: the printer's report the person was told of (or saw) last, when it wanted a hand
     // or was an error; empty otherwise.
     QHash<QString, QString> m_told;
+    // Notices told once the printer's serial number is known, by key: the wait that bounds each.
+    QHash<QString, quint64> m_namePending;
+    quint64 m_lastWait = 0;
 };

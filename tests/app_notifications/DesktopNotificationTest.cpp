@@ -177,6 +177,22 @@ TEST_F(DesktopNotificationTest, OneNoticePerChangeOfWhatThePrinterNeeds)
     EXPECT_TRUE(waitUntil([&] { return session->window().isVisible(); }));
 }
 
+TEST_F(DesktopNotificationTest, APrinterArrivingOutOfRibbonIsToldByItsSerialNumber)
+{
+    // Two printers of a model at a booth: the notice says which one, though the status is the first
+    // answer of the new printer's probe and its serial number a later one.
+    startServer();
+    ASSERT_NO_FATAL_FAILURE(openQX10());
+    EmulatedPrinterSetup setup = EmulatedPrinterSetup::defaults(EmulatedModel::QX10, 1);
+    setup.status = QStringLiteral("01200");
+    ASSERT_NE(bus().attach(std::make_shared<EmulatedPrinter>(setup)), 0u);
+    ASSERT_TRUE(waitUntil([&] { return list().rowCount() == 2 && probeSettled(printerAt(1)); }));
+    ASSERT_TRUE(waitUntil([&] { return notifier().pendingCalls() == 0 && !server->calls.isEmpty(); }));
+    ASSERT_EQ(server->calls.size(), 1);
+    EXPECT_EQ(server->calls.at(0).summary, QStringLiteral("QX10, serial number QX10-000002 needs attention"));
+    EXPECT_EQ(server->calls.at(0).body, QStringLiteral("The printer reports \u201cRibbon End\u201d. Replace the ribbon."));
+}
+
 TEST_F(DesktopNotificationTest, TheInterfaceInUseIsNoNotice)
 {
     // "Busy" is what a print job of the spooler and the program's own refresh show alike: at a booth
