@@ -1,6 +1,7 @@
 #include "AppSession.h"
 
 #include "AppDelegate.h"
+#include "DesktopNotifications.h"
 #include "MainWindow.h"
 #include "ResumeUpdateSheet.h"
 #include "UpdateQuitGuard.h"
@@ -61,6 +62,7 @@ std::unique_ptr<AppSession> AppSession::open(const AppOptions &options, QString 
     session->m_supportActions = new SupportActions(*usb, *registry, options.logFilePath, session->m_window.get());
     session->m_window->addHelpActions(
         {session->m_supportActions->recordUsbTraffic(), session->m_supportActions->saveSupportReport()});
+    session->m_notifications = std::make_unique<DesktopNotifications>(*registry, *session->m_window);
     session->m_delegate->setWindow(session->m_window.get());
     session->m_delegate->setTableView(session->m_window->tableView());
     // The list avoids an empty selection: the first printer is the selected one.
@@ -88,6 +90,7 @@ AppSession::~AppSession()
     }
     if (m_delegate)
         m_delegate->setTableView(nullptr);
+    m_notifications.reset();
     m_resumeSheet.reset();
     m_quitGuard.reset();
     m_window.reset();

@@ -2,8 +2,8 @@
 
 // What the desktop application runs on, put together in the right order and torn down in the
 // reverse one: the USB backend the options choose (real USB or emulated printers), the printer
-// registry on it, the application's delegate, the main window bound to the registry, and the alert
-// presenter whose sheets belong to that window.
+// registry on it, the application's delegate, the main window bound to the registry, the alert
+// presenter whose sheets belong to that window, and the desktop notifications and tray icon.
 //
 // The backend and the registry are the PrinterSession kvxctl runs on too. Teardown: the registry is
 // emptied, the window goes, then the registry, then the backend once every printer object is gone
@@ -20,6 +20,7 @@
 #include <memory>
 
 class AppDelegate;
+class DesktopNotifications;
 class MainWindow;
 class QApplication;
 class QtAlertPresenter;
@@ -48,6 +49,7 @@ public:
     UpdateQuitGuard &quitGuard() const { return *m_quitGuard; }
     ResumeUpdateSheet &resumeSheet() const { return *m_resumeSheet; }
     SupportActions &supportActions() const { return *m_supportActions; }
+    DesktopNotifications &notifications() const { return *m_notifications; }
 
 private:
     AppSession() = default;
@@ -59,4 +61,5 @@ private:
     std::unique_ptr<UpdateQuitGuard> m_quitGuard;
     std::unique_ptr<ResumeUpdateSheet> m_resumeSheet;
     SupportActions *m_supportActions = nullptr;  // owned by the window
+    std::unique_ptr<DesktopNotifications> m_notifications;
 };

@@ -156,8 +156,8 @@ MainWindow::~MainWindow()
 
 void MainWindow::buildMenus()
 {
-    QMenu *file = menuBar()->addMenu(tr("&File"));
-    file->addAction(m_actions->quit());
+    m_fileMenu = menuBar()->addMenu(tr("&File"));
+    m_fileMenu->addAction(m_actions->quit());
 
     QMenu *printer = menuBar()->addMenu(tr("&Printer"));
     for (QAction *action : m_actions->printerActions()) {
@@ -178,6 +178,13 @@ void MainWindow::addHelpActions(const QList<QAction *> &actions)
     QAction *about = m_actions->about();
     m_helpMenu->insertActions(about, actions);
     m_helpMenu->insertSeparator(about);
+}
+
+void MainWindow::addPreferenceActions(const QList<QAction *> &actions)
+{
+    QAction *quit = m_actions->quit();
+    m_fileMenu->insertActions(quit, actions);
+    m_fileMenu->insertSeparator(quit);
 }
 
 void MainWindow::buildToolBar()

@@ -61,6 +61,8 @@ public:
 
     // Adds commands to the Help menu, above About.
     void addHelpActions(const QList<QAction *> &actions);
+    // Adds preferences to the File menu, above Quit.
+    void addPreferenceActions(const QList<QAction *> &actions);
 
     // The About box: the version, the Qt and libusb versions and the licence. Window-modal; returns at once.
     void showAbout();
@@ -105,5 +107,6 @@ private:
     QTimer *m_usbProblemsTimer = nullptr;
     QPointer<QMenu> m_rowMenu;  // the row menu open now
     QMenu *m_helpMenu = nullptr;
+    QMenu *m_fileMenu = nullptr;
     std::function<QStringList()> m_usbProblemsSource;
 };

@@ -23,7 +23,7 @@ packages=(
   prometheus prometheus-node-exporter
   clang libclang-rt-14-dev
   # The screen-reader test: the accessibility bus, a session bus to start it on, and a client that
-  # reads the window's tree over AT-SPI.
+  # reads the window's tree over AT-SPI. The desktop notification test runs in such a session bus too.
   at-spi2-core dbus dbus-daemon python3-pyatspi gir1.2-atspi-2.0
 )
 

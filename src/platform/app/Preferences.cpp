@@ -92,4 +92,14 @@ void setPowerCycleAlertSuppressed(bool suppressed)
     setBool(kSuppressPowerCycleAlertKey, suppressed);
 }
 
+bool desktopNotificationsShown()
+{
+    return boolForKey(kShowDesktopNotificationsKey, true);
+}
+
+void setDesktopNotificationsShown(bool shown)
+{
+    setBool(kShowDesktopNotificationsKey, shown);
+}
+
 }  // namespace Preferences

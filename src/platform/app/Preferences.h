@@ -7,9 +7,10 @@
 
 namespace Preferences {
 
-// The two preferences the program keeps, by their stored keys.
+// The preferences the program keeps, by their stored keys.
 inline const QString kVersionKey = QStringLiteral("CFBundleShortVersionString");
 inline const QString kSuppressPowerCycleAlertKey = QStringLiteral("MOBREL_KVX_USB_SuppressPowerCycleAlert");
+inline const QString kShowDesktopNotificationsKey = QStringLiteral("MOBREL_KVX_USB_ShowDesktopNotifications");
 
 // The version of the program that ran last (null when none ran yet).
 QString lastVersion();
@@ -17,6 +18,10 @@ void setLastVersion(const QString &version);
 // Whether the user asked not to be told again to power-cycle a printer after switching its USB serial.
 bool powerCycleAlertSuppressed();
 void setPowerCycleAlertSuppressed(bool suppressed);
+// Whether the window posts desktop notifications when a printer needs the user or an update ends
+// while it is not the active window (on unless the user turned them off).
+bool desktopNotificationsShown();
+void setDesktopNotificationsShown(bool shown);
 
 bool boolForKey(const QString &key, bool defaultValue = false);
 void setBool(const QString &key, bool value);

@@ -1,0 +1,253 @@
+#include "PrinterAttentionWatch.h"
+
+#include "AlertSubject.h"
+
+#include "diagnostics/VisibleText.h"
+#include "platform/app/Preferences.h"
+#include "printers/device/KvxPrinter.h"
+#include "printers/device/PrinterRegistry.h"
+#include "printers/protocol/KvxStatusLook.h"
+#include "printers/update/KvxUpdateOperations.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+
+#include <chrono>
+
+#include <utility>
+
+namespace {
+
+// Printer-supplied text in a notice: visible (no control characters) and short enough for a bubble.
+QString boundedText(const QString &text, qsizetype maximum)
+{
+    QString shown = visibleText(text).simplified();
+    if (shown.size() > maximum)
+        shown = shown.left(maximum - 1) + QChar(0x2026);
+    return shown;
+}
+
+constexpr qsizetype kMaximumStatusLength = 60;
+constexpr qsizetype kMaximumReasonLength = 300;
+// How long a notice waits for the printer's serial number before it names the printer without it.
+constexpr std::chrono::milliseconds kSerialNumberWait{3000};
+
+}  // namespace
+
+PrinterAttentionWatch::PrinterAttentionWatch(PrinterRegistry &registry, Sink sink, QObject *parent)
+    : QObject(parent), m_registry(registry), m_sink(std::move(sink)), m_windowActive(&applicationWindowActive)
+{
+    connect(&registry, &PrinterRegistry::printerAdded, this,
+            [this](KvxPrinter *printer) { watchPrinter(printer, Seen::Tell); });
+    connect(&registry, &PrinterRegistry::printerRemoved, this, &PrinterAttentionWatch::printerRemoved);
+    // What the printers listed now report is what the window shows as it opens.
+    for (const std::shared_ptr<KvxPrinter> &printer : registry.printers())
+        watchPrinter(printer.get(), Seen::Shown);
+
+    KvxUpdateOperations &updates = registry.updateOperations();
+    connect(&updates, &KvxUpdateOperations::operationStarted, this, &PrinterAttentionWatch::followUpdate);
+    for (const std::shared_ptr<KvxUpdateOperation> &operation : updates.runningOperations())
+        followUpdate(operation.get());
+}
+
+void PrinterAttentionWatch::setWindowActive(WindowActive windowActive)
+{
+    m_windowActive = windowActive ? std::move(windowActive) : WindowActive(&applicationWindowActive);
+}
+
+bool PrinterAttentionWatch::applicationWindowActive()
+{
+    // Any window of the application: a printer's details window in front counts as the person looking.
+    return QApplication::activeWindow() != nullptr;
+}
+
+void PrinterAttentionWatch::watchPrinter(KvxPrinter *printer, Seen seen)
+{
+    if (!printer)
+        return;
+    connect(printer, &UsbPrinter::changed, this, [this, printer](PrinterField field) {
+        if (field == PrinterField::PrinterStatus)
+            lookAgain(printer);
+        else if (m_namePending.contains(printer->keyUSBdevice()))
+            tellWhenNamed(printer);
+    });
+    // A printer that arrives needing the user is news as much as one that comes to need it.
+    lookAgain(printer, seen);
+}
+
+void PrinterAttentionWatch::printerRemoved(KvxPrinter *printer)
+{
+    if (!printer)
+        return;
+    disconnect(printer, nullptr, this, nullptr);
+    // A printer restarting in its update comes back as a new object: what it was told of stays, so its
+    // return reporting the same does not tell it again. One that leaves otherwise starts afresh.
+    const QString key = printer->keyUSBdevice();
+    m_namePending.remove(key);
+    if (!updateRunsFor(key))
+        m_told.remove(key);
+}
+
+bool PrinterAttentionWatch::updateRunsFor(const QString &key) const
+{
+    const std::shared_ptr<KvxUpdateOperation> operation = m_registry.updateOperations().operationForKey(key);
+    return operation && !operation->isFinished();
+}
+
+void PrinterAttentionWatch::lookAgain(const KvxPrinter *printer, Seen seen)
+{
+    // While its update runs the printer restarts, reports its loader and is opened by the update's
+    // worker: none of it is for the person, and the update's end is told. Its state afterwards is
+    // looked at when the update has ended.
+    const QString key = printer->keyUSBdevice();
+    if (updateRunsFor(key))
+        return;
+    const QString status = printer->printerStatus();
+    const KvxStatusLook look = lookForPrinterStatus(status);
+    const QString now = look == KvxStatusLook::Attention || look == KvxStatusLook::Error ? status : QString();
+    const QString before = m_told.value(key);
+    m_told.insert(key, now);
+    m_namePending.remove(key);
+    if (seen == Seen::Tell && !now.isEmpty() && now != before)
+        tellWhenNamed(printer);
+}
+
+void PrinterAttentionWatch::tellWhenNamed(const KvxPrinter *printer)
+{
+    // The status is the probe's first answer, the serial number a later one: with two printers of a
+    // model, a notice without it would not say which one. It waits for the serial number's notice
+    // (a printer that does not tell it leaves a placeholder, which comes as well), for a while at most.
+    const QString key = printer->keyUSBdevice();
+    const bool serialKnown = !printer->printerSerialNumber().isEmpty() || !printer->serialNumberUSB().isEmpty();
+    if (!serialKnown && !m_namePending.contains(key)) {
+        const quint64 wait = ++m_lastWait;
+        m_namePending.insert(key, wait);
+        QTimer::singleShot(kSerialNumberWait, this, [this, key, wait] {
+            if (m_namePending.value(key) != wait)
+                return;
+            for (const std::shared_ptr<KvxPrinter> &listed : m_registry.printers()) {
+                if (listed && listed->keyUSBdevice() == key) {
+                    m_namePending.remove(key);
+                    tell(statusNotice(key, AlertSubject::nameOf(listed.get()), m_told.value(key)));
+                    return;
+                }
+            }
+        });
+        return;
+    }
+    if (!serialKnown)
+        return;
+    m_namePending.remove(key);
+    tell(statusNotice(key, AlertSubject::nameOf(printer), m_told.value(key)));
+}
+
+void PrinterAttentionWatch::followUpdate(KvxUpdateOperation *operation)
+{
+    if (!operation)
+        return;
+    QPointer<KvxUpdateOperation> guarded(operation);
+    connect(operation, &KvxUpdateOperation::finished, this, [this, guarded] {
+        if (guarded)
+            updateEnded(guarded.data());
+    });
+}
+
+void PrinterAttentionWatch::updateEnded(KvxUpdateOperation *operation)
+{
+    // An abandoned update is the program ending; a cancel is the person's own doing in the window.
+    if (operation->wasAbandoned())
+        return;
+    if (!operation->wasCancelled()) {
+        // The reason reads "<stage>: <what happened>", as the update's panel shows it.
+        tell(updateEndNotice(operation->key(), nameForKey(operation->key()), operation->succeeded(),
+                             operation->failureReason(), operation->warning()));
+    }
+    // What the printer needs now, after the update.
+    for (const std::shared_ptr<KvxPrinter> &printer : m_registry.printers()) {
+        if (printer && printer->keyUSBdevice() == operation->key())
+            lookAgain(printer.get());
+    }
+}
+
+QString PrinterAttentionWatch::nameForKey(const QString &key) const
+{
+    for (const std::shared_ptr<KvxPrinter> &printer : m_registry.printers()) {
+        if (printer && printer->keyUSBdevice() == key)
+            return AlertSubject::nameOf(printer.get());
+    }
+    // Away, restarting: as its update recorded it.
+    const KvxUpdateJournalEntry identity = m_registry.updateOperations().journalIdentity(key);
+    return AlertSubject::nameFrom(identity.model, identity.printerSerialNumber);
+}
+
+void PrinterAttentionWatch::tell(const DesktopNotice &notice) const
+{
+    if (!m_sink || m_windowActive() || !Preferences::desktopNotificationsShown())
+        return;
+    m_sink(notice);
+}
+
+DesktopNotice PrinterAttentionWatch::statusNotice(const QString &key, const QString &printerName,
+                                                  const QString &printerStatus)
+{
+    const KvxStatusLook look = lookForPrinterStatus(printerStatus);
+    QString advice;
+    switch (statusCodeForStatusText(printerStatus).value_or(-1)) {
+    case 1000: advice = tr("Close the printer's cover."); break;
+    case 1010: advice = tr("Put the scrap box back into the printer."); break;
+    case 1100: advice = tr("Load paper."); break;
+    case 1200: advice = tr("Replace the ribbon."); break;
+    case 1300: advice = tr("Open the printer and take out the jammed paper."); break;
+    case 1400: advice = tr("Take the ribbon out and load it again, or replace it."); break;
+    case 1500: advice = tr("Load the paper that goes with the ribbon."); break;
+    case 1600: advice = tr("Send the print again."); break;
+    default:
+        advice = look == KvxStatusLook::Error
+            ? tr("Look at the printer's panel or its manual, then switch the printer off and on again.")
+            : tr("Look at the printer's panel or its manual.");
+        break;
+    }
+    DesktopNotice notice;
+    notice.subjectKey = key;
+    if (look == KvxStatusLook::Error) {
+        notice.summary = tr("%1 reports an error").arg(printerName);
+        notice.iconName = QStringLiteral("dialog-error");
+        notice.category = QStringLiteral("device.error");
+        notice.urgency = DesktopNotice::Urgency::Critical;
+    } else {
+        notice.summary = tr("%1 needs attention").arg(printerName);
+        notice.iconName = QStringLiteral("dialog-warning");
+        notice.category = QStringLiteral("device");
+    }
+    notice.body = tr("The printer reports \u201c%1\u201d. %2").arg(boundedText(printerStatus, kMaximumStatusLength), advice);
+    return notice;
+}
+
+DesktopNotice PrinterAttentionWatch::updateEndNotice(const QString &key, const QString &printerName, bool succeeded,
+                                                     const QString &reason, const QString &warning)
+{
+    DesktopNotice notice;
+    // Its own bubble: what the printer needs right after the update must not replace the result.
+    notice.subjectKey = key + QStringLiteral("/update");
+    if (succeeded) {
+        notice.summary = tr("The firmware update of %1 has finished").arg(printerName);
+        notice.body = tr("The printer runs its new firmware. There is nothing more to do.");
+        if (!warning.isEmpty())
+            notice.body += QLatin1Char('\n') + boundedText(warning, kMaximumReasonLength);
+        notice.iconName = QStringLiteral("emblem-ok-symbolic");
+        notice.category = QStringLiteral("transfer.complete");
+    } else {
+        notice.summary = tr("The firmware update of %1 did not finish").arg(printerName);
+        QString shownReason = boundedText(reason, kMaximumReasonLength);
+        while (shownReason.endsWith(QLatin1Char('.')))
+            shownReason.chop(1);
+        notice.body = shownReason.isEmpty()
+            ? tr("Open KVX Printer Utility to resume or retry the update.")
+            : tr("It stopped while %1.\nOpen KVX Printer Utility to resume or retry the update.").arg(shownReason);
+        notice.iconName = QStringLiteral("dialog-error");
+        notice.category = QStringLiteral("transfer.error");
+        notice.urgency = DesktopNotice::Urgency::Critical;
+    }
+    return notice;
+}
