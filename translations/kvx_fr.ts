@@ -5,106 +5,106 @@
     <name>AboutDialog</name>
     <message>
         <source>About KVX Printer Utility</source>
-        <translation type="unfinished"></translation>
+        <translation>À propos de KVX Printer Utility</translation>
     </message>
     <message>
         <source>KVX Printer Utility icon</source>
-        <translation type="unfinished"></translation>
+        <translation>Icône de KVX Printer Utility</translation>
     </message>
     <message>
         <source>Watches, updates and maintains the KVX family of USB dye-sublimation photo printers.</source>
-        <translation type="unfinished"></translation>
+        <translation>Surveille, met à jour et entretient les imprimantes photo USB à sublimation thermique de la famille KVX.</translation>
     </message>
     <message>
         <source>Version %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Version %1</translation>
     </message>
     <message>
         <source>unknown</source>
         <extracomment>Stands for the version number when the build carries none (&quot;Version unknown&quot;).</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>inconnue</translation>
     </message>
     <message>
         <source>Built with Qt %1, running with Qt %2 and libusb %3.</source>
-        <translation type="unfinished"></translation>
+        <translation>Compilé avec Qt %1, exécuté avec Qt %2 et libusb %3.</translation>
     </message>
     <message>
         <source>Copyright © 2026 KVX Printer Utility developers. The authors have not yet published a licence for this software; ask them for the terms under which it may be used and passed on.</source>
-        <translation type="unfinished"></translation>
+        <translation>Copyright © 2026 les développeurs de KVX Printer Utility. Les auteurs n'ont pas encore publié de licence pour ce logiciel ; demandez-leur à quelles conditions il peut être utilisé et transmis.</translation>
     </message>
 </context>
 <context>
     <name>AlertSubject</name>
     <message>
         <source>Printer</source>
-        <translation type="unfinished"></translation>
+        <translation>Imprimante</translation>
     </message>
     <message>
         <source>%1, serial number %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1, numéro de série %2</translation>
     </message>
     <message>
         <source>Printer: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Imprimante : %1</translation>
     </message>
     <message>
         <source>%1 — %2</source>
         <extracomment>The title of a box about one printer: %1 names the printer, %2 is the application&apos;s name.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>%1 — %2</translation>
     </message>
 </context>
 <context>
     <name>AppOptions</name>
     <message>
         <source>usage: %1 [options]</source>
-        <translation type="unfinished"></translation>
+        <translation>utilisation : %1 [options]</translation>
     </message>
     <message>
         <source>options:</source>
-        <translation type="unfinished"></translation>
+        <translation>options :</translation>
     </message>
     <message>
         <source>print the version and exit</source>
-        <translation type="unfinished"></translation>
+        <translation>affiche la version et quitte</translation>
     </message>
     <message>
         <source>print this text and exit</source>
-        <translation type="unfinished"></translation>
+        <translation>affiche ce texte et quitte</translation>
     </message>
     <message>
         <source>unexpected argument &quot;%1&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>argument inattendu « %1 »</translation>
     </message>
     <message>
         <source>unknown option %1</source>
-        <translation type="unfinished"></translation>
+        <translation>option inconnue %1</translation>
     </message>
 </context>
 <context>
     <name>CaptureConvertCommand</name>
     <message>
         <source>capture-convert takes two files: the capture to read and the one to write</source>
-        <translation type="unfinished"></translation>
+        <translation>capture-convert attend deux fichiers : la capture à lire et celle à écrire</translation>
     </message>
     <message>
         <source>cannot read %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>impossible de lire %1 : %2</translation>
     </message>
     <message>
         <source>cannot write %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>impossible d'écrire %1 : %2</translation>
     </message>
     <message>
         <source>%1 transfers written to %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 transferts écrits dans %2</translation>
     </message>
     <message>
         <source>%1 (neither a capture of this program nor a pcap file)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 (ni une capture de ce programme ni un fichier pcap)</translation>
     </message>
     <message>
         <source>%1 usbmon records written to %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 enregistrements usbmon écrits dans %2</translation>
     </message>
 </context>
 <context>
@@ -112,45 +112,45 @@
     <message>
         <source>OK</source>
         <extracomment>the one answer of a message that asks nothing</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>? </source>
         <extracomment>the prompt after the numbered answers of a question at the terminal</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>? </translation>
     </message>
     <message>
         <source>answered &quot;%1&quot; (use --yes to answer &quot;%2&quot;)</source>
-        <translation type="unfinished"></translation>
+        <translation>réponse « %1 » (utilisez --yes pour répondre « %2 »)</translation>
     </message>
 </context>
 <context>
     <name>DecodeDeviceIdCommand</name>
     <message>
         <source>decode-device-id needs one device ID, e.g. &apos;MFG:Acme;MDL:Photo 1;&apos;</source>
-        <translation type="unfinished"></translation>
+        <translation>decode-device-id attend un identifiant de périphérique, par ex. 'MFG:Acme;MDL:Photo 1;'</translation>
     </message>
     <message>
         <source>cannot decode the device ID</source>
-        <translation type="unfinished"></translation>
+        <translation>impossible de décoder l'identifiant de périphérique</translation>
     </message>
 </context>
 <context>
     <name>DesktopNotifications</name>
     <message>
         <source>Show Desktop Notifications</source>
-        <translation type="unfinished"></translation>
+        <translation>Afficher les notifications du bureau</translation>
     </message>
     <message>
         <source>Tell through the desktop when a printer needs attention or an update ends while this window is not in front.</source>
-        <translation type="unfinished"></translation>
+        <translation>Prévenir par une notification du bureau lorsqu'une imprimante requiert votre attention ou qu'une mise à jour se termine alors que cette fenêtre n'est pas au premier plan.</translation>
     </message>
 </context>
 <context>
     <name>DesktopNotifier</name>
     <message>
         <source>Show Window</source>
-        <translation type="unfinished"></translation>
+        <translation>Afficher la fenêtre</translation>
     </message>
 </context>
 <context>
@@ -159,194 +159,198 @@
         <source>-- Warning --
 
 Are you certain you want to update the firmware?</source>
-        <translation type="unfinished"></translation>
+        <translation>-- Avertissement --
+
+Voulez-vous vraiment mettre à jour le micrologiciel ?</translation>
     </message>
     <message>
         <source>The printer may be permanently damaged if it is unplugged or loses power during the update process.</source>
-        <translation type="unfinished"></translation>
+        <translation>L'imprimante risque d'être endommagée de façon irréversible si elle est débranchée ou privée d'alimentation pendant la mise à jour.</translation>
     </message>
     <message>
         <source>-- File corruption --
 
 There is a problem with the firmware files.</source>
-        <translation type="unfinished"></translation>
+        <translation>-- Fichiers corrompus --
+
+Les fichiers du micrologiciel présentent un problème.</translation>
     </message>
     <message>
         <source>Contact customer support.</source>
-        <translation type="unfinished"></translation>
+        <translation>Contactez le service client.</translation>
     </message>
     <message>
         <source>Firmware update was successful!</source>
-        <translation type="unfinished"></translation>
+        <translation>La mise à jour du micrologiciel a réussi !</translation>
     </message>
     <message>
         <source>There was a problem with the firmware update!</source>
-        <translation type="unfinished"></translation>
+        <translation>Un problème est survenu lors de la mise à jour du micrologiciel !</translation>
     </message>
 </context>
 <context>
     <name>KvxModels</name>
     <message>
         <source>unknown model &quot;%1&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>modèle inconnu « %1 »</translation>
     </message>
     <message>
         <source>no model named</source>
         <extracomment>the --models option named no model</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>aucun modèle indiqué</translation>
     </message>
 </context>
 <context>
     <name>KvxPackageReport</name>
     <message>
         <source>yes</source>
-        <translation type="unfinished"></translation>
+        <translation>oui</translation>
     </message>
     <message>
         <source>no</source>
-        <translation type="unfinished"></translation>
+        <translation>non</translation>
     </message>
     <message>
         <source>model: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>modèle : %1</translation>
     </message>
     <message>
         <source>no firmware package for this model</source>
-        <translation type="unfinished"></translation>
+        <translation>aucun paquet de micrologiciel pour ce modèle</translation>
     </message>
     <message>
         <source>file %1: missing</source>
-        <translation type="unfinished"></translation>
+        <translation>fichier %1 : manquant</translation>
     </message>
     <message>
         <source>file %1: changed while it was read, %2</source>
-        <translation type="unfinished"></translation>
+        <translation>fichier %1 : modifié pendant sa lecture, %2</translation>
     </message>
     <message>
         <source>file %1: too large (over %2 bytes), %3</source>
-        <translation type="unfinished"></translation>
+        <translation>fichier %1 : trop volumineux (plus de %2 octets), %3</translation>
     </message>
     <message>
         <source>file %1: %2 bytes, hmac %3, %4</source>
-        <translation type="unfinished"></translation>
+        <translation>fichier %1 : %2 octets, hmac %3, %4</translation>
     </message>
     <message>
         <source>complete: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>complet : %1</translation>
     </message>
     <message>
         <source>firmware image S-record check: passed</source>
-        <translation type="unfinished"></translation>
+        <translation>vérification S-record de l'image du micrologiciel : réussie</translation>
     </message>
     <message>
         <source>firmware image S-record check: failed: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>vérification S-record de l'image du micrologiciel : échec : %1</translation>
     </message>
     <message>
         <source>version: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>version : %1</translation>
     </message>
     <message>
         <source>300 table version payload: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>contenu de version de la table 300 : %1</translation>
     </message>
     <message>
         <source>600 table version payload: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>contenu de version de la table 600 : %1</translation>
     </message>
     <message>
         <source>firmware blob: %1 bytes</source>
-        <translation type="unfinished"></translation>
+        <translation>bloc du micrologiciel : %1 octets</translation>
     </message>
     <message>
         <source>300 table blob: %1 bytes, checksum %2</source>
-        <translation type="unfinished"></translation>
+        <translation>bloc de la table 300 : %1 octets, somme de contrôle %2</translation>
     </message>
     <message>
         <source>600 table blob: %1 bytes, checksum %2</source>
-        <translation type="unfinished"></translation>
+        <translation>bloc de la table 600 : %1 octets, somme de contrôle %2</translation>
     </message>
     <message>
         <source>result: ok</source>
         <extracomment>the last line of the package report: whether the package passes</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>résultat : ok</translation>
     </message>
     <message>
         <source>result: failed</source>
-        <translation type="unfinished"></translation>
+        <translation>résultat : échec</translation>
     </message>
 </context>
 <context>
     <name>KvxPrinter</name>
     <message>
         <source>Please power-cycle this printer now to complete the process!</source>
-        <translation type="unfinished"></translation>
+        <translation>Veuillez éteindre puis rallumer cette imprimante maintenant pour terminer l'opération !</translation>
     </message>
     <message>
         <source>The Selected printer is unavailable (busy)!</source>
-        <translation type="unfinished"></translation>
+        <translation>L'imprimante sélectionnée n'est pas disponible (occupée) !</translation>
     </message>
     <message>
         <source>Cancel</source>
         <extracomment>the button that leaves the firmware update&apos;s warning without updating</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Annuler</translation>
     </message>
     <message>
         <source>Update Firmware to %1</source>
         <extracomment>the button that confirms the firmware update; %1 is the new firmware version</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Mettre à jour vers %1</translation>
     </message>
     <message>
         <source>the printer is back; reading its firmware version</source>
-        <translation type="unfinished"></translation>
+        <translation>l'imprimante est de retour ; lecture de sa version du micrologiciel</translation>
     </message>
     <message>
         <source>The printer could not be opened; the image was not sent.</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible d'ouvrir l'imprimante ; l'image n'a pas été envoyée.</translation>
     </message>
     <message>
         <source>The printer could not be opened for the color tables.</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible d'ouvrir l'imprimante pour les tables de couleurs.</translation>
     </message>
     <message>
         <source>The printer was disconnected while the color table clear command was written.</source>
-        <translation type="unfinished"></translation>
+        <translation>L'imprimante a été déconnectée pendant l'écriture de la commande d'effacement des tables de couleurs.</translation>
     </message>
     <message>
         <source>Writing the color table clear command failed (%1).</source>
-        <translation type="unfinished"></translation>
+        <translation>L'écriture de la commande d'effacement des tables de couleurs a échoué (%1).</translation>
     </message>
     <message>
         <source>The printer was disconnected while color table version 300 was written.</source>
-        <translation type="unfinished"></translation>
+        <translation>L'imprimante a été déconnectée pendant l'écriture de la version 300 de la table de couleurs.</translation>
     </message>
     <message>
         <source>Writing color table version 300 failed (%1).</source>
-        <translation type="unfinished"></translation>
+        <translation>L'écriture de la version 300 de la table de couleurs a échoué (%1).</translation>
     </message>
     <message>
         <source>The printer was disconnected while color table 300 was written.</source>
-        <translation type="unfinished"></translation>
+        <translation>L'imprimante a été déconnectée pendant l'écriture de la table de couleurs 300.</translation>
     </message>
     <message>
         <source>Writing color table 300 failed (%1).</source>
-        <translation type="unfinished"></translation>
+        <translation>L'écriture de la table de couleurs 300 a échoué (%1).</translation>
     </message>
     <message>
         <source>The printer was disconnected while color table version 600 was written.</source>
-        <translation type="unfinished"></translation>
+        <translation>L'imprimante a été déconnectée pendant l'écriture de la version 600 de la table de couleurs.</translation>
     </message>
     <message>
         <source>Writing color table version 600 failed (%1).</source>
-        <translation type="unfinished"></translation>
+        <translation>L'écriture de la version 600 de la table de couleurs a échoué (%1).</translation>
     </message>
     <message>
         <source>The printer was disconnected while color table 600 was written.</source>
-        <translation type="unfinished"></translation>
+        <translation>L'imprimante a été déconnectée pendant l'écriture de la table de couleurs 600.</translation>
     </message>
     <message>
         <source>Writing color table 600 failed (%1).</source>
-        <translation type="unfinished"></translation>
+        <translation>L'écriture de la table de couleurs 600 a échoué (%1).</translation>
     </message>
 </context>
 <context>
@@ -354,115 +358,115 @@ There is a problem with the firmware files.</source>
     <message>
         <source>Internal error L%1</source>
         <extracomment>a notice of an error in the exchange with a printer; %1 is its number</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Erreur interne L%1</translation>
     </message>
     <message>
         <source>Communication error</source>
         <extracomment>a notice: a command could not be sent to the printer</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Erreur de communication</translation>
     </message>
 </context>
 <context>
     <name>KvxStatus</name>
     <message>
         <source>Idle</source>
-        <translation type="unfinished"></translation>
+        <translation>Prête</translation>
     </message>
     <message>
         <source>Printing</source>
-        <translation type="unfinished"></translation>
+        <translation>Impression</translation>
     </message>
     <message>
         <source>Head cool down cycle</source>
-        <translation type="unfinished"></translation>
+        <translation>Refroidissement tête</translation>
     </message>
     <message>
         <source>Motor cool down cycle</source>
-        <translation type="unfinished"></translation>
+        <translation>Refroidissement moteur</translation>
     </message>
     <message>
         <source>Cover Open</source>
-        <translation type="unfinished"></translation>
+        <translation>Capot ouvert</translation>
     </message>
     <message>
         <source>Scrap Box Missing</source>
-        <translation type="unfinished"></translation>
+        <translation>Bac à déchets absent</translation>
     </message>
     <message>
         <source>Paper End</source>
-        <translation type="unfinished"></translation>
+        <translation>Fin de papier</translation>
     </message>
     <message>
         <source>Ribbon End</source>
-        <translation type="unfinished"></translation>
+        <translation>Fin de ruban</translation>
     </message>
     <message>
         <source>Paper Jam</source>
-        <translation type="unfinished"></translation>
+        <translation>Bourrage papier</translation>
     </message>
     <message>
         <source>Ribbon Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur ruban</translation>
     </message>
     <message>
         <source>Wrong Paper</source>
-        <translation type="unfinished"></translation>
+        <translation>Papier incorrect</translation>
     </message>
     <message>
         <source>Bad Data</source>
-        <translation type="unfinished"></translation>
+        <translation>Données erronées</translation>
     </message>
     <message>
         <source>Head Voltage Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur tension tête</translation>
     </message>
     <message>
         <source>Head Position Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur position tête</translation>
     </message>
     <message>
         <source>Power supply Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur alimentation</translation>
     </message>
     <message>
         <source>Cutter Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur coupe-papier</translation>
     </message>
     <message>
         <source>Pinch Roller Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur rouleau presseur</translation>
     </message>
     <message>
         <source>Head Temp High Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur surchauffe tête</translation>
     </message>
     <message>
         <source>Media Temp Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur temp. support</translation>
     </message>
     <message>
         <source>Motor Temp Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur temp. moteur</translation>
     </message>
     <message>
         <source>Ribbon Tension Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur tension ruban</translation>
     </message>
     <message>
         <source>RFID Module Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur module RFID</translation>
     </message>
     <message>
         <source>System Fail Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur système</translation>
     </message>
     <message>
         <source>Firmware Update Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Mode mise à jour</translation>
     </message>
     <message>
         <source>Unknown Status</source>
-        <translation type="unfinished"></translation>
+        <translation>État inconnu</translation>
     </message>
 </context>
 <context>
@@ -470,295 +474,298 @@ There is a problem with the firmware files.</source>
     <message>
         <source>checking the package</source>
         <extracomment>a stage of the firmware update, shown in its progress</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>vérification du paquet</translation>
     </message>
     <message>
         <source>waiting for Idle</source>
         <extracomment>a stage of the firmware update: the printer must report its status Idle</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>attente de l'état Prête</translation>
     </message>
     <message>
         <source>entering update mode</source>
         <extracomment>a stage of the firmware update, shown in its progress</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>passage en mode mise à jour</translation>
     </message>
     <message>
         <source>waiting for the loader</source>
         <extracomment>a stage of the firmware update: the printer restarts into its firmware loader</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>attente du chargeur</translation>
     </message>
     <message>
         <source>uploading firmware</source>
         <extracomment>a stage of the firmware update, shown in its progress</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>envoi du micrologiciel</translation>
     </message>
     <message>
         <source>waiting for the restart</source>
         <extracomment>a stage of the firmware update, shown in its progress</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>attente du redémarrage</translation>
     </message>
     <message>
         <source>updating color tables</source>
         <extracomment>a stage of the firmware update, shown in its progress</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>mise à jour des tables de couleurs</translation>
     </message>
     <message>
         <source>confirming</source>
         <extracomment>a stage of the firmware update: the printer&apos;s answers are checked</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>confirmation</translation>
     </message>
     <message>
         <source>succeeded</source>
         <extracomment>the firmware update&apos;s last stage when it ended well</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>réussie</translation>
     </message>
     <message>
         <source>failed</source>
         <extracomment>the firmware update&apos;s last stage when it ended badly</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>échouée</translation>
     </message>
     <message>
         <source>The update can no longer be stopped: the printer has been told to update, and stopping now could leave it unusable. Keep it connected and powered until the update ends.</source>
-        <translation type="unfinished"></translation>
+        <translation>La mise à jour ne peut plus être arrêtée : l'imprimante a reçu l'ordre de se mettre à jour, et l'arrêter maintenant pourrait la rendre inutilisable. Laissez-la connectée et alimentée jusqu'à la fin de la mise à jour.</translation>
     </message>
     <message>
         <source>The update cannot be recorded, so it could not be resumed if it were cut short (%1). Nothing was sent; make the directory writable and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>La mise à jour ne peut pas être enregistrée ; elle ne pourrait donc pas être reprise si elle était interrompue (%1). Rien n'a été envoyé ; rendez le dossier accessible en écriture et réessayez.</translation>
     </message>
     <message>
         <source>the printer left before it answered</source>
-        <translation type="unfinished"></translation>
+        <translation>l'imprimante est partie avant de répondre</translation>
     </message>
     <message>
         <source>the printer came back on its old firmware %1; the update starts again only when a person confirms it</source>
-        <translation type="unfinished"></translation>
+        <translation>l'imprimante est revenue avec son ancien micrologiciel %1 ; la mise à jour ne recommence qu'après confirmation manuelle</translation>
     </message>
     <message>
         <source>The printer could not be opened; nothing was sent.</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible d'ouvrir l'imprimante ; rien n'a été envoyé.</translation>
     </message>
     <message>
         <source>The color tables of the package are missing.</source>
-        <translation type="unfinished"></translation>
+        <translation>Les tables de couleurs du paquet sont manquantes.</translation>
     </message>
     <message>
         <source>there is a problem with the firmware files</source>
-        <translation type="unfinished"></translation>
+        <translation>les fichiers du micrologiciel présentent un problème</translation>
     </message>
     <message>
         <source>none</source>
         <extracomment>no firmware package</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>aucun</translation>
     </message>
     <message>
         <source>The firmware package changed while the update ran (it began with %1, it is now %2). Put back the package it began with and resume the update.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le paquet de micrologiciel a changé pendant la mise à jour (au début : %1, maintenant : %2). Remettez le paquet initial en place et reprenez la mise à jour.</translation>
     </message>
     <message>
         <source>Firmware version updated from %1 to %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Version du micrologiciel mise à jour de %1 à %2</translation>
     </message>
     <message>
         <source>Finish</source>
         <extracomment>the button that closes the sheet of a firmware update that ended well</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Terminer</translation>
     </message>
     <message>
         <source>Previous firmware version: %1 current version: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Version précédente du micrologiciel : %1 version actuelle : %2</translation>
     </message>
     <message>
         <source>Ok</source>
         <extracomment>the button that closes the sheet of a firmware update that failed</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>OK</source>
         <extracomment>the button that closes the sheet of a firmware package that cannot be used</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>%1: %2</source>
         <extracomment>a stage of the firmware update and why the update ended in it</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>%1 : %2</translation>
     </message>
 </context>
 <context>
     <name>KvxUpdateOperations</name>
     <message>
         <source>no printer</source>
-        <translation type="unfinished"></translation>
+        <translation>aucune imprimante</translation>
     </message>
     <message>
         <source>an update of this printer is running</source>
-        <translation type="unfinished"></translation>
+        <translation>une mise à jour de cette imprimante est en cours</translation>
     </message>
     <message>
         <source>no interrupted firmware update was found for %1; nothing was sent</source>
-        <translation type="unfinished"></translation>
+        <translation>aucune mise à jour du micrologiciel interrompue n'a été trouvée pour %1 ; rien n'a été envoyé</translation>
     </message>
     <message>
         <source>(unknown)</source>
         <extracomment>the model of a printer that did not tell it</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>(inconnu)</translation>
     </message>
     <message>
         <source>there is no firmware package for the model %1 of this printer, so its update cannot be finished here; nothing was sent</source>
-        <translation type="unfinished"></translation>
+        <translation>il n'existe aucun paquet de micrologiciel pour le modèle %1 de cette imprimante, sa mise à jour ne peut donc pas être terminée ici ; rien n'a été envoyé</translation>
     </message>
     <message>
         <source>Update interrupted at stage %1 of 3</source>
-        <translation type="unfinished"></translation>
+        <translation>Mise à jour interrompue à l'étape %1 sur 3</translation>
     </message>
 </context>
 <context>
     <name>Kvxctl</name>
     <message>
         <source>unknown command &quot;%1&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>commande inconnue « %1 »</translation>
     </message>
     <message>
         <source>--models: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>--models : %1</translation>
     </message>
 </context>
 <context>
     <name>KvxctlOptions</name>
     <message>
         <source>list index (default 0), keyUSBdevice, or USB serial number</source>
-        <translation type="unfinished"></translation>
+        <translation>index dans la liste (0 par défaut), keyUSBdevice ou numéro de série USB</translation>
     </message>
     <message>
         <source>machine-readable output on stdout</source>
-        <translation type="unfinished"></translation>
+        <translation>sortie lisible par machine sur stdout</translation>
     </message>
     <message>
         <source>bound on waiting (default 30; update-firmware 900)</source>
-        <translation type="unfinished"></translation>
+        <translation>limite d'attente (30 par défaut ; update-firmware : 900)</translation>
     </message>
     <message>
         <source>confirm the firmware update</source>
-        <translation type="unfinished"></translation>
+        <translation>confirme la mise à jour du micrologiciel</translation>
     </message>
     <message>
         <source>update-firmware: continue an interrupted update (journal or update mode)</source>
-        <translation type="unfinished"></translation>
+        <translation>update-firmware : poursuit une mise à jour interrompue (journal ou mode mise à jour)</translation>
     </message>
     <message>
         <source>update-firmware: do nothing when the printer already has the package&apos;s
 firmware and color tables</source>
-        <translation type="unfinished"></translation>
+        <translation>update-firmware : ne fait rien si l'imprimante a déjà le micrologiciel et les
+tables de couleurs du paquet</translation>
     </message>
     <message>
         <source>watch: keep DIR/kvx_printers.prom current for node_exporter</source>
-        <translation type="unfinished"></translation>
+        <translation>watch : tient DIR/kvx_printers.prom à jour pour node_exporter</translation>
     </message>
     <message>
         <source>stderr shows INFO lines (-v) or the whole log (-vv); without it,
 only warnings and errors</source>
-        <translation type="unfinished"></translation>
+        <translation>stderr affiche les lignes INFO (-v) ou tout le journal (-vv) ; sans cette option,
+seulement les avertissements et les erreurs</translation>
     </message>
     <message>
         <source>wait until attached printers are probed, print them</source>
-        <translation type="unfinished"></translation>
+        <translation>attend que les imprimantes connectées soient interrogées, puis les affiche</translation>
     </message>
     <message>
         <source>print arrivals, removals and value changes until interrupted</source>
-        <translation type="unfinished"></translation>
+        <translation>affiche les arrivées, les retraits et les changements de valeurs jusqu'à interruption</translation>
     </message>
     <message>
         <source>print the printers&apos; state in the Prometheus text format</source>
-        <translation type="unfinished"></translation>
+        <translation>affiche l'état des imprimantes au format texte Prometheus</translation>
     </message>
     <message>
         <source>update the firmware and color tables of a printer</source>
-        <translation type="unfinished"></translation>
+        <translation>met à jour le micrologiciel et les tables de couleurs d'une imprimante</translation>
     </message>
     <message>
         <source>reset a media counter</source>
-        <translation type="unfinished"></translation>
+        <translation>remet à zéro un compteur de supports</translation>
     </message>
     <message>
         <source>switch the printer&apos;s unique USB serial number</source>
-        <translation type="unfinished"></translation>
+        <translation>active ou désactive le numéro de série USB unique de l'imprimante</translation>
     </message>
     <message>
         <source>check a model&apos;s firmware package without a printer</source>
-        <translation type="unfinished"></translation>
+        <translation>vérifie le paquet de micrologiciel d'un modèle sans imprimante</translation>
     </message>
     <message>
         <source>decode an IEEE 1284 device ID</source>
-        <translation type="unfinished"></translation>
+        <translation>décode un identifiant de périphérique IEEE 1284</translation>
     </message>
     <message>
         <source>write a .tar.gz to send to support: log, printers, update journal,
 models.conf, versions, the last USB capture</source>
-        <translation type="unfinished"></translation>
+        <translation>écrit un .tar.gz à envoyer au support : journal, imprimantes, journal de mise à jour,
+models.conf, versions, dernière capture USB</translation>
     </message>
     <message>
         <source>a USB capture to Wireshark&apos;s usbmon pcap, or such a pcap to a capture</source>
-        <translation type="unfinished"></translation>
+        <translation>convertit une capture USB en pcap usbmon de Wireshark, ou un tel pcap en capture</translation>
     </message>
     <message>
         <source>print the version</source>
-        <translation type="unfinished"></translation>
+        <translation>affiche la version</translation>
     </message>
     <message>
         <source>options:</source>
         <extracomment>a heading of kvxctl --help</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>options :</translation>
     </message>
     <message>
         <source>commands:</source>
         <extracomment>a heading of kvxctl --help</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>commandes :</translation>
     </message>
     <message>
         <source>exit status: 0 ok, 1 operation failed, 2 usage error, 3 no such printer</source>
-        <translation type="unfinished"></translation>
+        <translation>code de sortie : 0 ok, 1 échec de l'opération, 2 erreur d'utilisation, 3 imprimante introuvable</translation>
     </message>
     <message>
         <source>--timeout needs a positive number of seconds, not &quot;%1&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>--timeout attend un nombre de secondes positif, pas « %1 »</translation>
     </message>
     <message>
         <source>--textfile needs a directory</source>
-        <translation type="unfinished"></translation>
+        <translation>--textfile attend un dossier</translation>
     </message>
     <message>
         <source>unknown option %1</source>
-        <translation type="unfinished"></translation>
+        <translation>option inconnue %1</translation>
     </message>
     <message>
         <source>--textfile is only for watch</source>
-        <translation type="unfinished"></translation>
+        <translation>--textfile ne s'applique qu'à watch</translation>
     </message>
     <message>
         <source>%1 is only for update-firmware</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ne s'applique qu'à update-firmware</translation>
     </message>
     <message>
         <source>--if-needed and --resume cannot be combined: a resume always finishes what was begun</source>
-        <translation type="unfinished"></translation>
+        <translation>--if-needed et --resume ne peuvent pas être combinées : une reprise termine toujours ce qui a été commencé</translation>
     </message>
 </context>
 <context>
     <name>LibusbBus</name>
     <message>
         <source>No USB bus is available: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucun bus USB n'est disponible : %1.</translation>
     </message>
     <message>
         <source>No USB bus is available on this computer.</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucun bus USB n'est disponible sur cet ordinateur.</translation>
     </message>
     <message>
         <source>No permission to open the USB printer %1. %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Pas d'autorisation pour ouvrir l'imprimante USB %1. %2</translation>
     </message>
     <message>
         <source>To use the printer without root, install the udev rule 60-kvx-printer-utility.rules (cmake --install puts it in /lib/udev/rules.d; then run &apos;udevadm control --reload&apos; and re-plug the printer), or add your user to the &apos;lp&apos; group and log in again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Pour utiliser l'imprimante sans être root, installez la règle udev 60-kvx-printer-utility.rules (cmake --install la place dans /lib/udev/rules.d ; exécutez ensuite « udevadm control --reload » et rebranchez l'imprimante), ou ajoutez votre utilisateur au groupe « lp » et reconnectez-vous.</translation>
     </message>
 </context>
 <context>
@@ -766,174 +773,176 @@ models.conf, versions, the last USB capture</source>
     <message>
         <source>KEY</source>
         <extracomment>a column header of kvxctl list: the printer&apos;s USB key</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>CLÉ</translation>
     </message>
     <message>
         <source>MANUFACTURER</source>
-        <translation type="unfinished"></translation>
+        <translation>FABRICANT</translation>
     </message>
     <message>
         <source>MODEL</source>
-        <translation type="unfinished"></translation>
+        <translation>MODÈLE</translation>
     </message>
     <message>
         <source>USB SERIAL</source>
-        <translation type="unfinished"></translation>
+        <translation>SÉRIE USB</translation>
     </message>
     <message>
         <source>STATUS</source>
         <extracomment>a column header of kvxctl list: the state of the printer&apos;s USB interface</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>ÉTAT</translation>
     </message>
     <message>
         <source>PRINTER STATUS</source>
-        <translation type="unfinished"></translation>
+        <translation>ÉTAT IMPRIMANTE</translation>
     </message>
     <message>
         <source>FIRMWARE</source>
-        <translation type="unfinished"></translation>
+        <translation>MICROLOGICIEL</translation>
     </message>
     <message>
         <source>SERIAL NUMBER</source>
-        <translation type="unfinished"></translation>
+        <translation>N° DE SÉRIE</translation>
     </message>
     <message>
         <source>COLOR TABLE</source>
-        <translation type="unfinished"></translation>
+        <translation>TABLE COULEURS</translation>
     </message>
     <message>
         <source>CHECKSUM</source>
         <extracomment>a column header of kvxctl list: the color table&apos;s checksum</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>SOMME CTRL</translation>
     </message>
     <message>
         <source>LIFETIME</source>
         <extracomment>a column header of kvxctl list: the printer&apos;s lifetime print counter</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>TOTAL</translation>
     </message>
     <message>
         <source>USB SN</source>
         <extracomment>a column header of kvxctl list: whether the printer reports its USB serial number</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>NS USB</translation>
     </message>
     <message>
         <source>list takes no arguments</source>
-        <translation type="unfinished"></translation>
+        <translation>list n'accepte aucun argument</translation>
     </message>
     <message>
         <source>the simulated %1 printers are not listed: this run drives only %2. Name the models to drive with --models, e.g. --models %3</source>
-        <translation type="unfinished"></translation>
+        <translation>les imprimantes simulées %1 ne sont pas listées : cette exécution ne pilote que %2. Indiquez les modèles à piloter avec --models, par ex. --models %3</translation>
     </message>
     <message>
         <source>No printers found.</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucune imprimante trouvée.</translation>
     </message>
     <message>
         <source>UPDATE</source>
         <extracomment>a column header of kvxctl list: an interrupted firmware update</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>MISE À JOUR</translation>
     </message>
     <message>
         <source>interrupted at stage %1 of 3</source>
-        <translation type="unfinished"></translation>
+        <translation>interrompue à l'étape %1 sur 3</translation>
     </message>
     <message>
         <source>timed out after %1 s waiting for the printers to answer; the list shows what was known by then</source>
-        <translation type="unfinished"></translation>
+        <translation>délai dépassé après %1 s d'attente de la réponse des imprimantes ; la liste montre ce qui était connu à ce moment-là</translation>
     </message>
 </context>
 <context>
     <name>MainWindow</name>
     <message>
         <source>Printers</source>
-        <translation type="unfinished"></translation>
+        <translation>Imprimantes</translation>
     </message>
     <message>
         <source>The attached printers. The first one is the selected one; the menu key opens the commands of the printer the keyboard is on.</source>
-        <translation type="unfinished"></translation>
+        <translation>Les imprimantes connectées. La première est celle sélectionnée ; la touche Menu ouvre les commandes de l'imprimante ayant le focus clavier.</translation>
     </message>
     <message>
         <source>Selected printer</source>
-        <translation type="unfinished"></translation>
+        <translation>Imprimante sélectionnée</translation>
     </message>
     <message>
         <source>Emulated printers on a simulated USB bus</source>
-        <translation type="unfinished"></translation>
+        <translation>Imprimantes émulées sur un bus USB simulé</translation>
     </message>
     <message>
         <source>&amp;File</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Fichier</translation>
     </message>
     <message>
         <source>&amp;Printer</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Imprimante</translation>
     </message>
     <message>
         <source>&amp;Help</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Aide</translation>
     </message>
     <message>
         <source>Printer</source>
         <extracomment>The name of the toolbar with the printer&apos;s commands.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Imprimante</translation>
     </message>
     <message>
         <source>Reset Counter</source>
-        <translation type="unfinished"></translation>
+        <translation>Réinitialiser un compteur</translation>
     </message>
     <message>
         <source>Set one of the printer&apos;s media counters back to zero.</source>
-        <translation type="unfinished"></translation>
+        <translation>Remettre à zéro l'un des compteurs de supports de l'imprimante.</translation>
     </message>
     <message>
         <source>No printer attached</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucune imprimante connectée</translation>
     </message>
     <message>
         <source>Connect a KVX photo printer to this computer with a USB cable and switch it on. It appears here by itself within a few seconds.
 
 If it does not, check the cable and make sure no other program holds the printer. This installation drives these models: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Connectez une imprimante photo KVX à cet ordinateur avec un câble USB et allumez-la. Elle apparaît ici d'elle-même en quelques secondes.
+
+Sinon, vérifiez le câble et assurez-vous qu'aucun autre programme n'occupe l'imprimante. Cette installation pilote les modèles suivants : %1.</translation>
     </message>
     <message>
         <source>%1 is restarting</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 redémarre</translation>
     </message>
     <message>
         <source>The printer</source>
-        <translation type="unfinished"></translation>
+        <translation>L'imprimante</translation>
     </message>
     <message>
         <source>Not while a firmware update is working on this printer: it is restarting.</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible pendant qu'une mise à jour du micrologiciel est en cours sur cette imprimante : elle redémarre.</translation>
     </message>
     <message>
         <source>1 printer attached</source>
-        <translation type="unfinished"></translation>
+        <translation>1 imprimante connectée</translation>
     </message>
     <message>
         <source>Details of %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Détails de %1</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>Fermer</translation>
     </message>
     <message>
         <source>Commands of %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Commandes de %1</translation>
     </message>
     <message numerus="yes">
         <source>%n printers attached</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n imprimante connectée</numerusform>
+            <numerusform>%n imprimantes connectées</numerusform>
         </translation>
     </message>
     <message>
         <source>%1 — Details</source>
         <extracomment>The title of a printer&apos;s details window; %1 names the printer.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>%1 — Détails</translation>
     </message>
 </context>
 <context>
@@ -941,692 +950,696 @@ If it does not, check the cable and make sure no other program holds the printer
     <message>
         <source>Reset counter %1 of %2?</source>
         <extracomment>%1 is the counter&apos;s letter (A, B or M), %2 the printer.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Réinitialiser le compteur %1 de %2 ?</translation>
     </message>
     <message>
         <source>Switch USB serial-number reporting on for %1?</source>
-        <translation type="unfinished"></translation>
+        <translation>Activer la transmission du numéro de série USB pour %1 ?</translation>
     </message>
     <message>
         <source>Switch USB serial-number reporting off for %1?</source>
-        <translation type="unfinished"></translation>
+        <translation>Désactiver la transmission du numéro de série USB pour %1 ?</translation>
     </message>
     <message>
         <source>The printer&apos;s media counter %1 goes back to zero. This cannot be undone.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le compteur de supports %1 de l'imprimante sera remis à zéro. Cette opération est irréversible.</translation>
     </message>
     <message>
         <source>Reset Counter %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Réinitialiser le compteur %1</translation>
     </message>
     <message>
         <source>Counter %1 of %2 was reset.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le compteur %1 de %2 a été réinitialisé.</translation>
     </message>
     <message>
         <source>Counter %1 of %2 was not reset.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le compteur %1 de %2 n'a pas été réinitialisé.</translation>
     </message>
     <message>
         <source>The printer did not take the command. Check its cable and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>L'imprimante n'a pas accepté la commande. Vérifiez son câble et réessayez.</translation>
     </message>
     <message>
         <source>The printer reports a unique USB serial number once it has been switched off and on again, so identical printers can be told apart. The print queues of this model are deleted; add the printer to the print system again afterwards.</source>
-        <translation type="unfinished"></translation>
+        <translation>L'imprimante transmet un numéro de série USB unique après avoir été éteinte puis rallumée, ce qui permet de distinguer des imprimantes identiques. Les files d'impression de ce modèle sont supprimées ; ajoutez ensuite de nouveau l'imprimante au système d'impression.</translation>
     </message>
     <message>
         <source>The printer stops reporting a USB serial number once it has been switched off and on again. The print queues of this model are deleted; add the printer to the print system again afterwards.</source>
-        <translation type="unfinished"></translation>
+        <translation>L'imprimante cesse de transmettre un numéro de série USB après avoir été éteinte puis rallumée. Les files d'impression de ce modèle sont supprimées ; ajoutez ensuite de nouveau l'imprimante au système d'impression.</translation>
     </message>
     <message>
         <source>Switch On</source>
         <extracomment>A button: switches the printer&apos;s USB serial-number reporting on.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Activer</translation>
     </message>
     <message>
         <source>Switch Off</source>
         <extracomment>A button: switches the printer&apos;s USB serial-number reporting off.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Désactiver</translation>
     </message>
     <message>
         <source>USB serial-number reporting of %1 was switched on.</source>
-        <translation type="unfinished"></translation>
+        <translation>La transmission du numéro de série USB de %1 a été activée.</translation>
     </message>
     <message>
         <source>USB serial-number reporting of %1 was switched off.</source>
-        <translation type="unfinished"></translation>
+        <translation>La transmission du numéro de série USB de %1 a été désactivée.</translation>
     </message>
     <message>
         <source>It takes effect when the printer is switched off and on again.</source>
-        <translation type="unfinished"></translation>
+        <translation>La modification prend effet lorsque l'imprimante est éteinte puis rallumée.</translation>
     </message>
     <message>
         <source>USB serial-number reporting of %1 was not switched.</source>
-        <translation type="unfinished"></translation>
+        <translation>La transmission du numéro de série USB de %1 n'a pas été modifiée.</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Annuler</translation>
     </message>
     <message>
         <source>the print queues of the printer were not cleaned up in time; delete its old queues by hand (lpstat -v, lpadmin -x)</source>
-        <translation type="unfinished"></translation>
+        <translation>les files d'impression de l'imprimante n'ont pas été nettoyées à temps ; supprimez ses anciennes files manuellement (lpstat -v, lpadmin -x)</translation>
     </message>
     <message>
         <source>some print queues of the printer could not be deleted (see the log above); delete them by hand (lpstat -v, lpadmin -x)</source>
-        <translation type="unfinished"></translation>
+        <translation>certaines files d'impression de l'imprimante n'ont pas pu être supprimées (voir le journal ci-dessus) ; supprimez-les manuellement (lpstat -v, lpadmin -x)</translation>
     </message>
     <message>
         <source>timed out waiting for the printers to answer</source>
-        <translation type="unfinished"></translation>
+        <translation>délai dépassé en attendant la réponse des imprimantes</translation>
     </message>
     <message>
         <source>no such printer: (none attached)</source>
-        <translation type="unfinished"></translation>
+        <translation>imprimante introuvable : (aucune connectée)</translation>
     </message>
     <message>
         <source>no such printer: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>imprimante introuvable : %1</translation>
     </message>
     <message>
         <source>reset-counter takes one counter: A, B or M</source>
-        <translation type="unfinished"></translation>
+        <translation>reset-counter attend un compteur : A, B ou M</translation>
     </message>
     <message>
         <source>counter %1 of %2 reset</source>
-        <translation type="unfinished"></translation>
+        <translation>compteur %1 de %2 réinitialisé</translation>
     </message>
     <message>
         <source>the printer is busy; nothing was sent</source>
-        <translation type="unfinished"></translation>
+        <translation>l'imprimante est occupée ; rien n'a été envoyé</translation>
     </message>
     <message>
         <source>timed out waiting for the printer</source>
-        <translation type="unfinished"></translation>
+        <translation>délai dépassé en attendant l'imprimante</translation>
     </message>
     <message>
         <source>the counter reset could not be sent</source>
-        <translation type="unfinished"></translation>
+        <translation>la réinitialisation du compteur n'a pas pu être envoyée</translation>
     </message>
     <message>
         <source>usb-serial takes on or off</source>
-        <translation type="unfinished"></translation>
+        <translation>usb-serial attend on ou off</translation>
     </message>
     <message>
         <source>USB serial number reporting of %1 is already on</source>
-        <translation type="unfinished"></translation>
+        <translation>la transmission du numéro de série USB de %1 est déjà activée</translation>
     </message>
     <message>
         <source>USB serial number reporting of %1 is already off</source>
-        <translation type="unfinished"></translation>
+        <translation>la transmission du numéro de série USB de %1 est déjà désactivée</translation>
     </message>
     <message>
         <source>USB serial number reporting of %1 switched on</source>
-        <translation type="unfinished"></translation>
+        <translation>transmission du numéro de série USB de %1 activée</translation>
     </message>
     <message>
         <source>USB serial number reporting of %1 switched off</source>
-        <translation type="unfinished"></translation>
+        <translation>transmission du numéro de série USB de %1 désactivée</translation>
     </message>
     <message>
         <source>the printer did not confirm the new setting</source>
-        <translation type="unfinished"></translation>
+        <translation>l'imprimante n'a pas confirmé le nouveau réglage</translation>
     </message>
 </context>
 <context>
     <name>MetricsCommand</name>
     <message>
         <source>metrics takes no arguments</source>
-        <translation type="unfinished"></translation>
+        <translation>metrics n'accepte aucun argument</translation>
     </message>
     <message>
         <source>metrics prints the Prometheus text format; --json does not apply</source>
-        <translation type="unfinished"></translation>
+        <translation>metrics affiche le format texte Prometheus ; --json ne s'applique pas</translation>
     </message>
     <message>
         <source>timed out after %1 s waiting for the printers to answer; the metrics show what was known by then</source>
-        <translation type="unfinished"></translation>
+        <translation>délai dépassé après %1 s d'attente de la réponse des imprimantes ; les métriques montrent ce qui était connu à ce moment-là</translation>
     </message>
 </context>
 <context>
     <name>PrinterActions</name>
     <message>
         <source>&amp;Update Firmware…</source>
-        <translation type="unfinished"></translation>
+        <translation>Mettre à jo&amp;ur le micrologiciel…</translation>
     </message>
     <message>
         <source>Update the printer&apos;s firmware and color tables. The printer restarts twice.</source>
-        <translation type="unfinished"></translation>
+        <translation>Mettre à jour le micrologiciel et les tables de couleurs de l'imprimante. L'imprimante redémarre deux fois.</translation>
     </message>
     <message>
         <source>Reset Counter &amp;A</source>
-        <translation type="unfinished"></translation>
+        <translation>Réinitialiser le compteur &amp;A</translation>
     </message>
     <message>
         <source>Set the printer&apos;s media counter A back to zero.</source>
-        <translation type="unfinished"></translation>
+        <translation>Remettre à zéro le compteur de supports A de l'imprimante.</translation>
     </message>
     <message>
         <source>Reset Counter &amp;B</source>
-        <translation type="unfinished"></translation>
+        <translation>Réinitialiser le compteur &amp;B</translation>
     </message>
     <message>
         <source>Set the printer&apos;s media counter B back to zero.</source>
-        <translation type="unfinished"></translation>
+        <translation>Remettre à zéro le compteur de supports B de l'imprimante.</translation>
     </message>
     <message>
         <source>Reset Counter &amp;M</source>
-        <translation type="unfinished"></translation>
+        <translation>Réinitialiser le compteur &amp;M</translation>
     </message>
     <message>
         <source>Set the printer&apos;s media counter M back to zero.</source>
-        <translation type="unfinished"></translation>
+        <translation>Remettre à zéro le compteur de supports M de l'imprimante.</translation>
     </message>
     <message>
         <source>Report USB &amp;Serial Number</source>
-        <translation type="unfinished"></translation>
+        <translation>Transmettre le numéro de &amp;série USB</translation>
     </message>
     <message>
         <source>Lets the computer tell identical printers apart. The printer takes the change after it is switched off and on again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Permet à l'ordinateur de distinguer des imprimantes identiques. L'imprimante applique la modification après avoir été éteinte puis rallumée.</translation>
     </message>
     <message>
         <source>&amp;Refresh</source>
-        <translation type="unfinished"></translation>
+        <translation>Ac&amp;tualiser</translation>
     </message>
     <message>
         <source>Read the printer&apos;s status and information again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Relire l'état et les informations de l'imprimante.</translation>
     </message>
     <message>
         <source>Show &amp;Details</source>
-        <translation type="unfinished"></translation>
+        <translation>Afficher les &amp;détails</translation>
     </message>
     <message>
         <source>Show everything known about this printer in a window of its own.</source>
-        <translation type="unfinished"></translation>
+        <translation>Afficher tout ce qui est connu de cette imprimante dans une fenêtre distincte.</translation>
     </message>
     <message>
         <source>Re-&amp;enumerate</source>
-        <translation type="unfinished"></translation>
+        <translation>Réé&amp;numérer</translation>
     </message>
     <message>
         <source>Make the printer leave the USB bus and come back, as if it were plugged in again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Faire quitter le bus USB à l'imprimante puis l'y faire revenir, comme si elle était rebranchée.</translation>
     </message>
     <message>
         <source>&amp;Quit</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Quitter</translation>
     </message>
     <message>
         <source>&amp;About KVX Printer Utility</source>
-        <translation type="unfinished"></translation>
+        <translation>À &amp;propos de KVX Printer Utility</translation>
     </message>
     <message>
         <source>Reset Counter</source>
-        <translation type="unfinished"></translation>
+        <translation>Réinitialiser un compteur</translation>
     </message>
     <message>
         <source>No printer is attached. Connect a printer to use this command.</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucune imprimante n'est connectée. Connectez une imprimante pour utiliser cette commande.</translation>
     </message>
     <message>
         <source>Not while a firmware update is working on this printer.</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible pendant qu'une mise à jour du micrologiciel est en cours sur cette imprimante.</translation>
     </message>
     <message>
         <source>Firmware updates of %1 are not available: there is no firmware package for this model. A model&apos;s package files (&lt;MODEL&gt;_&lt;version&gt;.fw and its two .cwd color tables) go into one of: %2. &quot;kvxctl verify-package %1&quot; shows what it finds.</source>
-        <translation type="unfinished"></translation>
+        <translation>Les mises à jour du micrologiciel de %1 ne sont pas disponibles : il n'existe aucun paquet de micrologiciel pour ce modèle. Les fichiers du paquet d'un modèle (&lt;MODEL&gt;_&lt;version&gt;.fw et ses deux tables de couleurs .cwd) se placent dans l'un des dossiers suivants : %2. « kvxctl verify-package %1 » indique ce qu'il trouve.</translation>
     </message>
     <message>
         <source>Firmware updates of %1 are not available: its firmware package is not installed (missing: %2). Put the package files into one of: %3. &quot;kvxctl verify-package %1&quot; shows what it finds.</source>
-        <translation type="unfinished"></translation>
+        <translation>Les mises à jour du micrologiciel de %1 ne sont pas disponibles : son paquet de micrologiciel n'est pas installé (manquant : %2). Placez les fichiers du paquet dans l'un des dossiers suivants : %3. « kvxctl verify-package %1 » indique ce qu'il trouve.</translation>
     </message>
 </context>
 <context>
     <name>PrinterAttentionWatch</name>
     <message>
         <source>Close the printer&apos;s cover.</source>
-        <translation type="unfinished"></translation>
+        <translation>Fermez le capot de l'imprimante.</translation>
     </message>
     <message>
         <source>Put the scrap box back into the printer.</source>
-        <translation type="unfinished"></translation>
+        <translation>Remettez le bac à déchets dans l'imprimante.</translation>
     </message>
     <message>
         <source>Load paper.</source>
-        <translation type="unfinished"></translation>
+        <translation>Chargez du papier.</translation>
     </message>
     <message>
         <source>Replace the ribbon.</source>
-        <translation type="unfinished"></translation>
+        <translation>Remplacez le ruban.</translation>
     </message>
     <message>
         <source>Open the printer and take out the jammed paper.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ouvrez l'imprimante et retirez le papier coincé.</translation>
     </message>
     <message>
         <source>Take the ribbon out and load it again, or replace it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Retirez le ruban et rechargez-le, ou remplacez-le.</translation>
     </message>
     <message>
         <source>Load the paper that goes with the ribbon.</source>
-        <translation type="unfinished"></translation>
+        <translation>Chargez le papier qui correspond au ruban.</translation>
     </message>
     <message>
         <source>Send the print again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Renvoyez l'impression.</translation>
     </message>
     <message>
         <source>Look at the printer&apos;s panel or its manual, then switch the printer off and on again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Consultez le panneau de l'imprimante ou son manuel, puis éteignez et rallumez l'imprimante.</translation>
     </message>
     <message>
         <source>Look at the printer&apos;s panel or its manual.</source>
-        <translation type="unfinished"></translation>
+        <translation>Consultez le panneau de l'imprimante ou son manuel.</translation>
     </message>
     <message>
         <source>%1 reports an error</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 signale une erreur</translation>
     </message>
     <message>
         <source>%1 needs attention</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 requiert votre attention</translation>
     </message>
     <message>
         <source>The printer reports “%1”. %2</source>
-        <translation type="unfinished"></translation>
+        <translation>L'imprimante signale « %1 ». %2</translation>
     </message>
     <message>
         <source>The firmware update of %1 has finished</source>
-        <translation type="unfinished"></translation>
+        <translation>La mise à jour du micrologiciel de %1 est terminée</translation>
     </message>
     <message>
         <source>The printer runs its new firmware. There is nothing more to do.</source>
-        <translation type="unfinished"></translation>
+        <translation>L'imprimante utilise son nouveau micrologiciel. Il n'y a plus rien à faire.</translation>
     </message>
     <message>
         <source>The firmware update of %1 did not finish</source>
-        <translation type="unfinished"></translation>
+        <translation>La mise à jour du micrologiciel de %1 n'a pas abouti</translation>
     </message>
     <message>
         <source>Open KVX Printer Utility to resume or retry the update.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ouvrez KVX Printer Utility pour reprendre ou relancer la mise à jour.</translation>
     </message>
     <message>
         <source>It stopped while %1.
 Open KVX Printer Utility to resume or retry the update.</source>
-        <translation type="unfinished"></translation>
+        <translation>Elle s'est arrêtée à l'étape : %1.
+Ouvrez KVX Printer Utility pour reprendre ou relancer la mise à jour.</translation>
     </message>
 </context>
 <context>
     <name>PrinterDetailView</name>
     <message>
         <source>Printer Commands</source>
-        <translation type="unfinished"></translation>
+        <translation>Commandes de l'imprimante</translation>
     </message>
     <message>
         <source>Update, reset counters, switch USB serial-number reporting, refresh or re-enumerate this printer.</source>
-        <translation type="unfinished"></translation>
+        <translation>Mettre à jour, réinitialiser les compteurs, activer ou désactiver la transmission du numéro de série USB, actualiser ou réénumérer cette imprimante.</translation>
     </message>
     <message>
         <source>Firmware update under way</source>
-        <translation type="unfinished"></translation>
+        <translation>Mise à jour du micrologiciel en cours</translation>
     </message>
     <message>
         <source>A firmware update is working on this printer. Keep it connected and switched on.</source>
-        <translation type="unfinished"></translation>
+        <translation>Une mise à jour du micrologiciel est en cours sur cette imprimante. Laissez-la connectée et allumée.</translation>
     </message>
     <message>
         <source>Printer status:</source>
-        <translation type="unfinished"></translation>
+        <translation>État :</translation>
     </message>
     <message>
         <source>Firmware version:</source>
-        <translation type="unfinished"></translation>
+        <translation>Micrologiciel :</translation>
     </message>
     <message>
         <source>Printer serial number:</source>
-        <translation type="unfinished"></translation>
+        <translation>N° de série :</translation>
     </message>
     <message>
         <source>Color table version:</source>
-        <translation type="unfinished"></translation>
+        <translation>Version table couleurs :</translation>
     </message>
     <message>
         <source>Color table checksum:</source>
-        <translation type="unfinished"></translation>
+        <translation>Somme de contrôle :</translation>
     </message>
     <message>
         <source>Lifetime counter:</source>
-        <translation type="unfinished"></translation>
+        <translation>Compteur total :</translation>
     </message>
     <message>
         <source>Report a unique USB serial number</source>
-        <translation type="unfinished"></translation>
+        <translation>Transmettre un numéro de série USB unique</translation>
     </message>
     <message>
         <source>USB serial number:</source>
-        <translation type="unfinished"></translation>
+        <translation>N° de série USB :</translation>
     </message>
     <message>
         <source>Held open by this application</source>
-        <translation type="unfinished"></translation>
+        <translation>Maintenue ouverte par cette application</translation>
     </message>
     <message>
         <source>USB interface:</source>
-        <translation type="unfinished"></translation>
+        <translation>Interface USB :</translation>
     </message>
     <message>
         <source>This version cannot read this value from the printer.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cette version ne peut pas lire cette valeur sur l'imprimante.</translation>
     </message>
     <message>
         <source>No printer selected</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucune imprimante sélectionnée</translation>
     </message>
     <message>
         <source>Picture of the %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Photo de l'imprimante %1</translation>
     </message>
     <message>
         <source>No picture</source>
-        <translation type="unfinished"></translation>
+        <translation>Pas de photo</translation>
     </message>
     <message>
         <source>Unknown model</source>
-        <translation type="unfinished"></translation>
+        <translation>Modèle inconnu</translation>
     </message>
     <message>
         <source>Unknown manufacturer</source>
-        <translation type="unfinished"></translation>
+        <translation>Fabricant inconnu</translation>
     </message>
     <message>
         <source>no USB serial number</source>
-        <translation type="unfinished"></translation>
+        <translation>pas de numéro de série USB</translation>
     </message>
     <message>
         <source>USB serial number %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Numéro de série USB %1</translation>
     </message>
     <message>
         <source>USB status: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>État USB : %1</translation>
     </message>
     <message>
         <source>Lets the computer tell identical printers apart. The printer takes the change after it is switched off and on again; its print queues are then set up anew.</source>
-        <translation type="unfinished"></translation>
+        <translation>Permet à l'ordinateur de distinguer des imprimantes identiques. L'imprimante applique la modification après avoir été éteinte puis rallumée ; ses files d'impression sont alors recréées.</translation>
     </message>
     <message>
         <source>This version cannot switch USB serial-number reporting yet.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cette version ne permet pas encore d'activer ou de désactiver la transmission du numéro de série USB.</translation>
     </message>
     <message>
         <source>Another application holds this printer.</source>
-        <translation type="unfinished"></translation>
+        <translation>Une autre application occupe cette imprimante.</translation>
     </message>
     <message>
         <source>Holds the printer&apos;s USB interface open, so no other application can use it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Maintient ouverte l'interface USB de l'imprimante, afin qu'aucune autre application ne puisse l'utiliser.</translation>
     </message>
 </context>
 <context>
     <name>PrinterListModel</name>
     <message>
         <source>Restarting — update stage %1 of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Redémarrage — étape de mise à jour %1 sur %2</translation>
     </message>
     <message>
         <source>Update interrupted</source>
-        <translation type="unfinished"></translation>
+        <translation>Mise à jour interrompue</translation>
     </message>
     <message>
         <source>%1 — update stage %2 of %3</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 — étape de mise à jour %2 sur %3</translation>
     </message>
     <message>
         <source>Picture of the %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Photo de l'imprimante %1</translation>
     </message>
     <message>
         <source>. Keep the printer connected and switched on: it comes back by itself.</source>
-        <translation type="unfinished"></translation>
+        <translation>. Laissez l'imprimante connectée et allumée : elle revient d'elle-même.</translation>
     </message>
     <message>
         <source>Image</source>
-        <translation type="unfinished"></translation>
+        <translation>Image</translation>
     </message>
     <message>
         <source>Manufacturer</source>
-        <translation type="unfinished"></translation>
+        <translation>Fabricant</translation>
     </message>
     <message>
         <source>Model</source>
-        <translation type="unfinished"></translation>
+        <translation>Modèle</translation>
     </message>
     <message>
         <source>USB Serial Number</source>
-        <translation type="unfinished"></translation>
+        <translation>N° de série USB</translation>
     </message>
     <message>
         <source>Status</source>
-        <translation type="unfinished"></translation>
+        <translation>État</translation>
     </message>
 </context>
 <context>
     <name>QtAlertPresenter</name>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Annuler</translation>
     </message>
     <message>
         <source>Do not show this message again</source>
-        <translation type="unfinished"></translation>
+        <translation>Ne plus afficher ce message</translation>
     </message>
 </context>
 <context>
     <name>ResumeUpdateSheet</name>
     <message>
         <source>The firmware update of %1 did not finish.</source>
-        <translation type="unfinished"></translation>
+        <translation>La mise à jour du micrologiciel de %1 n'a pas abouti.</translation>
     </message>
     <message>
         <source>%1. Resume it now to finish it; until then the printer may not be usable.</source>
         <extracomment>%1 says how far the interrupted update got, as one sentence without its full stop.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>%1. Reprenez-la maintenant pour la terminer ; d'ici là, l'imprimante risque d'être inutilisable.</translation>
     </message>
     <message>
         <source>Resume Update</source>
-        <translation type="unfinished"></translation>
+        <translation>Reprendre</translation>
     </message>
     <message>
         <source>Later</source>
         <extracomment>A button: leaves the interrupted update alone for now (it can be resumed later).</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Plus tard</translation>
     </message>
     <message>
         <source>The printer is no longer attached.</source>
-        <translation type="unfinished"></translation>
+        <translation>L'imprimante n'est plus connectée.</translation>
     </message>
     <message>
         <source>The update could not be resumed.</source>
-        <translation type="unfinished"></translation>
+        <translation>La mise à jour n'a pas pu être reprise.</translation>
     </message>
 </context>
 <context>
     <name>RunOptions</name>
     <message>
         <source>%1 needs a value</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 attend une valeur</translation>
     </message>
     <message>
         <source>--sim-trace needs a file name</source>
-        <translation type="unfinished"></translation>
+        <translation>--sim-trace attend un nom de fichier</translation>
     </message>
     <message>
         <source>--models needs at least one model</source>
-        <translation type="unfinished"></translation>
+        <translation>--models attend au moins un modèle</translation>
     </message>
     <message>
         <source>--firmware-dir needs a directory</source>
-        <translation type="unfinished"></translation>
+        <translation>--firmware-dir attend un dossier</translation>
     </message>
     <message>
         <source>--record needs a file name</source>
-        <translation type="unfinished"></translation>
+        <translation>--record attend un nom de fichier</translation>
     </message>
     <message>
         <source>--log-file needs a file name</source>
-        <translation type="unfinished"></translation>
+        <translation>--log-file attend un nom de fichier</translation>
     </message>
     <message>
         <source>--sim-trace needs --simulate</source>
-        <translation type="unfinished"></translation>
+        <translation>--sim-trace nécessite --simulate</translation>
     </message>
     <message>
         <source>--sim-trace is for emulated printers, not a replay</source>
-        <translation type="unfinished"></translation>
+        <translation>--sim-trace sert aux imprimantes émulées, pas à une relecture</translation>
     </message>
     <message>
         <source>bad printer setup: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>configuration d'imprimantes incorrecte : %1</translation>
     </message>
     <message>
         <source>simulated bus with emulated printers instead of USB
 (default SETUP: &quot;QX30,QX30:status=01200&quot;); SETUP replay:FILE[:realtime]
 plays a capture back (as fast as asked, or taking the recorded time)</source>
-        <translation type="unfinished"></translation>
+        <translation>bus simulé avec des imprimantes émulées au lieu de l'USB
+(SETUP par défaut : "QX30,QX30:status=01200") ; SETUP replay:FILE[:realtime]
+rejoue une capture (aussi vite que demandé, ou au rythme enregistré)</translation>
     </message>
     <message>
         <source>write a capture of every exchange with the printers to FILE</source>
-        <translation type="unfinished"></translation>
+        <translation>écrit dans FILE une capture de chaque échange avec les imprimantes</translation>
     </message>
     <message>
         <source>with --simulate: append one JSON line per frame an emulated printer receives</source>
-        <translation type="unfinished"></translation>
+        <translation>avec --simulate : ajoute une ligne JSON par trame reçue par une imprimante émulée</translation>
     </message>
     <message>
         <source>models driven in this run, e.g. QX10,QX30</source>
-        <translation type="unfinished"></translation>
+        <translation>modèles pilotés pendant cette exécution, par ex. QX10,QX30</translation>
     </message>
     <message>
         <source>where package files are looked up first</source>
-        <translation type="unfinished"></translation>
+        <translation>où les fichiers de paquet sont cherchés en premier</translation>
     </message>
     <message>
         <source>keep the diagnostic log in PATH (default:
 $XDG_STATE_HOME/kvx-printer-utility/kvx-printer-utility.log)</source>
-        <translation type="unfinished"></translation>
+        <translation>conserve le journal de diagnostic dans PATH (par défaut :
+$XDG_STATE_HOME/kvx-printer-utility/kvx-printer-utility.log)</translation>
     </message>
 </context>
 <context>
     <name>SRecordCheck</name>
     <message>
         <source>the image is empty</source>
-        <translation type="unfinished"></translation>
+        <translation>l'image est vide</translation>
     </message>
     <message>
         <source>the image is not text (invalid UTF-8)</source>
-        <translation type="unfinished"></translation>
+        <translation>l'image n'est pas du texte (UTF-8 non valide)</translation>
     </message>
     <message>
         <source>line %1 is not a well-formed S-record</source>
-        <translation type="unfinished"></translation>
+        <translation>la ligne %1 n'est pas un S-record bien formé</translation>
     </message>
     <message>
         <source>the image holds no data record (S1, S2 or S3)</source>
-        <translation type="unfinished"></translation>
+        <translation>l'image ne contient aucun enregistrement de données (S1, S2 ou S3)</translation>
     </message>
     <message>
         <source>the image does not end with a termination record (S7, S8 or S9); it is cut short</source>
-        <translation type="unfinished"></translation>
+        <translation>l'image ne se termine pas par un enregistrement de fin (S7, S8 ou S9) ; elle est tronquée</translation>
     </message>
     <message>
         <source>bytes other than zero follow the end of the image&apos;s text</source>
-        <translation type="unfinished"></translation>
+        <translation>des octets non nuls suivent la fin du texte de l'image</translation>
     </message>
 </context>
 <context>
     <name>StatusLookStyle</name>
     <message>
         <source>This printer needs attention.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cette imprimante requiert votre attention.</translation>
     </message>
     <message>
         <source>This printer reports an error.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cette imprimante signale une erreur.</translation>
     </message>
     <message>
         <source>This printer is in its firmware-update mode.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cette imprimante est en mode mise à jour du micrologiciel.</translation>
     </message>
 </context>
 <context>
     <name>SupportActions</name>
     <message>
         <source>Save Support Report…</source>
-        <translation type="unfinished"></translation>
+        <translation>Enregistrer un rapport d'assistance…</translation>
     </message>
     <message>
         <source>Stop Recording USB Traffic</source>
-        <translation type="unfinished"></translation>
+        <translation>Arrêter l'enregistrement du trafic USB</translation>
     </message>
     <message>
         <source>Record USB Traffic…</source>
-        <translation type="unfinished"></translation>
+        <translation>Enregistrer le trafic USB…</translation>
     </message>
     <message>
         <source>Recording into %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Enregistrement dans %1</translation>
     </message>
     <message>
         <source>The USB traffic was recorded.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le trafic USB a été enregistré.</translation>
     </message>
     <message>
         <source>The capture is in %1. It holds the printers&apos; serial numbers.</source>
-        <translation type="unfinished"></translation>
+        <translation>La capture se trouve dans %1. Elle contient les numéros de série des imprimantes.</translation>
     </message>
     <message>
         <source>Record USB Traffic</source>
-        <translation type="unfinished"></translation>
+        <translation>Enregistrer le trafic USB</translation>
     </message>
     <message>
         <source>USB captures (*.jsonl)</source>
-        <translation type="unfinished"></translation>
+        <translation>Captures USB (*.jsonl)</translation>
     </message>
     <message>
         <source>The USB traffic cannot be recorded.</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible d'enregistrer le trafic USB.</translation>
     </message>
     <message>
         <source>Save Support Report</source>
-        <translation type="unfinished"></translation>
+        <translation>Enregistrer le rapport d'assistance</translation>
     </message>
     <message>
         <source>Support reports (*.tar.gz)</source>
-        <translation type="unfinished"></translation>
+        <translation>Rapports d'assistance (*.tar.gz)</translation>
     </message>
     <message>
         <source>The support report cannot be saved.</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible d'enregistrer le rapport d'assistance.</translation>
     </message>
     <message>
         <source>It is in %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Il se trouve dans %1.</translation>
     </message>
     <message>
         <source>Not included:</source>
-        <translation type="unfinished"></translation>
+        <translation>Non inclus :</translation>
     </message>
     <message>
         <source>The support report was saved.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le rapport d'assistance a été enregistré.</translation>
     </message>
 </context>
 <context>
@@ -1634,101 +1647,101 @@ $XDG_STATE_HOME/kvx-printer-utility/kvx-printer-utility.log)</source>
     <message>
         <source>there is none</source>
         <extracomment>why a file is not in the support report</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>il n'y en a pas</translation>
     </message>
     <message>
         <source>it is a link, which is not followed</source>
-        <translation type="unfinished"></translation>
+        <translation>c'est un lien, qui n'est pas suivi</translation>
     </message>
     <message>
         <source>it is not a regular file</source>
-        <translation type="unfinished"></translation>
+        <translation>ce n'est pas un fichier ordinaire</translation>
     </message>
     <message>
         <source>it is larger than %1 MiB</source>
-        <translation type="unfinished"></translation>
+        <translation>il dépasse %1 Mio</translation>
     </message>
     <message>
         <source>the archive could not be written</source>
-        <translation type="unfinished"></translation>
+        <translation>l'archive n'a pas pu être écrite</translation>
     </message>
     <message>
         <source>cannot write the support report %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>impossible d'écrire le rapport d'assistance %1 : %2</translation>
     </message>
     <message>
         <source>models.conf: there is none (the built-in models are in force)</source>
-        <translation type="unfinished"></translation>
+        <translation>models.conf : il n'y en a pas (les modèles intégrés s'appliquent)</translation>
     </message>
     <message>
         <source>capture: none was recorded</source>
-        <translation type="unfinished"></translation>
+        <translation>capture : aucune n'a été enregistrée</translation>
     </message>
     <message>
         <source>capture (%1): %2</source>
-        <translation type="unfinished"></translation>
+        <translation>capture (%1) : %2</translation>
     </message>
     <message>
         <source>capture (%1): it is not a USB capture of this program</source>
-        <translation type="unfinished"></translation>
+        <translation>capture (%1) : ce n'est pas une capture USB de ce programme</translation>
     </message>
 </context>
 <context>
     <name>SupportReportCommand</name>
     <message>
         <source>support-report takes at most one argument, the file to write</source>
-        <translation type="unfinished"></translation>
+        <translation>support-report accepte au plus un argument, le fichier à écrire</translation>
     </message>
     <message>
         <source>Support report saved to %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Rapport d'assistance enregistré dans %1</translation>
     </message>
     <message>
         <source>not included: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>non inclus : %1</translation>
     </message>
 </context>
 <context>
     <name>TrayIcon</name>
     <message>
         <source>KVX Printer Utility: no printer attached</source>
-        <translation type="unfinished"></translation>
+        <translation>KVX Printer Utility : aucune imprimante connectée</translation>
     </message>
     <message>
         <source>KVX Printer Utility: 1 printer attached, nothing to do</source>
-        <translation type="unfinished"></translation>
+        <translation>KVX Printer Utility : 1 imprimante connectée, rien à faire</translation>
     </message>
     <message>
         <source>KVX Printer Utility: %1 printers attached, nothing to do</source>
-        <translation type="unfinished"></translation>
+        <translation>KVX Printer Utility : %1 imprimantes connectées, rien à faire</translation>
     </message>
     <message>
         <source>KVX Printer Utility: updating the firmware of 1 printer</source>
-        <translation type="unfinished"></translation>
+        <translation>KVX Printer Utility : mise à jour du micrologiciel de 1 imprimante</translation>
     </message>
     <message>
         <source>KVX Printer Utility: updating the firmware of %1 printers</source>
-        <translation type="unfinished"></translation>
+        <translation>KVX Printer Utility : mise à jour du micrologiciel de %1 imprimantes</translation>
     </message>
     <message>
         <source>KVX Printer Utility: 1 printer needs attention</source>
-        <translation type="unfinished"></translation>
+        <translation>KVX Printer Utility : 1 imprimante requiert votre attention</translation>
     </message>
     <message>
         <source>KVX Printer Utility: %1 printers need attention</source>
-        <translation type="unfinished"></translation>
+        <translation>KVX Printer Utility : %1 imprimantes requièrent votre attention</translation>
     </message>
     <message>
         <source>KVX Printer Utility: 1 printer reports an error</source>
-        <translation type="unfinished"></translation>
+        <translation>KVX Printer Utility : 1 imprimante signale une erreur</translation>
     </message>
     <message>
         <source>KVX Printer Utility: %1 printers report an error</source>
-        <translation type="unfinished"></translation>
+        <translation>KVX Printer Utility : %1 imprimantes signalent une erreur</translation>
     </message>
     <message>
         <source>Show Window</source>
-        <translation type="unfinished"></translation>
+        <translation>Afficher la fenêtre</translation>
     </message>
 </context>
 <context>
@@ -1736,435 +1749,435 @@ $XDG_STATE_HOME/kvx-printer-utility/kvx-printer-utility.log)</source>
     <message>
         <source>%1 [y/N] </source>
         <extracomment>a question asked at the terminal; y (yes) confirms it, anything else declines</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>%1 [y/N] </translation>
     </message>
     <message>
         <source>y|yes</source>
         <extracomment>the answers to a [y/N] question that confirm it, lower case, separated by &quot;|&quot;</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>y|yes|o|oui</translation>
     </message>
     <message>
         <source>[%1 s] stage %2: %3 (%4 of %5 bytes)</source>
         <extracomment>a progress line of the firmware update: seconds since it began, its stage 1-3, the stage&apos;s name, and the bytes sent of the transfer under way</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>[%1 s] étape %2 : %3 (%4 octets sur %5)</translation>
     </message>
     <message>
         <source>[%1 s] stage %2: %3</source>
         <extracomment>a progress line of the firmware update: seconds since it began, its stage 1-3, the stage&apos;s name</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>[%1 s] étape %2 : %3</translation>
     </message>
     <message>
         <source>update-firmware takes no arguments</source>
-        <translation type="unfinished"></translation>
+        <translation>update-firmware n'accepte aucun argument</translation>
     </message>
     <message>
         <source>update-firmware needs --yes when not run at a terminal; nothing was sent</source>
-        <translation type="unfinished"></translation>
+        <translation>update-firmware nécessite --yes hors d'un terminal ; rien n'a été envoyé</translation>
     </message>
     <message>
         <source>timed out waiting for the printers to answer</source>
-        <translation type="unfinished"></translation>
+        <translation>délai dépassé en attendant la réponse des imprimantes</translation>
     </message>
     <message>
         <source>no such printer: (none attached)</source>
-        <translation type="unfinished"></translation>
+        <translation>imprimante introuvable : (aucune connectée)</translation>
     </message>
     <message>
         <source>no such printer: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>imprimante introuvable : %1</translation>
     </message>
     <message>
         <source>Update the firmware to %1?</source>
-        <translation type="unfinished"></translation>
+        <translation>Mettre à jour le micrologiciel vers %1 ?</translation>
     </message>
     <message>
         <source>update cancelled; nothing was sent</source>
-        <translation type="unfinished"></translation>
+        <translation>mise à jour annulée ; rien n'a été envoyé</translation>
     </message>
     <message>
         <source>the firmware update could not start; nothing was sent</source>
-        <translation type="unfinished"></translation>
+        <translation>la mise à jour du micrologiciel n'a pas pu démarrer ; rien n'a été envoyé</translation>
     </message>
     <message>
         <source>Resume the firmware update?</source>
-        <translation type="unfinished"></translation>
+        <translation>Reprendre la mise à jour du micrologiciel ?</translation>
     </message>
     <message>
         <source>update not resumed; nothing was sent</source>
-        <translation type="unfinished"></translation>
+        <translation>mise à jour non reprise ; rien n'a été envoyé</translation>
     </message>
     <message>
         <source>the printer runs its old firmware %1: the update starts again from stage 1</source>
-        <translation type="unfinished"></translation>
+        <translation>l'imprimante utilise son ancien micrologiciel %1 : la mise à jour reprend depuis l'étape 1</translation>
     </message>
     <message>
         <source>Update interrupted at stage %1 of 3 for this printer: run update-firmware --resume to finish it; nothing was sent</source>
-        <translation type="unfinished"></translation>
+        <translation>Mise à jour interrompue à l'étape %1 sur 3 pour cette imprimante : exécutez update-firmware --resume pour la terminer ; rien n'a été envoyé</translation>
     </message>
     <message>
         <source>already up to date</source>
-        <translation type="unfinished"></translation>
+        <translation>déjà à jour</translation>
     </message>
     <message>
         <source>%1 is already up to date (firmware %2, color tables %3); nothing was sent</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 est déjà à jour (micrologiciel %2, tables de couleurs %3) ; rien n'a été envoyé</translation>
     </message>
     <message>
         <source>the firmware update goes on: stopping now can leave the printer unusable until the update is finished. Send the signal again (Ctrl-C) to stop anyway; kvxctl update-firmware --resume finishes it later.</source>
-        <translation type="unfinished"></translation>
+        <translation>la mise à jour du micrologiciel continue : l'arrêter maintenant peut rendre l'imprimante inutilisable jusqu'à la fin de la mise à jour. Envoyez de nouveau le signal (Ctrl-C) pour arrêter malgré tout ; kvxctl update-firmware --resume la terminera plus tard.</translation>
     </message>
     <message>
         <source>the firmware update did not end within the time allowed; it was left at stage %1 of 3 (%2) and can be finished with update-firmware --resume</source>
-        <translation type="unfinished"></translation>
+        <translation>la mise à jour du micrologiciel ne s'est pas terminée dans le délai imparti ; elle est restée à l'étape %1 sur 3 (%2) et peut être terminée avec update-firmware --resume</translation>
     </message>
     <message>
         <source>stopped; the update was left at stage %1 of 3 (%2). Run kvxctl update-firmware --resume --yes to finish it.</source>
-        <translation type="unfinished"></translation>
+        <translation>arrêt ; la mise à jour est restée à l'étape %1 sur 3 (%2). Exécutez kvxctl update-firmware --resume --yes pour la terminer.</translation>
     </message>
     <message>
         <source>cancelled; nothing was sent</source>
-        <translation type="unfinished"></translation>
+        <translation>annulée ; rien n'a été envoyé</translation>
     </message>
     <message>
         <source>warning: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>avertissement : %1</translation>
     </message>
     <message>
         <source>the firmware update failed while %1</source>
-        <translation type="unfinished"></translation>
+        <translation>la mise à jour du micrologiciel a échoué à l'étape : %1</translation>
     </message>
 </context>
 <context>
     <name>UpdateProgressView</name>
     <message>
         <source>Stage 1 of 3: update mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Étape 1 sur 3 : mode mise à jour</translation>
     </message>
     <message>
         <source>Stage 2 of 3: firmware</source>
-        <translation type="unfinished"></translation>
+        <translation>Étape 2 sur 3 : micrologiciel</translation>
     </message>
     <message>
         <source>Stage 3 of 3: color tables</source>
-        <translation type="unfinished"></translation>
+        <translation>Étape 3 sur 3 : tables de couleurs</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>Fermer</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Annuler</translation>
     </message>
     <message>
         <source>Keep the printer connected and switched on until the update has finished. It restarts twice by itself and comes back each time.</source>
-        <translation type="unfinished"></translation>
+        <translation>Laissez l'imprimante connectée et allumée jusqu'à la fin de la mise à jour. Elle redémarre deux fois d'elle-même et revient à chaque fois.</translation>
     </message>
     <message>
         <source>Data sent to the printer</source>
-        <translation type="unfinished"></translation>
+        <translation>Données envoyées à l'imprimante</translation>
     </message>
     <message>
         <source>done</source>
         <extracomment>The state of a stage of the firmware update: it has been done.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>terminée</translation>
     </message>
     <message>
         <source>under way</source>
         <extracomment>The state of a stage of the firmware update: it runs now.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>en cours</translation>
     </message>
     <message>
         <source>failed</source>
         <extracomment>The state of a stage of the firmware update: the update stopped in it.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>échouée</translation>
     </message>
     <message>
         <source>to come</source>
         <extracomment>The state of a stage of the firmware update: it has not begun yet.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>à venir</translation>
     </message>
     <message>
         <source>Stage: starting</source>
-        <translation type="unfinished"></translation>
+        <translation>Étape : démarrage</translation>
     </message>
     <message>
         <source>Stage: finished</source>
-        <translation type="unfinished"></translation>
+        <translation>Étape : terminée</translation>
     </message>
     <message>
         <source>Stage: stopped in &quot;%1&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>Étape : arrêtée à « %1 »</translation>
     </message>
     <message>
         <source>Stage %1 of %2: %3</source>
-        <translation type="unfinished"></translation>
+        <translation>Étape %1 sur %2 : %3</translation>
     </message>
     <message>
         <source>Stop the update. Nothing has been sent to the printer yet.</source>
-        <translation type="unfinished"></translation>
+        <translation>Arrêter la mise à jour. Rien n'a encore été envoyé à l'imprimante.</translation>
     </message>
     <message>
         <source>the printer</source>
-        <translation type="unfinished"></translation>
+        <translation>l'imprimante</translation>
     </message>
     <message>
         <source>Starting the firmware update of %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Démarrage de la mise à jour du micrologiciel de %1</translation>
     </message>
     <message>
         <source>Updating the firmware of %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Mise à jour du micrologiciel de %1</translation>
     </message>
     <message>
         <source>The firmware update of %1 has finished</source>
-        <translation type="unfinished"></translation>
+        <translation>La mise à jour du micrologiciel de %1 est terminée</translation>
     </message>
     <message>
         <source>The firmware update of %1 did not finish</source>
-        <translation type="unfinished"></translation>
+        <translation>La mise à jour du micrologiciel de %1 n'a pas abouti</translation>
     </message>
     <message>
         <source>Color tables</source>
-        <translation type="unfinished"></translation>
+        <translation>Tables de couleurs</translation>
     </message>
     <message>
         <source>Firmware image</source>
-        <translation type="unfinished"></translation>
+        <translation>Image du micrologiciel</translation>
     </message>
     <message>
         <source>%1: sending %2 to the printer</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 : envoi de %2 à l'imprimante</translation>
     </message>
     <message>
         <source>%1: %2 of %3 sent</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 : %2 sur %3 envoyés</translation>
     </message>
     <message>
         <source>All data sent</source>
-        <translation type="unfinished"></translation>
+        <translation>Toutes les données ont été envoyées</translation>
     </message>
     <message>
         <source>Stopped</source>
         <extracomment>The firmware update&apos;s data bar after the update stopped short.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Arrêté</translation>
     </message>
     <message>
         <source>Waiting for the printer to come back</source>
-        <translation type="unfinished"></translation>
+        <translation>En attente du retour de l'imprimante</translation>
     </message>
     <message>
         <source>No data is being sent now</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucune donnée en cours d'envoi</translation>
     </message>
     <message>
         <source>Elapsed %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Temps écoulé : %1</translation>
     </message>
     <message>
         <source>%1 (the printer restarts)</source>
         <extracomment>%1 is the name of a stage of the firmware update in which the printer restarts.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>%1 (l'imprimante redémarre)</translation>
     </message>
     <message>
         <source>%1: %2</source>
         <extracomment>A stage of the firmware update and its state, for screen readers: %1 is the stage, %2 its state.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>%1 : %2</translation>
     </message>
 </context>
 <context>
     <name>UpdateQuitGuard</name>
     <message>
         <source>An update of %1 is running. Quitting now can leave the printer unusable until the update is finished.</source>
-        <translation type="unfinished"></translation>
+        <translation>Une mise à jour de %1 est en cours. Quitter maintenant peut rendre l'imprimante inutilisable jusqu'à la fin de la mise à jour.</translation>
     </message>
     <message numerus="yes">
         <source>%n printers are being updated.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n imprimante est en cours de mise à jour.</numerusform>
+            <numerusform>%n imprimantes sont en cours de mise à jour.</numerusform>
         </translation>
     </message>
     <message>
         <source>Keep Updating</source>
         <extracomment>A button of the question whether to quit while a firmware update runs: do not quit.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Continuer la mise à jour</translation>
     </message>
     <message>
         <source>Quit Anyway</source>
         <extracomment>A button of the question whether to quit while a firmware update runs: quit all the same.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Quitter quand même</translation>
     </message>
 </context>
 <context>
     <name>UpdateStateMachine</name>
     <message>
         <source>The printer did not come back after its restart. Check its connection and power, then try the update again.</source>
-        <translation type="unfinished"></translation>
+        <translation>L'imprimante n'est pas revenue après son redémarrage. Vérifiez sa connexion et son alimentation, puis relancez la mise à jour.</translation>
     </message>
     <message>
         <source>%1 Resume the update to write the color tables again.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 Reprenez la mise à jour pour réécrire les tables de couleurs.</translation>
     </message>
     <message>
         <source>Another application is using the printer, so its update cannot go on. Quit that application, then resume the update.</source>
-        <translation type="unfinished"></translation>
+        <translation>Une autre application utilise l'imprimante ; sa mise à jour ne peut donc pas continuer. Quittez cette application, puis reprenez la mise à jour.</translation>
     </message>
     <message>
         <source>The printer did not tell its firmware version after its restart. Check its connection, then resume the update.</source>
-        <translation type="unfinished"></translation>
+        <translation>L'imprimante n'a pas indiqué sa version du micrologiciel après son redémarrage. Vérifiez sa connexion, puis reprenez la mise à jour.</translation>
     </message>
     <message>
         <source>The printer did not tell its status after its restart. Check its connection, then resume the update.</source>
-        <translation type="unfinished"></translation>
+        <translation>L'imprimante n'a pas indiqué son état après son redémarrage. Vérifiez sa connexion, puis reprenez la mise à jour.</translation>
     </message>
     <message>
         <source>sending the firmware image</source>
-        <translation type="unfinished"></translation>
+        <translation>envoi de l'image du micrologiciel</translation>
     </message>
     <message>
         <source>the printer already runs firmware %1: only its color tables are written; waiting for it to be Idle</source>
-        <translation type="unfinished"></translation>
+        <translation>l'imprimante utilise déjà le micrologiciel %1 : seules ses tables de couleurs sont écrites ; attente de l'état Prête</translation>
     </message>
     <message>
         <source>waiting for the printer to be Idle</source>
-        <translation type="unfinished"></translation>
+        <translation>attente de l'état Prête de l'imprimante</translation>
     </message>
     <message>
         <source>the printer has not told its firmware version yet; it was asked to reconnect. Try the update again once it is listed with its version.</source>
-        <translation type="unfinished"></translation>
+        <translation>l'imprimante n'a pas encore indiqué sa version du micrologiciel ; il lui a été demandé de se reconnecter. Relancez la mise à jour dès qu'elle apparaît dans la liste avec sa version.</translation>
     </message>
     <message>
         <source>checking the package</source>
-        <translation type="unfinished"></translation>
+        <translation>vérification du paquet</translation>
     </message>
     <message>
         <source>there is a problem with the firmware files</source>
-        <translation type="unfinished"></translation>
+        <translation>les fichiers du micrologiciel présentent un problème</translation>
     </message>
     <message>
         <source>cancelled; nothing was sent</source>
-        <translation type="unfinished"></translation>
+        <translation>annulée ; rien n'a été envoyé</translation>
     </message>
     <message>
         <source>telling the printer to enter its update mode</source>
-        <translation type="unfinished"></translation>
+        <translation>passage de l'imprimante en mode mise à jour</translation>
     </message>
     <message>
         <source>The printer was disconnected before the update started; nothing was changed on it. Connect it and try the update again.</source>
-        <translation type="unfinished"></translation>
+        <translation>L'imprimante a été déconnectée avant le début de la mise à jour ; rien n'a été modifié sur celle-ci. Connectez-la et relancez la mise à jour.</translation>
     </message>
     <message>
         <source>The printer did not become ready for the update.</source>
-        <translation type="unfinished"></translation>
+        <translation>L'imprimante n'est pas devenue prête pour la mise à jour.</translation>
     </message>
     <message>
         <source>waiting for the printer to restart in its update mode</source>
-        <translation type="unfinished"></translation>
+        <translation>attente du redémarrage de l'imprimante en mode mise à jour</translation>
     </message>
     <message>
         <source>the update-mode command may not have reached the printer; waiting for it to restart all the same</source>
-        <translation type="unfinished"></translation>
+        <translation>la commande de passage en mode mise à jour n'a peut-être pas atteint l'imprimante ; attente de son redémarrage malgré tout</translation>
     </message>
     <message>
         <source>The printer is not in its firmware update mode. The update was not started; try it again.</source>
-        <translation type="unfinished"></translation>
+        <translation>L'imprimante n'est pas en mode mise à jour du micrologiciel. La mise à jour n'a pas démarré ; réessayez.</translation>
     </message>
     <message>
         <source>the image did not reach the printer; waiting for it to come back</source>
-        <translation type="unfinished"></translation>
+        <translation>l'image n'est pas parvenue à l'imprimante ; attente de son retour</translation>
     </message>
     <message>
         <source>waiting for the printer to write its flash and restart</source>
-        <translation type="unfinished"></translation>
+        <translation>attente de l'écriture de la mémoire flash et du redémarrage de l'imprimante</translation>
     </message>
     <message>
         <source>sending the firmware image again</source>
-        <translation type="unfinished"></translation>
+        <translation>nouvel envoi de l'image du micrologiciel</translation>
     </message>
     <message>
         <source>the printer still runs firmware %1 after the image was sent; the color tables were not written</source>
-        <translation type="unfinished"></translation>
+        <translation>l'imprimante utilise toujours le micrologiciel %1 après l'envoi de l'image ; les tables de couleurs n'ont pas été écrites</translation>
     </message>
     <message>
         <source>The printer reports firmware %1 after the update, not the package&apos;s %2; the color tables were not written.</source>
-        <translation type="unfinished"></translation>
+        <translation>L'imprimante indique le micrologiciel %1 après la mise à jour, et non la version %2 du paquet ; les tables de couleurs n'ont pas été écrites.</translation>
     </message>
     <message>
         <source>waiting for the printer to be Idle for its color tables</source>
-        <translation type="unfinished"></translation>
+        <translation>attente de l'état Prête de l'imprimante pour ses tables de couleurs</translation>
     </message>
     <message>
         <source>writing the color tables</source>
-        <translation type="unfinished"></translation>
+        <translation>écriture des tables de couleurs</translation>
     </message>
     <message>
         <source>checking the color table version the printer reports</source>
-        <translation type="unfinished"></translation>
+        <translation>vérification de la version de table de couleurs indiquée par l'imprimante</translation>
     </message>
     <message>
         <source>The printer did not become ready for the color tables. Resume the update to write the color tables again.</source>
-        <translation type="unfinished"></translation>
+        <translation>L'imprimante n'est pas devenue prête pour les tables de couleurs. Reprenez la mise à jour pour réécrire les tables de couleurs.</translation>
     </message>
     <message>
         <source>The printer was disconnected during the color tables. Resume the update to write the color tables again.</source>
-        <translation type="unfinished"></translation>
+        <translation>L'imprimante a été déconnectée pendant l'écriture des tables de couleurs. Reprenez la mise à jour pour réécrire les tables de couleurs.</translation>
     </message>
     <message>
         <source>cancelled before the color tables were sent</source>
-        <translation type="unfinished"></translation>
+        <translation>annulée avant l'envoi des tables de couleurs</translation>
     </message>
     <message>
         <source>The printer did not tell its color table version after the update.</source>
-        <translation type="unfinished"></translation>
+        <translation>L'imprimante n'a pas indiqué sa version de table de couleurs après la mise à jour.</translation>
     </message>
     <message>
         <source>The printer reports color table version %1 instead of the written %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>L'imprimante indique la version de table de couleurs %1 au lieu de la version %2 écrite.</translation>
     </message>
     <message>
         <source>unknown</source>
         <extracomment>a printer serial number that is not known</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>inconnu</translation>
     </message>
     <message>
         <source>the interrupted update was for another printer (%1, serial number %2); this one is %3, serial number %4. Nothing was sent.</source>
-        <translation type="unfinished"></translation>
+        <translation>la mise à jour interrompue concernait une autre imprimante (%1, numéro de série %2) ; celle-ci est %3, numéro de série %4. Rien n'a été envoyé.</translation>
     </message>
     <message>
         <source>the firmware package changed since the interrupted update began (it was %1, it is now %2 with other files). Put back the package it began with to finish it; nothing was sent.</source>
-        <translation type="unfinished"></translation>
+        <translation>le paquet de micrologiciel a changé depuis le début de la mise à jour interrompue (c'était %1, c'est maintenant %2 avec d'autres fichiers). Remettez le paquet initial en place pour la terminer ; rien n'a été envoyé.</translation>
     </message>
     <message>
         <source>the firmware package changed since the interrupted update began (it was %1, it is now %2). Put back the package it began with to finish it; nothing was sent.</source>
-        <translation type="unfinished"></translation>
+        <translation>le paquet de micrologiciel a changé depuis le début de la mise à jour interrompue (c'était %1, c'est maintenant %2). Remettez le paquet initial en place pour la terminer ; rien n'a été envoyé.</translation>
     </message>
     <message>
         <source>the printer has not told its status, so where its update stopped is not known; check its connection and try again. Nothing was sent.</source>
-        <translation type="unfinished"></translation>
+        <translation>l'imprimante n'a pas indiqué son état ; on ne sait donc pas où sa mise à jour s'est arrêtée. Vérifiez sa connexion et réessayez. Rien n'a été envoyé.</translation>
     </message>
     <message>
         <source>the printer has not told its firmware version yet; try again once it is listed with its version. Nothing was sent.</source>
-        <translation type="unfinished"></translation>
+        <translation>l'imprimante n'a pas encore indiqué sa version du micrologiciel ; réessayez dès qu'elle apparaît dans la liste avec sa version. Rien n'a été envoyé.</translation>
     </message>
 </context>
 <context>
     <name>UsbBackend</name>
     <message>
         <source>bad printer setup: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>configuration d'imprimantes incorrecte : %1</translation>
     </message>
     <message>
         <source>cannot open the trace file %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>impossible d'ouvrir le fichier de trace %1 : %2</translation>
     </message>
     <message>
         <source>bad printer setup: two printers at location %1</source>
-        <translation type="unfinished"></translation>
+        <translation>configuration d'imprimantes incorrecte : deux imprimantes à l'emplacement %1</translation>
     </message>
     <message>
         <source>cannot write the capture %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>impossible d'écrire la capture %1 : %2</translation>
     </message>
 </context>
 <context>
@@ -2172,68 +2185,68 @@ $XDG_STATE_HOME/kvx-printer-utility/kvx-printer-utility.log)</source>
     <message>
         <source>Available</source>
         <extracomment>the printer&apos;s USB interface is present and not open</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Disponible</translation>
     </message>
     <message>
         <source>Open</source>
         <extracomment>the printer&apos;s USB interface is open</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Ouverte</translation>
     </message>
     <message>
         <source>Waiting for USB</source>
         <extracomment>this program waits to open the printer&apos;s USB interface, which another application holds</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>En attente USB</translation>
     </message>
     <message>
         <source>Busy</source>
         <extracomment>another application is opening the printer&apos;s USB interface</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Occupée</translation>
     </message>
     <message>
         <source>Updating firmware ...</source>
-        <translation type="unfinished"></translation>
+        <translation>Mise à jour du micrologiciel...</translation>
     </message>
     <message>
         <source>Uploading firmware</source>
-        <translation type="unfinished"></translation>
+        <translation>Envoi du micrologiciel</translation>
     </message>
     <message>
         <source>Updating color tables</source>
-        <translation type="unfinished"></translation>
+        <translation>Mise à jour des tables de couleurs</translation>
     </message>
 </context>
 <context>
     <name>VerifyPackageCommand</name>
     <message>
         <source>verify-package takes one model, e.g. QX10</source>
-        <translation type="unfinished"></translation>
+        <translation>verify-package attend un modèle, par ex. QX10</translation>
     </message>
     <message>
         <source>unknown model &quot;%1&quot; (known: %2)</source>
-        <translation type="unfinished"></translation>
+        <translation>modèle inconnu « %1 » (connus : %2)</translation>
     </message>
     <message>
         <source>the package file %1 changed while it was read; check it again once it is written in full</source>
-        <translation type="unfinished"></translation>
+        <translation>le fichier de paquet %1 a changé pendant sa lecture ; vérifiez-le de nouveau une fois qu'il est entièrement écrit</translation>
     </message>
     <message>
         <source>there is no firmware package for %1</source>
-        <translation type="unfinished"></translation>
+        <translation>il n'existe aucun paquet de micrologiciel pour %1</translation>
     </message>
     <message>
         <source>the package of %1 is incomplete</source>
-        <translation type="unfinished"></translation>
+        <translation>le paquet de %1 est incomplet</translation>
     </message>
     <message>
         <source>the firmware image of %1 fails the S-record check: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>l'image du micrologiciel de %1 échoue à la vérification S-record : %2</translation>
     </message>
 </context>
 <context>
     <name>VersionCommand</name>
     <message>
         <source>version takes no arguments</source>
-        <translation type="unfinished"></translation>
+        <translation>version n'accepte aucun argument</translation>
     </message>
 </context>
 <context>
@@ -2241,36 +2254,36 @@ $XDG_STATE_HOME/kvx-printer-utility/kvx-printer-utility.log)</source>
     <message>
         <source>added    %1  %2 %3  serial: %4  status: %5</source>
         <extracomment>a line of kvxctl watch: a printer arrived (key, manufacturer, model, USB serial, status)</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>ajoutée  %1  %2 %3  série : %4  état : %5</translation>
     </message>
     <message>
         <source>removed  %1  %2 %3</source>
         <extracomment>a line of kvxctl watch: a printer left (key, manufacturer, model)</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>retirée  %1  %2 %3</translation>
     </message>
     <message>
         <source>changed  %1  %2: %3</source>
         <extracomment>a line of kvxctl watch: a value of a printer changed (key, property name, new value)</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>modifiée %1  %2 : %3</translation>
     </message>
     <message>
         <source>watch takes no arguments</source>
-        <translation type="unfinished"></translation>
+        <translation>watch n'accepte aucun argument</translation>
     </message>
     <message>
         <source>--textfile: &quot;%1&quot; is not a directory; create it or name another</source>
-        <translation type="unfinished"></translation>
+        <translation>--textfile : « %1 » n'est pas un dossier ; créez-le ou indiquez-en un autre</translation>
     </message>
     <message>
         <source>cannot watch for SIGINT and SIGTERM; stop with --timeout</source>
-        <translation type="unfinished"></translation>
+        <translation>impossible de surveiller SIGINT et SIGTERM ; arrêtez avec --timeout</translation>
     </message>
 </context>
 <context>
     <name>main</name>
     <message>
         <source>KVX Printer Utility cannot start.</source>
-        <translation type="unfinished"></translation>
+        <translation>KVX Printer Utility ne peut pas démarrer.</translation>
     </message>
 </context>
 </TS>
