@@ -1,5 +1,7 @@
 #include "PrinterAttentionWatch.h"
 
+#include "printers/protocol/KvxStatus.h"
+
 #include "AlertSubject.h"
 
 #include "diagnostics/VisibleText.h"
@@ -220,7 +222,7 @@ DesktopNotice PrinterAttentionWatch::statusNotice(const QString &key, const QStr
         notice.iconName = QStringLiteral("dialog-warning");
         notice.category = QStringLiteral("device");
     }
-    notice.body = tr("The printer reports \u201c%1\u201d. %2").arg(boundedText(printerStatus, kMaximumStatusLength), advice);
+    notice.body = tr("The printer reports \u201c%1\u201d. %2").arg(boundedText(displayStatusText(printerStatus), kMaximumStatusLength), advice);
     return notice;
 }
 

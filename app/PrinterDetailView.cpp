@@ -1,5 +1,7 @@
 #include "PrinterDetailView.h"
 
+#include "printers/protocol/KvxStatus.h"
+
 #include "MaintenanceCommands.h"
 #include "PrinterActions.h"
 #include "StatusLookStyle.h"
@@ -248,7 +250,12 @@ QString PrinterDetailView::valueText(const QString &propertyName) const
     if (!m_printer)
         return placeholder();
     const QVariant value = m_printer->property(propertyName.toLatin1().constData());
-    const QString text = value.isValid() ? displayable(value.toString()) : QString();
+    QString text = value.isValid() ? displayable(value.toString()) : QString();
+    // Status texts are kept in English (the log and JSON use them) and shown in the user's language.
+    if (propertyName == QLatin1String("printerStatus"))
+        text = displayStatusText(text);
+    else if (propertyName == QLatin1String("status"))
+        text = UsbPrinter::displayUsbStatus(text);
     return text.isEmpty() ? placeholder() : text;
 }
 

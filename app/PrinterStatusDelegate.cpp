@@ -1,5 +1,7 @@
 #include "PrinterStatusDelegate.h"
 
+#include "printers/protocol/KvxStatus.h"
+
 #include "StatusLookStyle.h"
 
 #include "printers/device/KvxPrinter.h"
@@ -13,7 +15,7 @@ QString PrinterStatusDelegate::displayText(const QModelIndex &index) const
 {
     QString text = index.data(Qt::DisplayRole).toString();
     const auto *printer = index.data(m_printerRole).value<KvxPrinter *>();
-    const QString reported = printer ? printer->printerStatus() : QString();
+    const QString reported = printer ? displayStatusText(printer->printerStatus()) : QString();
     if (!reported.isEmpty())
         text = text.isEmpty() ? reported : text + QStringLiteral("  \u00b7  ") + reported;
     return text;

@@ -90,7 +90,7 @@ QMessageBox *QtAlertPresenter::createMessageBox(const Alert &alert, QWidget *par
             box->setDefaultButton(button);
         if (i == alert.cancelButton
             || (alert.cancelButton < 0 && !escapeButton
-                && titles.at(i).compare(QLatin1String("Cancel"), Qt::CaseInsensitive) == 0))
+                && (titles.at(i).compare(QLatin1String("Cancel"), Qt::CaseInsensitive) == 0 || titles.at(i) == tr("Cancel"))))
             escapeButton = button;
     }
     // Escape and closing the box answer as the first button, the one that starts nothing, unless the
