@@ -4,7 +4,6 @@
 
 #include "support/Wait.h"
 
-#include "platform/app/MainQueue.h"
 #include "session/UsbBackend.h"
 #include "platform/usb/capture/CaptureFormat.h"
 #include "platform/usb/capture/CaptureReplay.h"
@@ -26,35 +25,43 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 
 namespace {
 
 using namespace std::chrono_literals;
 
 // Opens a session on the options and waits until every printer's probe asked all it asks.
-std::unique_ptr<PrinterSession> openSettled(const UsbBackendOptions &options, const std::function<void(PrinterSession &)> &before = {})
+// Whether every printer of the session has no work pending, waiting until it is so.
+bool waitForPrinters(PrinterSession &session)
+{
+    return waitUntilSettled([&] {
+        const auto printers = session.registry().printers();
+        for (const auto &printer : printers) {
+            if (printer->hasPendingWork())
+                return false;
+        }
+        return !printers.isEmpty();
+    }, 10s);
+}
+
+// Opens a session on the options and waits until every printer's probe asked all it asks.
+std::unique_ptr<PrinterSession> openSettled(const UsbBackendOptions &options)
 {
     QString error;
     std::unique_ptr<PrinterSession> session = PrinterSession::open(options, &error);
     EXPECT_TRUE(session) << error.toStdString();
     if (!session)
         return nullptr;
-    if (before)
-        before(*session);
-    const auto settled = [&] {
-        const auto printers = session->registry().printers();
-        for (const auto &printer : printers) {
-            if (printer->hasPendingWork())
-                return false;
-        }
-        return !printers.isEmpty();
-    };
-    EXPECT_TRUE(waitUntil(settled, 10s));
-    std::atomic<bool> flushed{false};
-    MainQueue::async([&flushed] { flushed = true; });
-    EXPECT_TRUE(waitUntil([&] { return flushed.load(); }));
+    EXPECT_TRUE(waitForPrinters(*session));
     return session;
+}
+
+// Asks every printer again, as Refresh does, and waits for the answers.
+void refreshSettled(PrinterSession &session)
+{
+    for (const auto &printer : session.registry().printers())
+        printer->updateInfo();
+    EXPECT_TRUE(waitForPrinters(session));
 }
 
 UsbBackendOptions simulated(const QString &setup, const QString &record = QString())
@@ -137,11 +144,12 @@ TEST(CaptureReplay, ARecordedTimeOutPlaysBackAsTheSameTimeOut)
     const QString capture = dir.filePath(QStringLiteral("fault.jsonl"));
     QByteArray recorded;
     {
-        // The printer's third reply never comes: the probe goes without that value.
-        const auto session = openSettled(simulated(QStringLiteral("QX30:serial=S-7"), capture), [](PrinterSession &s) {
-            s.backend().simulatedBus()->failNext(SimOperation::ReadPipe, kIOReturnTimeout, 1);
-        });
+        // One reply to a refresh never comes: the printer keeps the value it had. The probe at arrival
+        // runs while the session opens, so the refresh is where a fault can be put deterministically.
+        const auto session = openSettled(simulated(QStringLiteral("QX30:serial=S-7"), capture));
         ASSERT_TRUE(session);
+        session->backend().simulatedBus()->failNext(SimOperation::ReadPipe, kIOReturnTimeout, 1);
+        refreshSettled(*session);
         recorded = printerListJson(session->registry());
     }
     QFile file(capture);
@@ -149,6 +157,7 @@ TEST(CaptureReplay, ARecordedTimeOutPlaysBackAsTheSameTimeOut)
     EXPECT_EQ(file.readAll().count("\"resultName\":\"kIOReturnTimeout\""), 1);
     const auto replayed = openSettled(simulated(QStringLiteral("replay:") + capture));
     ASSERT_TRUE(replayed);
+    refreshSettled(*replayed);
     EXPECT_EQ(printerListJson(replayed->registry()), recorded);
     EXPECT_EQ(replayed->backend().replay()->exchangesLeft(), 0u);
 }

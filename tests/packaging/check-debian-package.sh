@@ -52,7 +52,7 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Section)" = utils ] || fail "Section is \"$(field Section)\""
 [[ $(field Maintainer) =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "Maintainer \"$(field Maintainer)\" is not \"Name <address>\""
 [ -n "$(field Description | sed -n 2p)" ] || fail "the description has no long text"
-for library in libc6 libqt6core6 libqt6widgets6 libqt6svg6 libusb-1.0-0; do
+for library in libc6 libqt6core6 libqt6widgets6 libqt6svg6 libqt6dbus6 libusb-1.0-0; do
   field Depends | grep -Eq "(^|, )$library( |,|$)" || fail "Depends lacks $library: $(field Depends)"
 done
 
@@ -72,6 +72,9 @@ expected=(
   usr/share/man/man1/kvxctl.1.gz
   usr/share/metainfo/kvx-printer-utility.metainfo.xml
 )
+for file in "$source"/translations/kvx_*.ts; do
+  expected+=("usr/share/kvx-printer-utility/translations/$(basename "$file" .ts).qm")
+done
 for file in "$source"/firmware/demo/*.fw "$source"/firmware/demo/*.cwd; do
   expected+=("usr/share/kvx-printer-utility/firmware/demo/$(basename "$file")")
 done
