@@ -174,6 +174,21 @@ QString keyOfTheOnlyPrinter(const QStringList &setup)
     return printers.size() == 1 ? printers.at(0).toObject().value(QStringLiteral("keyUSBdevice")).toString() : QString();
 }
 
+// The journal entry of an update of printer QX10-AAAAAA (0100 to 0130) that stopped in its third
+// stage on the USB key.
+KvxUpdateJournalEntry interruptedUpdateOfAnotherPrinter(const QString &key)
+{
+    KvxUpdateJournalEntry entry;
+    entry.keyUSBdevice = key;
+    entry.model = QStringLiteral("QX10");
+    entry.printerSerialNumber = QStringLiteral("QX10-AAAAAA");
+    entry.stage = QStringLiteral("writing-color-tables");
+    entry.step = 3;
+    entry.packageVersion = QStringLiteral("QX10_0130");
+    entry.previousFirmwareVersion = QStringLiteral("QX10_0100");
+    return entry;
+}
+
 }  // namespace
 
 TEST(KvxctlUpdateFirmware, AResumeForAnotherPrinterOnThePortIsRefusedAndTouchesNothing)
@@ -184,15 +199,8 @@ TEST(KvxctlUpdateFirmware, AResumeForAnotherPrinterOnThePortIsRefusedAndTouchesN
     const QString trace = dir.filePath(QStringLiteral("trace.jsonl"));
     const QStringList setup = {QStringLiteral("--simulate=QX10:serial=QX10-BBBBBB:fw=QX10_0120"), QStringLiteral("--models"),
                                QStringLiteral("QX10")};
-    KvxUpdateJournalEntry entry;
-    entry.keyUSBdevice = keyOfTheOnlyPrinter(setup);
+    const KvxUpdateJournalEntry entry = interruptedUpdateOfAnotherPrinter(keyOfTheOnlyPrinter(setup));
     ASSERT_FALSE(entry.keyUSBdevice.isEmpty());
-    entry.model = QStringLiteral("QX10");
-    entry.printerSerialNumber = QStringLiteral("QX10-AAAAAA");
-    entry.stage = QStringLiteral("writing-color-tables");
-    entry.step = 3;
-    entry.packageVersion = QStringLiteral("QX10_0130");
-    entry.previousFirmwareVersion = QStringLiteral("QX10_0100");
     ASSERT_TRUE(KvxUpdateJournal().write(entry));
 
     const KvxctlRun run = kvxctl(setup + QStringList{QStringLiteral("--sim-trace"), trace, QStringLiteral("update-firmware"),
@@ -292,15 +300,8 @@ TEST(KvxctlUpdateFirmware, PeopleSeeTheTranslatedTextsWhileTheLogKeepsTheEnglish
     // A resume refused: the reason is shown translated and logged in English.
     const QStringList setup = {QStringLiteral("--simulate=QX10:serial=QX10-BBBBBB:fw=QX10_0120"), QStringLiteral("--models"),
                                QStringLiteral("QX10"), QStringLiteral("--log-file"), logFile};
-    KvxUpdateJournalEntry entry;
-    entry.keyUSBdevice = keyOfTheOnlyPrinter(setup);
+    const KvxUpdateJournalEntry entry = interruptedUpdateOfAnotherPrinter(keyOfTheOnlyPrinter(setup));
     ASSERT_FALSE(entry.keyUSBdevice.isEmpty());
-    entry.model = QStringLiteral("QX10");
-    entry.printerSerialNumber = QStringLiteral("QX10-AAAAAA");
-    entry.stage = QStringLiteral("writing-color-tables");
-    entry.step = 3;
-    entry.packageVersion = QStringLiteral("QX10_0130");
-    entry.previousFirmwareVersion = QStringLiteral("QX10_0100");
     ASSERT_TRUE(KvxUpdateJournal().write(entry));
     const QString refusal = QStringLiteral("the interrupted update was for another printer (QX10, serial number "
                                            "QX10-AAAAAA); this one is QX10, serial number QX10-BBBBBB. Nothing was sent.");
