@@ -1,7 +1,10 @@
 #include "AlertSubject.h"
 
 #include "platform/app/AlertPresenter.h"
+#include "printers/device/KvxPrinter.h"
+#include "printers/device/PrinterRegistry.h"
 #include "printers/device/UsbPrinter.h"
+#include "printers/update/KvxUpdateOperations.h"
 
 #include <QCoreApplication>
 
@@ -83,6 +86,16 @@ QString windowTitle()
     if (g_current.isEmpty())
         return application;
     return titleOf(g_current, application);
+}
+
+QString nameForKey(const PrinterRegistry &registry, const QString &keyUSBdevice)
+{
+    const std::shared_ptr<KvxPrinter> printer = registry.printerForKey(keyUSBdevice);
+    const QString listed = printer ? nameOf(printer.get()) : QString();
+    const KvxUpdateJournalEntry identity = registry.updateOperations().journalIdentity(keyUSBdevice);
+    const QString recorded = nameFrom(identity.model, identity.printerSerialNumber);
+    const bool listedHasSerial = !listed.isEmpty() && listed != nameFrom(identity.model, QString());
+    return listedHasSerial || identity.model.isEmpty() ? (listed.isEmpty() ? recorded : listed) : recorded;
 }
 
 void setNamer(Namer namer)

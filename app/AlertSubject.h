@@ -13,6 +13,7 @@
 
 #include <functional>
 
+class PrinterRegistry;
 class UsbPrinter;
 struct Alert;
 
@@ -34,6 +35,9 @@ private:
 QString nameOf(const UsbPrinter *printer);
 // The same from a model and a serial number that were kept (the printer itself may be away).
 QString nameFrom(const QString &model, const QString &serial);
+// The printer with this keyUSBdevice as listed now, unless it does not tell its serial number (away,
+// or in its update mode): then as its update recorded it when it began.
+QString nameForKey(const PrinterRegistry &registry, const QString &keyUSBdevice);
 // The printer named by the innermost open scope, or an empty text.
 QString current();
 // The title for a box built now.

@@ -329,17 +329,7 @@ void MainWindow::selectedPrinterChanged()
 
 QString MainWindow::printerNameFor(const QString &keyUSBdevice) const
 {
-    // The printer as listed now, unless it does not tell its serial number (away, or in its update
-    // mode): then as its update recorded it when it began.
-    QString listed;
-    for (const auto &printer : m_registry->printers()) {
-        if (printer->keyUSBdevice() == keyUSBdevice)
-            listed = AlertSubject::nameOf(printer.get());
-    }
-    const KvxUpdateJournalEntry identity = m_registry->updateOperations().journalIdentity(keyUSBdevice);
-    const QString recorded = AlertSubject::nameFrom(identity.model, identity.printerSerialNumber);
-    const bool listedHasSerial = !listed.isEmpty() && listed != AlertSubject::nameFrom(identity.model, QString());
-    return listedHasSerial || identity.model.isEmpty() ? (listed.isEmpty() ? recorded : listed) : recorded;
+    return AlertSubject::nameForKey(*m_registry, keyUSBdevice);
 }
 
 void MainWindow::showUpdate(KvxUpdateOperation *operation, bool runningBefore)

@@ -128,12 +128,9 @@ void PrinterAttentionWatch::tellWhenNamed(const KvxPrinter *printer)
         QTimer::singleShot(kSerialNumberWait, this, [this, key, wait] {
             if (m_namePending.value(key) != wait)
                 return;
-            for (const std::shared_ptr<KvxPrinter> &listed : m_registry.printers()) {
-                if (listed && listed->keyUSBdevice() == key) {
-                    m_namePending.remove(key);
-                    tell(statusNotice(key, AlertSubject::nameOf(listed.get()), m_told.value(key)));
-                    return;
-                }
+            if (const std::shared_ptr<KvxPrinter> listed = m_registry.printerForKey(key)) {
+                m_namePending.remove(key);
+                tell(statusNotice(key, AlertSubject::nameOf(listed.get()), m_told.value(key)));
             }
         });
         return;
@@ -162,25 +159,13 @@ void PrinterAttentionWatch::updateEnded(KvxUpdateOperation *operation)
         return;
     if (!operation->wasCancelled()) {
         // The reason reads "<stage>: <what happened>", as the update's panel shows it.
-        tell(updateEndNotice(operation->key(), nameForKey(operation->key()), operation->succeeded(),
+        const QString key = operation->key();
+        tell(updateEndNotice(key, AlertSubject::nameForKey(m_registry, key), operation->succeeded(),
                              operation->failureReason(), operation->warning()));
     }
     // What the printer needs now, after the update.
-    for (const std::shared_ptr<KvxPrinter> &printer : m_registry.printers()) {
-        if (printer && printer->keyUSBdevice() == operation->key())
-            lookAgain(printer.get());
-    }
-}
-
-QString PrinterAttentionWatch::nameForKey(const QString &key) const
-{
-    for (const std::shared_ptr<KvxPrinter> &printer : m_registry.printers()) {
-        if (printer && printer->keyUSBdevice() == key)
-            return AlertSubject::nameOf(printer.get());
-    }
-    // Away, restarting: as its update recorded it.
-    const KvxUpdateJournalEntry identity = m_registry.updateOperations().journalIdentity(key);
-    return AlertSubject::nameFrom(identity.model, identity.printerSerialNumber);
+    if (const std::shared_ptr<KvxPrinter> printer = m_registry.printerForKey(operation->key()))
+        lookAgain(printer.get());
 }
 
 void PrinterAttentionWatch::tell(const DesktopNotice &notice) const

@@ -63,7 +63,6 @@ private:
     void tellWhenNamed(const KvxPrinter *printer);
     void followUpdate(KvxUpdateOperation *operation);
     void updateEnded(KvxUpdateOperation *operation);
-    QString nameForKey(const QString &key) const;
     void tell(const DesktopNotice &notice) const;
 
     PrinterRegistry &m_registry;

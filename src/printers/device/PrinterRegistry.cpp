@@ -321,6 +321,15 @@ QList<std::shared_ptr<KvxPrinter>> PrinterRegistry::printers() const
     return m_controller->printers();
 }
 
+std::shared_ptr<KvxPrinter> PrinterRegistry::printerForKey(const QString &keyUSBdevice) const
+{
+    for (const std::shared_ptr<KvxPrinter> &printer : m_controller->printers()) {
+        if (printer && printer->keyUSBdevice() == keyUSBdevice)
+            return printer;
+    }
+    return nullptr;
+}
+
 void PrinterRegistry::setPrinters(const QList<std::shared_ptr<KvxPrinter>> &)
 {
     logLine(LogLevel::Debug2, QStringLiteral("inside -[PXPrinters setPrinters:]"), false);

@@ -57,6 +57,8 @@ public:
 
     // A snapshot of the list, in arrival order.
     QList<std::shared_ptr<KvxPrinter>> printers() const;
+    // The listed printer with this keyUSBdevice, or null (away, restarting).
+    std::shared_ptr<KvxPrinter> printerForKey(const QString &keyUSBdevice) const;
     // The list is read-only: logs and changes nothing.
     void setPrinters(const QList<std::shared_ptr<KvxPrinter>> &printers);
 
