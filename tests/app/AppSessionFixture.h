@@ -65,6 +65,13 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return list().rowCount() == expectedPrinters; }));
     }
 
+    // Opens the application on one emulated QX10 of the setup, driving QX10, once its probe settled.
+    void openQX10(const QString &setup)
+    {
+        ASSERT_NO_FATAL_FAILURE(open(setup, 1, {QStringLiteral("QX10")}));
+        ASSERT_TRUE(waitUntil([&] { return probeSettled(printerAt(0)); }));
+    }
+
     // The printer's probe asked all its questions and what the answers brought is stored. A value
     // restored from an earlier printer object with the same key (an earlier test's) does not count.
     static bool probeSettled(KvxPrinter *printer)

@@ -27,19 +27,6 @@ protected:
             KvxUpdateJournal().remove(entry.keyUSBdevice);
     }
 
-    void openQX10(const QString &setup)
-    {
-        AppOptions options;
-        options.simulate = true;
-        options.simSetup = setup;
-        options.models = {QStringLiteral("QX10")};
-        QString error;
-        session = AppSession::open(options, &error);
-        ASSERT_TRUE(session) << error.toStdString();
-        session->window().show();
-        ASSERT_TRUE(waitUntil([&] { return probeSettled(printerAt(0)); }));
-    }
-
     QMessageBox *sheet()
     {
         QMessageBox *found = nullptr;

@@ -4,7 +4,6 @@
 #include "PrinterDetailView.h"
 #include "support/Wait.h"
 
-#include "platform/app/MainQueue.h"
 #include "printers/device/PrinterListModel.h"
 #include "printers/device/PrinterRegistry.h"
 #include "printers/device/KvxPrinter.h"
@@ -22,17 +21,14 @@
 
 namespace {
 
-// Whether every printer's probe has settled: its thread ended, its command queue drained and what
-// they queued on the main thread ran.
+// Whether every printer's probe has settled: its thread ended and its command queue drained.
 bool probesSettled(PrinterRegistry &registry)
 {
     for (const auto &printer : registry.printers()) {
         if (printer->hasPendingWork())
             return false;
     }
-    auto flushed = std::make_shared<std::atomic<bool>>(false);
-    MainQueue::async([flushed] { flushed->store(true); });
-    return waitUntil([flushed] { return flushed->load(); }, std::chrono::seconds(5));
+    return true;
 }
 
 }  // namespace
@@ -51,7 +47,7 @@ TEST(MainWindowScreenshot, TwoEmulatedPrintersUnderXvfb)
     PrinterRegistry &registry = session->registry();
     PrinterListModel &list = *registry.controller();
     ASSERT_TRUE(waitUntil([&] { return list.rowCount() == 2; }));
-    ASSERT_TRUE(waitUntil([&] { return probesSettled(registry); }, std::chrono::seconds(30)));
+    ASSERT_TRUE(waitUntilSettled([&] { return probesSettled(registry); }, std::chrono::seconds(30)));
 
     // What a person must see: both printers with their status, and the details of the first.
     for (int row = 0; row < 2; ++row) {
