@@ -105,13 +105,18 @@ void PrinterAttentionWatch::lookAgain(const KvxPrinter *printer, Seen seen)
     const QString key = printer->keyUSBdevice();
     if (updateRunsFor(key))
         return;
-    const QString status = printer->printerStatus();
-    const KvxStatusLook look = lookForPrinterStatus(status);
-    const QString now = look == KvxStatusLook::Attention || look == KvxStatusLook::Error ? status : QString();
-    const QString before = m_told.value(key);
+    const KvxPrinterStatus status = printer->reportedStatus();
+    // A status query that got no answer (or no code) keeps the placeholder's "Idle": that is no news
+    // of the printer, and a ribbon still out must not be told again when the next answer comes.
+    if (status.wasRead() && !status.fromDigits && !status.isUpdateMode())
+        return;
+    const KvxStatusLook look = lookForStatus(status);
+    const KvxPrinterStatus now = look == KvxStatusLook::Attention || look == KvxStatusLook::Error ? status
+                                                                                                  : KvxPrinterStatus();
+    const KvxPrinterStatus before = m_told.value(key);
     m_told.insert(key, now);
     m_namePending.remove(key);
-    if (seen == Seen::Tell && !now.isEmpty() && now != before)
+    if (seen == Seen::Tell && now.wasRead() && now.text != before.text)
         tellWhenNamed(printer);
 }
 
@@ -176,11 +181,11 @@ void PrinterAttentionWatch::tell(const DesktopNotice &notice) const
 }
 
 DesktopNotice PrinterAttentionWatch::statusNotice(const QString &key, const QString &printerName,
-                                                  const QString &printerStatus)
+                                                  const KvxPrinterStatus &status)
 {
-    const KvxStatusLook look = lookForPrinterStatus(printerStatus);
+    const KvxStatusLook look = lookForStatus(status);
     QString advice;
-    switch (statusCodeForStatusText(printerStatus).value_or(-1)) {
+    switch (status.tableCode().value_or(-1)) {
     case 1000: advice = tr("Close the printer's cover."); break;
     case 1010: advice = tr("Put the scrap box back into the printer."); break;
     case 1100: advice = tr("Load paper."); break;
@@ -207,7 +212,7 @@ DesktopNotice PrinterAttentionWatch::statusNotice(const QString &key, const QStr
         notice.iconName = QStringLiteral("dialog-warning");
         notice.category = QStringLiteral("device");
     }
-    notice.body = tr("The printer reports \u201c%1\u201d. %2").arg(boundedText(displayStatusText(printerStatus), kMaximumStatusLength), advice);
+    notice.body = tr("The printer reports \u201c%1\u201d. %2").arg(boundedText(displayStatusText(status.text), kMaximumStatusLength), advice);
     return notice;
 }
 

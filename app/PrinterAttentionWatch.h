@@ -22,6 +22,8 @@
 
 #include "DesktopNotifier.h"
 
+#include "printers/protocol/KvxStatus.h"
+
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -48,7 +50,7 @@ public:
     // The notices for a printer's report ("Ribbon End", "Cutter Error", "Unknown Status") and for an
     // update's end. The name is the printer as the window names it; every printer-supplied text is
     // bounded and made visible.
-    static DesktopNotice statusNotice(const QString &key, const QString &printerName, const QString &printerStatus);
+    static DesktopNotice statusNotice(const QString &key, const QString &printerName, const KvxPrinterStatus &status);
     static DesktopNotice updateEndNotice(const QString &key, const QString &printerName, bool succeeded,
                                          const QString &reason, const QString &warning);
 
@@ -69,8 +71,8 @@ private:
     Sink m_sink;
     WindowActive m_windowActive;
     // By keyUSBdevice: the printer's report the person was told of (or saw) last, when it wanted a hand
-    // or was an error; empty otherwise.
-    QHash<QString, QString> m_told;
+    // or was an error; a status never read otherwise.
+    QHash<QString, KvxPrinterStatus> m_told;
     // Notices told once the printer's serial number is known, by key: the wait that bounds each.
     QHash<QString, quint64> m_namePending;
     quint64 m_lastWait = 0;

@@ -273,7 +273,7 @@ void PrinterDetailView::refresh()
     KvxPrinter *printer = m_printer.data();
     setEnabled(printer != nullptr);
 
-    m_printerStatusLook = printer ? lookForPrinterStatus(printer->printerStatus()) : KvxStatusLook::Plain;
+    m_printerStatusLook = printer ? lookForStatus(printer->reportedStatus()) : KvxStatusLook::Plain;
     m_statusLook = printer ? lookForInterfaceStatus(printer->usbStatus()) : KvxStatusLook::Plain;
     showLook(m_printerStatusIcon, m_printerStatusValue, m_printerStatusLook);
     showLook(m_statusIcon, m_status, m_statusLook);

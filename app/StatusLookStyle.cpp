@@ -100,7 +100,7 @@ KvxStatusLook lookOfPrinter(const KvxPrinter *printer)
 {
     if (!printer)
         return KvxStatusLook::Plain;
-    return moreUrgentLook(lookForPrinterStatus(printer->printerStatus()), lookForInterfaceStatus(printer->usbStatus()));
+    return moreUrgentLook(lookForStatus(printer->reportedStatus()), lookForInterfaceStatus(printer->usbStatus()));
 }
 
 }  // namespace StatusLookStyle

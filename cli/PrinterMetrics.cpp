@@ -3,7 +3,6 @@
 #include "printers/update/KvxUpdateOperations.h"
 
 #include "printers/protocol/KvxStatus.h"
-#include "printers/protocol/KvxStatusLook.h"
 #include "printers/device/PrinterRegistry.h"
 #include "printers/device/KvxPrinter.h"
 
@@ -28,7 +27,7 @@ bool isAnsweredField(PrinterField field)
 
 bool inUpdateMode(const KvxPrinter &printer)
 {
-    return printer.printerStatus() == statusTextForCode(kUpdateModeCode);
+    return printer.reportedStatus().isUpdateMode();
 }
 
 PrometheusLabels identity(const KvxPrinter &printer)
@@ -44,13 +43,13 @@ PrometheusLabels withLabels(PrometheusLabels labels, const PrometheusLabels &mor
     return labels;
 }
 
-// The code behind the stored status text: "FU00001", a decimal code, or empty when the text stands
-// for no single code ("Unknown Status", "<NULL>", nothing yet).
-QString statusCodeLabel(const KvxPrinter &printer)
+// The code the printer reported: "FU00001", a code of the status table, or empty when it stands for
+// none ("Unknown Status", "<NULL>", nothing yet).
+QString statusCodeLabel(const KvxPrinterStatus &status)
 {
-    if (inUpdateMode(printer))
+    if (status.isUpdateMode())
         return kUpdateModeCode;
-    const std::optional<int32_t> code = statusCodeForStatusText(printer.printerStatus());
+    const std::optional<int32_t> code = status.tableCode();
     return code ? QString::number(*code) : QString();
 }
 
@@ -140,7 +139,7 @@ QString PrinterMetrics::exposition(bool exporterUp) const
     for (qsizetype i = 0; i < m_attached.size(); ++i) {
         const KvxPrinter &printer = *m_attached.at(i);
         out.sample(QStringLiteral("kvx_printer_status_info"),
-                   withLabels(identities.at(i), {{QStringLiteral("code"), statusCodeLabel(printer)},
+                   withLabels(identities.at(i), {{QStringLiteral("code"), statusCodeLabel(printer.reportedStatus())},
                                                  {QStringLiteral("status"), printer.printerStatus()}}),
                    1);
     }
@@ -148,10 +147,8 @@ QString PrinterMetrics::exposition(bool exporterUp) const
     out.family(QStringLiteral("kvx_printer_status_code"), Type::Gauge,
                QStringLiteral("The printer's numeric status code (absent in firmware-update mode or for an unknown status)."));
     for (qsizetype i = 0; i < m_attached.size(); ++i) {
-        if (const std::optional<int32_t> code = statusCodeForStatusText(m_attached.at(i)->printerStatus());
-            code && !inUpdateMode(*m_attached.at(i))) {
+        if (const std::optional<int32_t> code = m_attached.at(i)->reportedStatus().tableCode())
             out.sample(QStringLiteral("kvx_printer_status_code"), identities.at(i), *code);
-        }
     }
 
     out.family(QStringLiteral("kvx_printer_lifetime_prints_total"), Type::Counter,

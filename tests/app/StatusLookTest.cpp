@@ -50,13 +50,22 @@ TEST(StatusLook, ClassifiesStatusCodesAndTheTextsTheyStandFor)
         SCOPED_TRACE(c.code);
         EXPECT_EQ(statusTextForCode(QLatin1String(c.code)), QLatin1String(c.storedText));
         EXPECT_STREQ(lookName(lookForStatusCode(QLatin1String(c.code))), lookName(c.look));
-        EXPECT_STREQ(lookName(lookForPrinterStatus(QLatin1String(c.storedText))), lookName(c.look));
+        const KvxPrinterStatus status = KvxPrinterStatus::forCodeText(QLatin1String(c.code));
+        EXPECT_EQ(status.text, QLatin1String(c.storedText));
+        EXPECT_STREQ(lookName(lookForStatus(status)), lookName(c.look));
     }
-    EXPECT_EQ(statusCodeForStatusText(QStringLiteral("Ribbon End")), 1200);
-    EXPECT_EQ(statusCodeForStatusText(QStringLiteral("Unknown Status")), std::nullopt);
-    // Nothing read yet is no reason for alarm.
-    EXPECT_EQ(lookForPrinterStatus(QString()), KvxStatusLook::Plain);
-    EXPECT_EQ(lookForPrinterStatus(QStringLiteral("<NULL>")), KvxStatusLook::Plain);
+    // The code is kept with the text: nobody turns "Ribbon End" back into 1200.
+    EXPECT_EQ(KvxPrinterStatus::forCodeText(QStringLiteral("01200")).tableCode(), 1200);
+    EXPECT_TRUE(KvxPrinterStatus::forCodeText(QStringLiteral("01200")).fromDigits);
+    EXPECT_EQ(KvxPrinterStatus::forCodeText(QStringLiteral("00002")).tableCode(), std::nullopt);
+    EXPECT_EQ(KvxPrinterStatus::forCodeText(QStringLiteral("FU00001")).tableCode(), std::nullopt);
+    // The placeholder of a failed read stands for 0, as its text says, but is no number of the printer's.
+    EXPECT_EQ(KvxPrinterStatus::forCodeText(QStringLiteral("NULL")).tableCode(), 0);
+    EXPECT_FALSE(KvxPrinterStatus::forCodeText(QStringLiteral("NULL")).fromDigits);
+    // Nothing read yet, and an answer that was no text, are no reason for alarm.
+    EXPECT_EQ(lookForStatus(KvxPrinterStatus()), KvxStatusLook::Plain);
+    EXPECT_EQ(lookForStatus(KvxPrinterStatus::forCodeText(QString())), KvxStatusLook::Plain);
+    EXPECT_EQ(KvxPrinterStatus::forCodeText(QString()).text, QStringLiteral("<NULL>"));
 
     EXPECT_EQ(lookForInterfaceStatus(QStringLiteral("Busy")), KvxStatusLook::Attention);
     EXPECT_EQ(lookForInterfaceStatus(QStringLiteral("Waiting for USB")), KvxStatusLook::Attention);
@@ -93,17 +102,18 @@ TEST_F(StatusLookTest, TableAndDetailsFlagWhatNeedsTheUser)
     PrinterDetailView &details = *window.detailView();
     ASSERT_TRUE(waitUntil([&] { return details.printer() == printer; }));
     struct Case {
+        QString code;  // as the printer reports it
         QString printerStatus;
         QString usbStatus;
         KvxStatusLook look;
     };
     const QList<Case> cases = {
-        {QStringLiteral("Idle"), QStringLiteral("Available"), KvxStatusLook::Plain},
-        {QStringLiteral("Ribbon End"), QStringLiteral("Available"), KvxStatusLook::Attention},
-        {QStringLiteral("Paper End"), QStringLiteral("Open"), KvxStatusLook::Attention},
-        {QStringLiteral("Cutter Error"), QStringLiteral("Available"), KvxStatusLook::Error},
-        {QStringLiteral("Firmware Update Mode"), QStringLiteral("Available"), KvxStatusLook::UpdateMode},
-        {QStringLiteral("Idle"), QStringLiteral("Busy"), KvxStatusLook::Attention},
+        {QStringLiteral("00000"), QStringLiteral("Idle"), QStringLiteral("Available"), KvxStatusLook::Plain},
+        {QStringLiteral("01200"), QStringLiteral("Ribbon End"), QStringLiteral("Available"), KvxStatusLook::Attention},
+        {QStringLiteral("01100"), QStringLiteral("Paper End"), QStringLiteral("Open"), KvxStatusLook::Attention},
+        {QStringLiteral("02300"), QStringLiteral("Cutter Error"), QStringLiteral("Available"), KvxStatusLook::Error},
+        {QStringLiteral("FU00001"), QStringLiteral("Firmware Update Mode"), QStringLiteral("Available"), KvxStatusLook::UpdateMode},
+        {QStringLiteral("00000"), QStringLiteral("Idle"), QStringLiteral("Busy"), KvxStatusLook::Attention},
     };
     // Nothing of the printer's own is still on its way that would overwrite the states set here.
     ASSERT_TRUE(waitUntilSettled([&] {
@@ -112,7 +122,7 @@ TEST_F(StatusLookTest, TableAndDetailsFlagWhatNeedsTheUser)
     }));
     for (const Case &c : cases) {
         SCOPED_TRACE((c.printerStatus + QLatin1Char('/') + c.usbStatus).toStdString());
-        printer->storeDeviceInfoValue(QStringLiteral("printerStatus"), c.printerStatus, PrinterField::PrinterStatus);
+        printer->storePrinterStatus(KvxPrinterStatus::forCodeText(c.code), false);
         printer->setUsbStatus(c.usbStatus);
         ASSERT_TRUE(waitUntil([&] { return details.shownValue(QStringLiteral("printerStatus")) == c.printerStatus; }));
         EXPECT_EQ(delegate->look(cell(0)), c.look);

@@ -300,7 +300,8 @@ TEST_F(DesktopNotificationTest, WithoutAServerOneLogLineAndTheWindowGoesOn)
 
 TEST(PrinterAttentionWatch, PrinterTextInANoticeIsVisibleAndBounded)
 {
-    const QString status = QStringLiteral("Odd\x1b[31m\nStatus ") + QString(200, QLatin1Char('x'));
+    KvxPrinterStatus status = KvxPrinterStatus::forCodeText(QStringLiteral("09999"));
+    status.text = QStringLiteral("Odd\x1b[31m\nStatus ") + QString(200, QLatin1Char('x'));
     const DesktopNotice notice = PrinterAttentionWatch::statusNotice(QStringLiteral("k"), QStringLiteral("QX10"), status);
     EXPECT_FALSE(notice.body.contains(QChar(0x1b)));
     EXPECT_FALSE(notice.body.contains(QLatin1Char('\n')));

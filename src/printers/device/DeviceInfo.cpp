@@ -1,5 +1,7 @@
 #include "printers/device/DeviceInfo.h"
 
+#include "printers/protocol/DeviceInfoKey.h"
+
 #include <QMutexLocker>
 
 DeviceInfo::DeviceInfo(QVariantMap entries)
@@ -44,6 +46,37 @@ void DeviceInfo::addEntries(const QVariantMap &entries)
     QMutexLocker lock(&m_mutex);
     for (auto it = entries.cbegin(); it != entries.cend(); ++it)
         m_entries.insert(it.key(), it.value());
+}
+
+KvxPrinterStatus DeviceInfo::printerStatus() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_printerStatus;
+}
+
+void DeviceInfo::setPrinterStatus(const KvxPrinterStatus &status)
+{
+    QMutexLocker lock(&m_mutex);
+    m_printerStatus = status;
+    m_entries.insert(DeviceInfoKey::PrinterStatus, status.text);
+}
+
+void DeviceInfo::addContents(const DeviceInfo &other)
+{
+    if (&other == this)
+        return;
+    QVariantMap entries;
+    KvxPrinterStatus status;
+    {
+        QMutexLocker lock(&other.m_mutex);
+        entries = other.m_entries;
+        status = other.m_printerStatus;
+    }
+    QMutexLocker lock(&m_mutex);
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+        m_entries.insert(it.key(), it.value());
+    if (status.wasRead())
+        m_printerStatus = status;
 }
 
 bool DeviceInfo::isEmpty() const

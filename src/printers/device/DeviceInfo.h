@@ -8,6 +8,8 @@
 // Values are written on the main thread (queries) and on the threads of the firmware work, and read
 // from everywhere, so every access takes the object's own lock. Nothing is called out under it.
 
+#include "printers/protocol/KvxStatus.h"
+
 #include <QMutex>
 #include <QString>
 #include <QVariant>
@@ -32,6 +34,14 @@ public:
     // Adds (and replaces) every entry of the other dictionary.
     void addEntries(const QVariantMap &entries);
 
+    // The status the printer last reported, kept typed beside its text: setPrinterStatus stores both
+    // at once (the text under "printerStatus"), so a reader never sees one without the other.
+    KvxPrinterStatus printerStatus() const;
+    void setPrinterStatus(const KvxPrinterStatus &status);
+    // What another dictionary holds (a saved one, for a printer that comes back): its entries and
+    // its typed status.
+    void addContents(const DeviceInfo &other);
+
     bool isEmpty() const;
     qsizetype count() const;
     // A copy of every entry, taken at once.
@@ -40,4 +50,5 @@ public:
 private:
     mutable QMutex m_mutex;
     QVariantMap m_entries;
+    KvxPrinterStatus m_printerStatus;
 };

@@ -141,19 +141,47 @@ const KvxQueryInfo &queryInfo(KvxQuery query)
     return kQueries[0];
 }
 
-bool isReadyStatusCode(const QString &codeText)
+bool hasLeadingDigits(const QString &codeText)
 {
-    if (codeText == QLatin1String("FU00001"))
-        return false;
     qsizetype at = 0;
     while (at < codeText.size() && codeText.at(at).isSpace())
         ++at;
     if (at < codeText.size() && (codeText.at(at) == QLatin1Char('+') || codeText.at(at) == QLatin1Char('-')))
         ++at;
-    const qsizetype digitsStart = at;
-    while (at < codeText.size() && codeText.at(at) >= QLatin1Char('0') && codeText.at(at) <= QLatin1Char('9'))
-        ++at;
-    return at > digitsStart && leadingInteger(codeText) == 0;
+    return at < codeText.size() && codeText.at(at) >= QLatin1Char('0') && codeText.at(at) <= QLatin1Char('9');
+}
+
+bool isReadyStatusCode(const QString &codeText)
+{
+    if (codeText == QLatin1String("FU00001"))
+        return false;
+    return hasLeadingDigits(codeText) && leadingInteger(codeText) == 0;
+}
+
+KvxPrinterStatus KvxPrinterStatus::forCodeText(const QString &codeText)
+{
+    KvxPrinterStatus status;
+    status.codeText = codeText;
+    status.code = leadingInteger(codeText);
+    status.fromDigits = hasLeadingDigits(codeText);
+    status.text = statusTextForCode(codeText);
+    return status;
+}
+
+bool KvxPrinterStatus::isUpdateMode() const
+{
+    return codeText == QLatin1String("FU00001");
+}
+
+std::optional<int32_t> KvxPrinterStatus::tableCode() const
+{
+    if (!wasRead() || codeText.isNull() || isUpdateMode())
+        return std::nullopt;
+    for (const StatusEntry &entry : kStatusTable) {
+        if (entry.code == code)
+            return code;
+    }
+    return std::nullopt;
 }
 
 std::optional<QString> queryValueForReply(KvxQuery query, const QByteArray &reply)

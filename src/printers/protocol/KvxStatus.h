@@ -31,6 +31,33 @@ bool isReadyStatusCode(const QString &codeText);
 // then decimal digits; no digits give 0; values beyond the range saturate.
 int32_t leadingInteger(const QString &text);
 
+// Whether a code text carries a number of its own: leading white space, an optional sign, then at
+// least one decimal digit. "NULL" (the placeholder of an unanswered query) and "BUSY" do not.
+bool hasLeadingDigits(const QString &codeText);
+
+// What a printer last told of its state, kept once as the code it sent and the English text of the
+// status table, so that whoever classifies a status reads the code instead of turning the text back
+// into one. A status never asked is the default value (null code text and text).
+struct KvxPrinterStatus {
+    QString codeText;         // as the printer sent it ("01200", "FU00001"); "NULL" when it did not
+                              // answer; null when the answer was no text or nothing was asked yet
+    int32_t code = 0;         // the code's leading integer (0 for a text without digits)
+    bool fromDigits = false;  // the code text carried a number of its own (hasLeadingDigits)
+    QString text;             // statusTextForCode(codeText): what is stored, logged and shown
+
+    // The status for a code text as the status query received it (a null text: bytes that are no text).
+    static KvxPrinterStatus forCodeText(const QString &codeText);
+
+    bool wasRead() const { return !text.isNull(); }
+    bool isUpdateMode() const;
+    // The number of the status table the status stands for: none in firmware-update mode, for a code
+    // the table does not hold, and before anything was read. The placeholder "NULL" stands for 0, as
+    // its text ("Idle") says.
+    std::optional<int32_t> tableCode() const;
+
+    bool operator==(const KvxPrinterStatus &other) const = default;
+};
+
 // The reply read as NUL-terminated UTF-8 text. No value for a failed read (null or empty reply)
 // and for bytes that are not valid UTF-8.
 std::optional<QString> replyText(const QByteArray &reply);

@@ -8,10 +8,9 @@
 //
 // Pure functions; any thread.
 
-#include <QString>
+#include "printers/protocol/KvxStatus.h"
 
-#include <cstdint>
-#include <optional>
+#include <QString>
 
 enum class KvxStatusLook {
     Plain,       // nothing to do
@@ -20,16 +19,12 @@ enum class KvxStatusLook {
     UpdateMode,  // the printer waits in its firmware-update mode
 };
 
+// The look of the status a printer reported, classified by its code. Nothing read yet, and an answer
+// that was no text, is no reason for alarm.
+KvxStatusLook lookForStatus(const KvxPrinterStatus &status);
+
 // The look of a status code text as the printer reports it ("01200", "FU00001").
 KvxStatusLook lookForStatusCode(const QString &codeText);
-
-// The status code behind a status text the printer object keeps ("Ribbon End" -> 1200), found
-// through the status table itself; no value for texts that stand for no single code ("Unknown
-// Status", "<NULL>", "Firmware Update Mode", empty).
-std::optional<int32_t> statusCodeForStatusText(const QString &statusText);
-
-// The look of the stored status text (printerStatus), classified by the code it stands for.
-KvxStatusLook lookForPrinterStatus(const QString &statusText);
 
 // The look of the USB status text (status): "Busy" and "Waiting for USB" mean another application
 // holds the interface.
