@@ -46,7 +46,7 @@ void KvxPrinter::restoreSavedDeviceInfo()
     if (saved) {
         const QVariantMap entries = saved->snapshot();
         Log::debug(QStringLiteral("infoDict here is ") + describe(entries));
-        deviceInfoDict()->addEntries(entries);
+        deviceInfoDict()->addContents(*saved);
         if (entries.contains(DeviceInfoKey::Manufacturer))
             setManufacturer(entries.value(DeviceInfoKey::Manufacturer).toString());
         if (entries.contains(DeviceInfoKey::Model))

@@ -24,6 +24,14 @@
 class KvxUpdateOperation;
 class KvxUpdateOperations;
 
+// How one poll of the status watch went.
+enum class StatusPollResult {
+    Answered,       // the printer told its status (and its lifetime counter)
+    Unanswered,     // no answer came: its values follow the placeholder rules; ask again later
+    HeldElsewhere,  // another application holds the interface (a print job): nothing was sent
+    InUse,          // this program is using the printer (an update, a probe, a command): nothing was sent
+};
+
 class KvxPrinter : public UsbPrinter {
     Q_OBJECT
     Q_PROPERTY(bool updateInProgress READ updateInProgress WRITE setUpdateInProgress NOTIFY updateInProgressChanged)
@@ -83,6 +91,22 @@ public:
     void probeDeviceInfo() override;
     // Change handler kept for observers; it only logs.
     void onPropertyChanged(const QString &keyPath, const QVariantMap &change);
+
+    // The status the printer last reported, as its code and text (printerStatus() is the text).
+    KvxPrinterStatus reportedStatus() const;
+    // On the main thread: stores a status the printer reported, with its text under "printerStatus",
+    // and announces it; when onlyIfChanged, the same status again brings neither a notice nor a line.
+    void storePrinterStatus(const KvxPrinterStatus &status, bool onlyIfChanged);
+
+    // ---- the status watch's poll (KvxPrinterStatusPoll.cpp) ----
+    // Whether this program is using the printer now: an update drives it, a probe runs, commands wait
+    // on its queue, or the interface is open or being opened.
+    bool isInUse() const;
+    // Asks the printer for its status and lifetime counter on the command queue, with the interface
+    // open for those two exchanges only and unnoticed (openInterfaceQuietly), and without log lines
+    // unless a value changes. Only a value that changed is stored and announced. `done` hears on the
+    // main thread how it went; it is not called when the printer left before the poll's turn came.
+    void pollStatus(std::function<void(StatusPollResult)> done);
 
     // ---- firmware package (KvxPrinterFirmware.cpp) ----
     // Reads the model's package into the device information; false when the model has none.
@@ -200,6 +224,14 @@ private:
     // information for the next object with its key) and its pending exchanges are dropped.
     void queueWhileAttached(std::function<void()> block);
     void runQuery(KvxQuery query);
+    // On the main thread: stores a query's value and announces it; when onlyIfChanged, a value equal
+    // to the stored one brings neither a store, nor a notice, nor its log line.
+    void storeQueryValue(KvxQuery query, const QString &value, bool onlyIfChanged);
+    // One exchange of a poll: the query's frame and its reply, neither logged (a null reply when the
+    // frame could not be written or no reply came). *left turns true when the printer left the bus.
+    QByteArray exchangeQuietly(KvxQuery query, bool *left);
+    // Keeps the code text of a status reply (what the update's wait reads) and returns the status.
+    KvxPrinterStatus keepStatusReply(const QByteArray &reply);
     bool openForMaintenance();
     bool switchUSBSerial(bool on, std::function<void(bool written)> done);
 

@@ -53,12 +53,13 @@ void KvxPrinter::runQuery(KvxQuery query)
         const KvxQueryInfo &info = queryInfo(query);
         sendPrinterCommand(info.code);
         const QByteArray reply = printerReply();
-        if (query == KvxQuery::PrinterStatus) {
-            const std::optional<QString> code = hasReply(reply) ? replyText(reply) : std::optional<QString>(QStringLiteral("NULL"));
-            QMutexLocker lock(&m_statusCodeMutex);
-            m_statusCode = code.value_or(QString());
-        }
         const std::optional<QString> value = queryValueForReply(query, reply);
+        auto self = std::static_pointer_cast<KvxPrinter>(shared_from_this());
+        if (query == KvxQuery::PrinterStatus) {
+            const KvxPrinterStatus status = keepStatusReply(reply);
+            MainQueue::async([self, status] { self->storePrinterStatus(status, false); });
+            return;
+        }
         if (replyText(reply))
             ++m_queryAnswers[static_cast<size_t>(query)];
         if (!value)
@@ -69,15 +70,50 @@ void KvxPrinter::runQuery(KvxQuery query)
             && !deviceInfoDict()->string(DeviceInfoKey::PrinterSerialNumber).isNull())
             return;
         // The store and its announcement happen on the main thread, in the order the replies came.
-        auto self = std::static_pointer_cast<KvxPrinter>(shared_from_this());
-        MainQueue::async([self, query, value = *value] {
-            const KvxQueryInfo &info = queryInfo(query);
-            self->storeDeviceInfoValue(QString::fromLatin1(info.key), value, changedField(query));
-            const QString line = queryStoredLogLine(query, value);
-            if (!line.isNull())
-                logLine(LogLevel::Info, line);
-        });
+        MainQueue::async([self, query, value = *value] { self->storeQueryValue(query, value, false); });
     });
+}
+
+KvxPrinterStatus KvxPrinter::keepStatusReply(const QByteArray &reply)
+{
+    // No reply reads as the code "NULL"; a reply that is no text has no code at all.
+    const std::optional<QString> code = hasReply(reply) ? replyText(reply) : std::optional<QString>(QStringLiteral("NULL"));
+    {
+        QMutexLocker lock(&m_statusCodeMutex);
+        m_statusCode = code.value_or(QString());
+    }
+    if (replyText(reply))
+        ++m_queryAnswers[static_cast<size_t>(KvxQuery::PrinterStatus)];
+    return KvxPrinterStatus::forCodeText(code.value_or(QString()));
+}
+
+void KvxPrinter::storeQueryValue(KvxQuery query, const QString &value, bool onlyIfChanged)
+{
+    const KvxQueryInfo &info = queryInfo(query);
+    const QString key = QString::fromLatin1(info.key);
+    if (onlyIfChanged) {
+        const QVariant stored = deviceInfoDict()->value(key);
+        if (stored.typeId() == QMetaType::QString && stored.toString() == value)
+            return;
+    }
+    storeDeviceInfoValue(key, value, changedField(query));
+    const QString line = queryStoredLogLine(query, value);
+    if (!line.isNull())
+        logLine(LogLevel::Info, line);
+}
+
+void KvxPrinter::storePrinterStatus(const KvxPrinterStatus &status, bool onlyIfChanged)
+{
+    if (onlyIfChanged && deviceInfoDict()->printerStatus() == status)
+        return;
+    deviceInfoDict()->setPrinterStatus(status);
+    announce(PrinterField::PrinterStatus);
+    logLine(LogLevel::Info, queryStoredLogLine(KvxQuery::PrinterStatus, status.text));
+}
+
+KvxPrinterStatus KvxPrinter::reportedStatus() const
+{
+    return deviceInfoDict()->printerStatus();
 }
 
 unsigned KvxPrinter::queryAnswers(KvxQuery query) const

@@ -385,7 +385,17 @@ IOReturn UsbPrinter::openInterface()
     }
     setStates(UsbStateOpening, UsbStateOpening);
     const std::shared_ptr<UsbInterface> interface = interfaceInterface();
-    const IOReturn result = interface ? interface->openSeize() : kIOReturnNoDevice;
+    IOReturn result = kIOReturnNoDevice;
+    if (interface) {
+        QMutexLocker call(&m_interfaceCallMutex);
+        {
+            // A quiet look holding the interface now: this open takes it over (the open through the
+            // same client succeeds), and the look leaves it open when it ends.
+            QMutexLocker lock(&m_mutex);
+            m_quietOpen = false;
+        }
+        result = interface->openSeize();
+    }
     // The states are final before this open stops counting as under way: "opening" with no open
     // under way is then exactly an open that failed and waits.
     if (result == kIOReturnSuccess)
@@ -423,7 +433,12 @@ IOReturn UsbPrinter::closeInterface()
     IOReturn result = kIOReturnSuccess;
     if (interfaceStatus() == UsbStateOpen) {
         const std::shared_ptr<UsbInterface> interface = interfaceInterface();
-        result = interface ? interface->close() : kIOReturnNoDevice;
+        if (interface) {
+            QMutexLocker call(&m_interfaceCallMutex);
+            result = interface->close();
+        } else {
+            result = kIOReturnNoDevice;
+        }
         if (result != kIOReturnSuccess)
             logLine(LogLevel::Debug, QStringLiteral("close interface returned error ") + LogFormat::ioReturnName(result));
         else
@@ -467,6 +482,70 @@ void UsbPrinter::releaseInterfaceHold()
     if (m_interfaceHolds > 0 && --m_interfaceHolds > 0)
         return;
     closeInterface();
+}
+
+IOReturn UsbPrinter::openInterfaceQuietly()
+{
+    const std::shared_ptr<UsbInterface> interface = interfaceInterface();
+    if (!interface)
+        return kIOReturnNoDevice;
+    QMutexLocker call(&m_interfaceCallMutex);
+    {
+        QMutexLocker lock(&m_mutex);
+        const bool ours = m_quietOpen || m_opensUnderWay > 0 || m_state == UsbStateOpen || m_state == UsbStateOpening
+                          || m_interfaceStatus == UsbStateOpen || m_interfaceStatus == UsbStateOpening;
+        if (ours)
+            return kIOReturnStillOpen;
+        // Every attempt is echoed, ours included (unless the printer has left, and then nothing is
+        // heard from it again).
+        ++m_quietAttemptEchoes;
+    }
+    const IOReturn result = interface->openSeize();
+    if (result == kIOReturnSuccess) {
+        QMutexLocker lock(&m_mutex);
+        m_quietOpen = true;
+    } else if (result == kIOReturnExclusiveAccess) {
+        // Another application (a print job) holds it: shown as today, and nothing waits for it.
+        std::weak_ptr<UsbPrinter> weak = weak_from_this();
+        MainQueue::async([weak] {
+            if (auto printer = weak.lock(); printer && !printer->inFirmwareUpdate())
+                printer->setUsbStatus(QStringLiteral("Busy"));
+        });
+    }
+    return result;
+}
+
+void UsbPrinter::closeInterfaceQuietly()
+{
+    const std::shared_ptr<UsbInterface> interface = interfaceInterface();
+    QMutexLocker call(&m_interfaceCallMutex);
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!std::exchange(m_quietOpen, false))
+            return;  // taken over by an open of our own, whose owner closes it
+        ++m_quietCloseEchoes;
+    }
+    const IOReturn result = interface ? interface->close() : kIOReturnNoDevice;
+    if (result != kIOReturnSuccess) {
+        {
+            // A close that failed echoes nothing.
+            QMutexLocker lock(&m_mutex);
+            --m_quietCloseEchoes;
+        }
+        logLine(LogLevel::Debug, QStringLiteral("close interface returned error ") + LogFormat::ioReturnName(result));
+    }
+}
+
+bool UsbPrinter::takeQuietEcho(IOMessage messageType)
+{
+    QMutexLocker lock(&m_mutex);
+    int *echoes = messageType == kIOMessageServiceIsAttemptingOpen ? &m_quietAttemptEchoes
+                  : messageType == kIOMessageServiceWasClosed      ? &m_quietCloseEchoes
+                                                                   : nullptr;
+    if (!echoes || *echoes == 0)
+        return false;
+    --*echoes;
+    return true;
 }
 
 bool UsbPrinter::isOwned() const
@@ -552,6 +631,12 @@ void UsbPrinter::setInFirmwareUpdate(bool value)
     announce(PrinterField::InFirmwareUpdate);
 }
 
+bool UsbPrinter::isHeldElsewhere() const
+{
+    const QString status = usbStatus();
+    return status == QLatin1String("Busy") || status == QLatin1String("Waiting for USB");
+}
+
 io_service_t UsbPrinter::deviceObject() const
 {
     QMutexLocker lock(&m_mutex);
@@ -606,6 +691,9 @@ void UsbPrinter::usbInterfaceInterestCallback(UsbPrinter *printer, io_service_t 
         return;
     logLine(LogLevel::Debug2, printer->descriptionUTF8() + QLatin1Char(' ') + LogFormat::ioMessageName(messageType)
                                   + QStringLiteral("; arg = ") + LogFormat::pointer(messageArgument));
+    // The echoes of a quiet look change nothing: it was never seen as open.
+    if (printer->takeQuietEcho(messageType))
+        return;
     const bool updating = printer->inFirmwareUpdate();
     switch (messageType) {
     case kIOMessageServiceIsTerminated:

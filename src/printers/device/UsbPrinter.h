@@ -155,6 +155,15 @@ public:
     // a job queued behind another job's close never writes to a closed interface.
     bool holdInterfaceOpen();       // false when the interface cannot be opened (held elsewhere, gone)
     void releaseInterfaceHold();
+    // A short look at the printer that nobody should notice (the status watch): the interface is
+    // opened without touching the states, the ownership or the status text, and the notices its open
+    // and close echo are not taken for another application's. Refused (kIOReturnStillOpen, nothing called)
+    // while this program opens or holds the interface itself. kIOReturnExclusiveAccess: another
+    // application holds it; the status then reads "Busy" and nothing waits for it to let go. An open
+    // of our own made meanwhile (a probe, the user, an update) takes the interface over, and the
+    // quiet close then leaves it open for its new owner.
+    IOReturn openInterfaceQuietly();
+    void closeInterfaceQuietly();
     bool isOwned() const;          // the isOwned field is non-zero (also when another application holds it)
     qint64 isOwnedValue() const;   // 0, 1 or -1
     // The user's request to own (non-zero) or let go of the interface; a second request toggles.
@@ -172,6 +181,9 @@ public:
     void retryWaitingOpen();
     bool inFirmwareUpdate() const;
     void setInFirmwareUpdate(bool value);
+    // Another application holds the interface, or this program waits for it to let go: the status
+    // reads "Busy" or "Waiting for USB".
+    bool isHeldElsewhere() const;
 
     io_service_t deviceObject() const;
     // Registers the interface's service: interest notices start and the interface is opened and closed
@@ -215,6 +227,9 @@ public:
     // soft-reset, so the part of the frame it took does not swallow the next command.
     bool writeToInterfaceInPieces(const QByteArray &data, qsizetype pieceLength,
                                   const std::function<void(qint64 written)> &written);
+    // One bulk write for a quiet look (the status watch): no log line, and the write status that
+    // the update and the queries read is left as it is.
+    IOReturn writeToInterfaceQuietly(const QByteArray &data);
     // The whole requested size (bytes that did not arrive are zero), or a null QByteArray.
     QByteArray interfaceReadDataOfSize(uint32_t size);
     IOReturn readStatus() const;
@@ -292,7 +307,13 @@ private:
     void readIdentity(UsbInterface &interfaceInterface);
     QString descriptorStringAtIndexWithInterface(UsbInterface &interfaceInterface, qint64 index);
 
+    // Whether a notice is the echo of a quiet open or close (takes it when it is).
+    bool takeQuietEcho(IOMessage messageType);
+
     mutable QMutex m_mutex;
+    // Taken around each open and close call to the interface, so that a quiet open is either taken
+    // over by an open of our own or closed before one begins. Never held while announcing.
+    QMutex m_interfaceCallMutex;
     // Taken around the hold count and the open or close it causes, never while calling out to the
     // main thread.
     QMutex m_holdMutex;
@@ -315,6 +336,9 @@ private:
     int m_interfaceStatus = UsbStateNone;
     int m_opensUnderWay = 0;          // openInterface calls not yet done with the states
     bool m_freedDuringOpen = false;   // a WasClosed notice came while an open was under way
+    bool m_quietOpen = false;         // the interface is open for a quiet look only
+    int m_quietAttemptEchoes = 0;     // IsAttemptingOpen notices still to come from quiet opens
+    int m_quietCloseEchoes = 0;       // WasClosed notices still to come from quiet closes
     bool m_isBusy = false;
     std::shared_ptr<UsbInterface> m_iInterface;
     std::shared_ptr<UsbDevice> m_dInterface;

@@ -204,6 +204,14 @@ bool UsbPrinter::writeToInterfaceWithData(const QByteArray &data)
     return result == kIOReturnSuccess;
 }
 
+IOReturn UsbPrinter::writeToInterfaceQuietly(const QByteArray &data)
+{
+    const std::shared_ptr<UsbInterface> interface = interfaceInterface();
+    return interface ? interface->writePipe(bulkOUT(), data.constData(), uint32_t(data.size()), kWriteTimeoutMs,
+                                            kWriteTimeoutMs)
+                     : kIOReturnNoDevice;
+}
+
 bool UsbPrinter::writeToInterfaceInPieces(const QByteArray &data, qsizetype pieceLength,
                                             const std::function<void(qint64 written)> &written)
 {

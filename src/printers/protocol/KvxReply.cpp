@@ -63,9 +63,11 @@ QByteArray readPrinterReply(const KvxReplySource &source)
 
     uint32_t received = 0;
     IOReturn status = readInto(source, buffer, kHeaderLength, &received);
-    logRead(received, source.description);
+    if (source.logReads)
+        logRead(received, source.description);
     if (status != kIOReturnSuccess) {
-        logBadRead(status, source.description);
+        if (source.logReads)
+            logBadRead(status, source.description);
         return QByteArray();
     }
 
@@ -83,7 +85,8 @@ QByteArray readPrinterReply(const KvxReplySource &source)
 
     status = readInto(source, buffer, length, &received);
     if (status != kIOReturnSuccess) {
-        logBadRead(status, source.description);
+        if (source.logReads)
+            logBadRead(status, source.description);
         return QByteArray();
     }
 
@@ -93,9 +96,11 @@ QByteArray readPrinterReply(const KvxReplySource &source)
     if (!carriageReturn && received < length) {
         // The text was cut off on its way: what arrived is not the printer's value and must not
         // replace what is known.
-        logLine(LogLevel::Info, QStringLiteral("short reply (") + QString::number(received) + QStringLiteral(" of ")
-                                    + QString::number(length) + QStringLiteral(" bytes) on backchannel of ")
-                                    + source.description);
+        if (source.logReads) {
+            logLine(LogLevel::Info, QStringLiteral("short reply (") + QString::number(received) + QStringLiteral(" of ")
+                                        + QString::number(length) + QStringLiteral(" bytes) on backchannel of ")
+                                        + source.description);
+        }
         return QByteArray();
     }
     if (carriageReturn) {

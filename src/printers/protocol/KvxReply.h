@@ -34,6 +34,9 @@ struct KvxReplySource {
     std::function<void(const QString &message, int code)> reportError;
     // The printer's one-line description for the log lines.
     QString description;
+    // Whether the reads are logged; the status watch's polls are not, or a booth's log would fill
+    // with the same exchange every few seconds (it logs what changed instead).
+    bool logReads = true;
 };
 
 // printerReply: reads one reply; a null QByteArray when a read failed, the header was too large, or

@@ -228,6 +228,8 @@ std::optional<CaptureHeader> headerFromJson(const QJsonObject &object, QString *
         header.bus = reader.string("bus", 32);
     if (reader.has("started"))
         header.started = reader.string("started", 64);
+    if (reader.has("poll"))
+        header.pollSeconds = reader.number("poll", 0, kCaptureMaxPollSeconds);
     if (!reader.ok()) {
         *error = reader.error();
         return std::nullopt;
@@ -379,13 +381,16 @@ bool CaptureEvent::isIdempotentRead() const
 
 QJsonObject captureHeaderToJson(const CaptureHeader &header)
 {
-    return QJsonObject{{QStringLiteral("format"), QLatin1String(kCaptureFormatName)},
+    QJsonObject object{{QStringLiteral("format"), QLatin1String(kCaptureFormatName)},
                        {QStringLiteral("version"), header.version},
                        {QStringLiteral("program"), header.program},
                        {QStringLiteral("programVersion"), header.programVersion},
                        {QStringLiteral("models"), QJsonArray::fromStringList(header.models)},
                        {QStringLiteral("bus"), header.bus},
                        {QStringLiteral("started"), header.started}};
+    if (header.pollSeconds)
+        object.insert(QStringLiteral("poll"), *header.pollSeconds);
+    return object;
 }
 
 QJsonObject captureEventToJson(const CaptureEvent &event)

@@ -45,6 +45,7 @@ inline constexpr qsizetype kCaptureMaxInterfaces = 32;
 inline constexpr qsizetype kCaptureMaxEndpoints = 32;
 inline constexpr qsizetype kCaptureMaxAsRead = 256;
 inline constexpr qsizetype kCaptureMaxModels = 64;
+inline constexpr double kCaptureMaxPollSeconds = 86400;
 
 struct CaptureSetup {
     uint8_t bmRequestType = 0;
@@ -97,6 +98,9 @@ struct CaptureHeader {
     QStringList models;
     QString bus;       // "simulated", "libusb", "replay", "pcap"
     QString started;   // ISO 8601, UTC
+    // The interval at which the recording run asked its printers for their status, in seconds (0:
+    // it did not); none when the capture does not say (older captures, pcap imports).
+    std::optional<double> pollSeconds;
 };
 
 enum class CaptureEventKind { Arrival, Interface, Departure, Transfer, Operation };

@@ -74,6 +74,15 @@ size_t CaptureReplay::exchangesLeft() const
     return left;
 }
 
+bool CaptureReplay::hasExchangesLeft(uint32_t location) const
+{
+    for (const auto &device : m_devices) {
+        if (device->location() == location)
+            return device->exchangesLeftInArrival() > 0;
+    }
+    return false;
+}
+
 void CaptureReplay::plugIn(const std::shared_ptr<ReplayDevice> &device)
 {
     if (m_bus)

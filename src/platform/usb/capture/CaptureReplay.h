@@ -31,6 +31,8 @@ public:
     const std::shared_ptr<ReplayMonitor> &monitor() const { return m_monitor; }
     // Recorded exchanges the program has not asked for yet.
     size_t exchangesLeft() const;
+    // Whether the printer at the location has recorded exchanges left in its present arrival.
+    bool hasExchangesLeft(uint32_t location) const;
     // The bus is going away: nothing more is plugged in or out.
     void end();
 

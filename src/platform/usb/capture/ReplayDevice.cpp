@@ -91,6 +91,15 @@ size_t ReplayDevice::exchangesLeft() const
     return left;
 }
 
+size_t ReplayDevice::exchangesLeftInArrival() const
+{
+    std::lock_guard lock(m_mutex);
+    if (m_arrival >= m_script.arrivals.size())
+        return 0;
+    const size_t recorded = m_script.arrivals[m_arrival].transcript.size();
+    return recorded - std::min(m_cursor, recorded);
+}
+
 SimDeviceDescription ReplayDevice::description() const
 {
     std::lock_guard lock(m_mutex);

@@ -28,6 +28,8 @@ public:
     uint32_t location() const { return m_script.location; }
     // Recorded exchanges not yet asked for, over every arrival.
     size_t exchangesLeft() const;
+    // Those of the arrival on the bus now (or the one it comes back as).
+    size_t exchangesLeftInArrival() const;
 
     SimDeviceDescription description() const override;
     IOReturn controlRequest(const SimSetupPacket &setup, QByteArray *data) override;
