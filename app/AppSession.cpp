@@ -6,8 +6,10 @@
 #include "ResumeUpdateSheet.h"
 #include "UpdateQuitGuard.h"
 #include "QtAlertPresenter.h"
+#include "StatusPollMenu.h"
 #include "SupportActions.h"
 
+#include "platform/app/Preferences.h"
 #include "platform/app/Resources.h"
 #include "session/UsbBackend.h"
 #include "printers/device/KvxModels.h"
@@ -28,7 +30,10 @@ std::unique_ptr<AppSession> AppSession::open(const AppOptions &options, QString 
     backendOptions.simSetup = options.simSetup;
     backendOptions.simTracePath = options.simTracePath;
     backendOptions.recordPath = options.recordPath;
-    std::unique_ptr<PrinterSession> printers = PrinterSession::open(backendOptions, error);
+    StatusPolling polling;
+    polling.defaultSeconds = Preferences::statusPollSeconds(StatusPollMenu::kDefaultSeconds);
+    polling.requestedSeconds = options.pollSeconds;
+    std::unique_ptr<PrinterSession> printers = PrinterSession::open(backendOptions, error, polling);
     if (!printers) {
         // With --simulate only the printer setup or the trace file can be at fault.
         if (usageError)
@@ -59,10 +64,13 @@ std::unique_ptr<AppSession> AppSession::open(const AppOptions &options, QString 
     // Quitting mid-update asks first; an update an earlier run left unfinished is offered for resume.
     session->m_quitGuard = std::make_unique<UpdateQuitGuard>(registry->updateOperations(), session->m_window.get());
     session->m_resumeSheet = std::make_unique<ResumeUpdateSheet>(*registry);
-    session->m_supportActions = new SupportActions(*usb, *registry, options.logFilePath, session->m_window.get());
+    session->m_supportActions = new SupportActions(*session->m_printers, options.logFilePath, session->m_window.get());
     session->m_window->addHelpActions(
         {session->m_supportActions->recordUsbTraffic(), session->m_supportActions->saveSupportReport()});
     session->m_notifications = std::make_unique<DesktopNotifications>(*registry, *session->m_window);
+    session->m_statusPollMenu = std::make_unique<StatusPollMenu>(session->m_printers->statusWatch());
+    session->m_window->addPreferenceActions(
+        {session->m_notifications->showNotificationsAction(), session->m_statusPollMenu->menuAction()});
     session->m_delegate->setWindow(session->m_window.get());
     session->m_delegate->setTableView(session->m_window->tableView());
     // The list avoids an empty selection: the first printer is the selected one.
@@ -91,6 +99,7 @@ AppSession::~AppSession()
     if (m_delegate)
         m_delegate->setTableView(nullptr);
     m_notifications.reset();
+    m_statusPollMenu.reset();
     m_resumeSheet.reset();
     m_quitGuard.reset();
     m_window.reset();

@@ -25,6 +25,8 @@ class MainWindow;
 class QApplication;
 class QtAlertPresenter;
 class ResumeUpdateSheet;
+class StatusPollMenu;
+class StatusWatch;
 class SupportActions;
 class UpdateQuitGuard;
 
@@ -50,6 +52,8 @@ public:
     ResumeUpdateSheet &resumeSheet() const { return *m_resumeSheet; }
     SupportActions &supportActions() const { return *m_supportActions; }
     DesktopNotifications &notifications() const { return *m_notifications; }
+    StatusWatch &statusWatch() const { return m_printers->statusWatch(); }
+    StatusPollMenu &statusPollMenu() const { return *m_statusPollMenu; }
 
 private:
     AppSession() = default;
@@ -62,4 +66,5 @@ private:
     std::unique_ptr<ResumeUpdateSheet> m_resumeSheet;
     SupportActions *m_supportActions = nullptr;  // owned by the window
     std::unique_ptr<DesktopNotifications> m_notifications;
+    std::unique_ptr<StatusPollMenu> m_statusPollMenu;
 };

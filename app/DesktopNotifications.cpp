@@ -24,7 +24,6 @@ DesktopNotifications::DesktopNotifications(PrinterRegistry &registry, MainWindow
     m_showNotifications->setToolTip(tr("Tell through the desktop when a printer needs attention or an update ends "
                                        "while this window is not in front."));
     connect(m_showNotifications, &QAction::toggled, this, [](bool shown) { Preferences::setDesktopNotificationsShown(shown); });
-    window.addPreferenceActions({m_showNotifications});
 
     m_trayIcon = TrayIcon::createIfAvailable(registry, window, this);
 }

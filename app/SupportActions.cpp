@@ -2,7 +2,7 @@
 
 #include "platform/app/AlertPresenter.h"
 #include "session/UsbBackend.h"
-#include "printers/device/KvxModels.h"
+#include "session/PrinterSession.h"
 #include "session/PrinterJson.h"
 #include "session/SupportReport.h"
 
@@ -24,10 +24,9 @@ void tell(const QString &message, const QString &details)
 
 }  // namespace
 
-SupportActions::SupportActions(UsbBackend &backend, PrinterRegistry &registry, QString logFilePath, QWidget *window)
+SupportActions::SupportActions(PrinterSession &session, QString logFilePath, QWidget *window)
     : QObject(window)
-    , m_backend(backend)
-    , m_registry(registry)
+    , m_session(session)
     , m_logFilePath(std::move(logFilePath))
     , m_window(window)
     , m_record(new QAction(this))
@@ -46,17 +45,17 @@ SupportActions::SupportActions(UsbBackend &backend, PrinterRegistry &registry, Q
 
 void SupportActions::showRecordingState()
 {
-    const bool recording = !m_backend.capturePath().isEmpty();
+    const bool recording = !m_session.backend().capturePath().isEmpty();
     m_record->setChecked(recording);
     m_record->setText(recording ? tr("Stop Recording USB Traffic") : tr("Record USB Traffic…"));
-    m_record->setStatusTip(recording ? tr("Recording into %1").arg(m_backend.capturePath()) : QString());
+    m_record->setStatusTip(recording ? tr("Recording into %1").arg(m_session.backend().capturePath()) : QString());
 }
 
 void SupportActions::onRecordTriggered()
 {
-    const QString recording = m_backend.capturePath();
+    const QString recording = m_session.backend().capturePath();
     if (!recording.isEmpty()) {
-        m_backend.stopCapture();
+        m_session.backend().stopCapture();
         showRecordingState();
         tell(tr("The USB traffic was recorded."),
              tr("The capture is in %1. It holds the printers' serial numbers.").arg(recording));
@@ -70,7 +69,7 @@ void SupportActions::onRecordTriggered()
         return;
     }
     QString error;
-    if (!m_backend.startCapture(path, KvxModels::current().drivenModels, &error))
+    if (!m_session.startCapture(path, &error))
         tell(tr("The USB traffic cannot be recorded."), error);
     showRecordingState();
 }
@@ -83,9 +82,9 @@ void SupportActions::onSaveSupportReportTriggered()
         return;
     SupportReportInput input;
     input.program = QStringLiteral("kvx-printer-utility");
-    input.printerList = printerListJson(m_registry);
+    input.printerList = printerListJson(m_session.registry());
     input.logFilePath = m_logFilePath;
-    input.capturePath = m_backend.capturePath();
+    input.capturePath = m_session.backend().capturePath();
     QString error;
     const std::optional<SupportReportResult> report = SupportReport::write(path, input, &error);
     if (!report) {

@@ -12,16 +12,15 @@
 
 #include <functional>
 
-class PrinterRegistry;
+class PrinterSession;
 class QAction;
 class QWidget;
-class UsbBackend;
 
 class SupportActions : public QObject {
     Q_OBJECT
 
 public:
-    SupportActions(UsbBackend &backend, PrinterRegistry &registry, QString logFilePath, QWidget *window);
+    SupportActions(PrinterSession &session, QString logFilePath, QWidget *window);
 
     QAction *recordUsbTraffic() const { return m_record; }
     QAction *saveSupportReport() const { return m_report; }
@@ -37,8 +36,7 @@ public:
 private:
     void showRecordingState();
 
-    UsbBackend &m_backend;
-    PrinterRegistry &m_registry;
+    PrinterSession &m_session;
     const QString m_logFilePath;
     QWidget *m_window;
     QAction *m_record;

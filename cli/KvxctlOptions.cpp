@@ -151,6 +151,9 @@ std::optional<KvxctlOptions> parseKvxctlOptions(const QStringList &arguments, QS
     }
     if (!options.textfileDirectory.isEmpty() && !options.help && options.command != QLatin1String("watch"))
         return fail(QCoreApplication::translate("KvxctlOptions", "--textfile is only for watch"));
+    if (options.pollSeconds && !options.help && options.command != QLatin1String("watch")
+        && options.command != QLatin1String("metrics"))
+        return fail(QCoreApplication::translate("KvxctlOptions", "--poll is only for watch and metrics"));
     if ((options.ifNeeded || options.resume) && !options.help && options.command != QLatin1String("update-firmware"))
         return fail(QCoreApplication::translate("KvxctlOptions", "%1 is only for update-firmware")
                         .arg(QString::fromLatin1(options.ifNeeded ? "--if-needed" : "--resume")));

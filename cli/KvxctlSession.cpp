@@ -5,6 +5,14 @@
 #include "printers/device/PrinterRegistry.h"
 #include "printers/device/KvxPrinter.h"
 
+namespace {
+
+// watch and metrics follow the printers (the service runs watch): they ask for the printers' status
+// this often unless --poll says otherwise. The other commands are done before it would matter.
+constexpr double kFollowingPollSeconds = 15;
+
+}  // namespace
+
 std::unique_ptr<KvxctlSession> KvxctlSession::open(const KvxctlOptions &options, QString *error)
 {
     UsbBackendOptions backendOptions;
@@ -12,7 +20,11 @@ std::unique_ptr<KvxctlSession> KvxctlSession::open(const KvxctlOptions &options,
     backendOptions.simSetup = options.simSetup;
     backendOptions.simTracePath = options.simTracePath;
     backendOptions.recordPath = options.recordPath;
-    std::unique_ptr<PrinterSession> printers = PrinterSession::open(backendOptions, error);
+    StatusPolling polling;
+    if (options.command == QLatin1String("watch") || options.command == QLatin1String("metrics"))
+        polling.defaultSeconds = kFollowingPollSeconds;
+    polling.requestedSeconds = options.pollSeconds;
+    std::unique_ptr<PrinterSession> printers = PrinterSession::open(backendOptions, error, polling);
     if (!printers)
         return nullptr;
     std::unique_ptr<KvxctlSession> session(new KvxctlSession);

@@ -26,6 +26,7 @@ public:
 
     PrinterRegistry &registry() const { return m_printers->registry(); }
     UsbBackend &backend() const { return m_printers->backend(); }
+    StatusWatch &statusWatch() const { return m_printers->statusWatch(); }
 
     // Waits until every attached printer's probe has settled: its probe thread ended, its command
     // queue drained and what they queued on the main thread ran. False when the deadline passed first.

@@ -5,13 +5,15 @@
 
 #include <QCoreApplication>
 
+#include <cmath>
+
 namespace {
 
 bool runOptionTakesValue(const QString &name)
 {
     return name == QLatin1String("--sim-trace") || name == QLatin1String("--models")
         || name == QLatin1String("--firmware-dir") || name == QLatin1String("--log-file")
-        || name == QLatin1String("--record");
+        || name == QLatin1String("--record") || name == QLatin1String("--poll");
 }
 
 }  // namespace
@@ -64,6 +66,16 @@ bool applyRunOption(const OptionArgument &option, RunOptions &options, QString *
         if (value.isEmpty())
             *error = QCoreApplication::translate("RunOptions", "--record needs a file name");
         options.recordPath = value;
+    } else if (name == QLatin1String("--poll")) {
+        bool ok = false;
+        const double seconds = value.toDouble(&ok);
+        if (!ok || !std::isfinite(seconds) || (seconds != 0 && seconds < kShortestPollSeconds)
+            || seconds > kLongestPollSeconds) {
+            *error = QCoreApplication::translate("RunOptions", "--poll needs 0 (off) or a number of seconds from %1 to "
+                                                               "%2, not \"%3\"")
+                         .arg(QString::number(kShortestPollSeconds), QString::number(kLongestPollSeconds), value);
+        }
+        options.pollSeconds = seconds;
     } else if (name == QLatin1String("--log-file")) {
         if (value.isEmpty())
             *error = QCoreApplication::translate("RunOptions", "--log-file needs a file name");
@@ -127,6 +139,9 @@ QString runOptionsUsage()
                      QCoreApplication::translate("RunOptions", "models driven in this run, e.g. QX10,QX30"))
         + usageEntry(QStringLiteral("--firmware-dir DIR"),
                      QCoreApplication::translate("RunOptions", "where package files are looked up first"))
+        + usageEntry(QStringLiteral("--poll SECONDS"),
+                     QCoreApplication::translate("RunOptions", "ask the printers for their status every SECONDS (0: "
+                                                               "never; default:\nthe window 10, watch and metrics 15)"))
         + usageEntry(QStringLiteral("--log-file PATH"),
                      QCoreApplication::translate("RunOptions", "keep the diagnostic log in PATH (default:\n"
                                                                "$XDG_STATE_HOME/kvx-printer-utility/"

@@ -16,7 +16,12 @@ struct RunOptions {
     QString firmwareDirectory;  // --firmware-dir DIR
     QString logFilePath;        // --log-file PATH (empty: the default place, DiagnosticLog)
     QString recordPath;         // --record FILE: a capture of every exchange with the printers
+    std::optional<double> pollSeconds;  // --poll SECONDS: the status watch's interval (0: off)
 };
+
+// The bounds of --poll: 0 switches the status watch off; otherwise from a fifth of a second to a day.
+inline constexpr double kShortestPollSeconds = 0.2;
+inline constexpr double kLongestPollSeconds = 86400;
 
 // One command-line argument split into its option name and, for "--name=VALUE", its value.
 struct OptionArgument {

@@ -136,9 +136,10 @@ std::unique_ptr<UsbBackend> createUsbBackend(const UsbBackendOptions &options, Q
     return backend;
 }
 
-bool UsbBackend::startCapture(const QString &path, const QStringList &models, QString *error)
+bool UsbBackend::startCapture(const QString &path, const QStringList &models, double pollSeconds, QString *error)
 {
     CaptureHeader header;
+    header.pollSeconds = pollSeconds;
     header.program = QString::fromLatin1(kApplicationName);
     header.programVersion = QStringLiteral(KVX_VERSION_STRING);
     header.models = models;

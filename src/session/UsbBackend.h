@@ -51,8 +51,9 @@ public:
     QStringList accessProblems() const;
 
     // Records every exchange with the printers into a capture file from now on (the printers already
-    // present first), replacing a capture under way; models are the ones this run drives.
-    bool startCapture(const QString &path, const QStringList &models, QString *error);
+    // present first), replacing a capture under way; models are the ones this run drives, pollSeconds
+    // the interval of its status watch (0: off).
+    bool startCapture(const QString &path, const QStringList &models, double pollSeconds, QString *error);
     void stopCapture();
     QString capturePath() const;  // empty while nothing is recorded
     // The replay of --simulate=replay:FILE (null otherwise).

@@ -6,6 +6,7 @@
 #include <QMutexLocker>
 #include <QSettings>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -100,6 +101,20 @@ bool desktopNotificationsShown()
 void setDesktopNotificationsShown(bool shown)
 {
     setBool(kShowDesktopNotificationsKey, shown);
+}
+
+double statusPollSeconds(double defaultSeconds)
+{
+    QMutexLocker lock(&preferencesMutex);
+    const auto settings = openUserSettings();
+    bool ok = false;
+    const double seconds = settings->value(kStatusPollSecondsKey).toDouble(&ok);
+    return ok && std::isfinite(seconds) && seconds >= 0 ? seconds : defaultSeconds;
+}
+
+void setStatusPollSeconds(double seconds)
+{
+    storeAndSync(kStatusPollSecondsKey, QVariant(seconds));
 }
 
 }  // namespace Preferences

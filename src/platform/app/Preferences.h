@@ -11,6 +11,7 @@ namespace Preferences {
 inline const QString kVersionKey = QStringLiteral("CFBundleShortVersionString");
 inline const QString kSuppressPowerCycleAlertKey = QStringLiteral("MOBREL_KVX_USB_SuppressPowerCycleAlert");
 inline const QString kShowDesktopNotificationsKey = QStringLiteral("MOBREL_KVX_USB_ShowDesktopNotifications");
+inline const QString kStatusPollSecondsKey = QStringLiteral("MOBREL_KVX_USB_StatusPollSeconds");
 
 // The version of the program that ran last (null when none ran yet).
 QString lastVersion();
@@ -22,6 +23,10 @@ void setPowerCycleAlertSuppressed(bool suppressed);
 // while it is not the active window (on unless the user turned them off).
 bool desktopNotificationsShown();
 void setDesktopNotificationsShown(bool shown);
+// How often the window asks the printers for their status, in seconds (0: never); defaultSeconds when
+// the user never chose, or what is stored is no number of seconds.
+double statusPollSeconds(double defaultSeconds);
+void setStatusPollSeconds(double seconds);
 
 bool boolForKey(const QString &key, bool defaultValue = false);
 void setBool(const QString &key, bool value);
