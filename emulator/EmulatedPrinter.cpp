@@ -28,8 +28,9 @@ QByteArray limited(const QByteArray &bytes, uint16_t length)
 
 } // namespace
 
-EmulatedPrinter::EmulatedPrinter(const EmulatedPrinterSetup &setup)
+EmulatedPrinter::EmulatedPrinter(const EmulatedPrinterSetup &setup, std::chrono::steady_clock::time_point traceStart)
     : m_setup(setup),
+      m_traceStart(traceStart),
       m_normalStatus(setup.status),
       m_firmwareVersion(setup.firmwareVersion),
       m_lifetime(setup.lifetimeCounter),
@@ -60,11 +61,12 @@ EmulatedPrinter::~EmulatedPrinter()
         m_programmer.join();
 }
 
-std::vector<std::shared_ptr<EmulatedPrinter>> EmulatedPrinter::createAll(const SimSetup &setup)
+std::vector<std::shared_ptr<EmulatedPrinter>> EmulatedPrinter::createAll(const SimSetup &setup,
+                                                                         std::chrono::steady_clock::time_point traceStart)
 {
     std::vector<std::shared_ptr<EmulatedPrinter>> printers;
     for (const auto &printerSetup : setup.printers())
-        printers.push_back(std::make_shared<EmulatedPrinter>(printerSetup));
+        printers.push_back(std::make_shared<EmulatedPrinter>(printerSetup, traceStart));
     return printers;
 }
 
@@ -503,12 +505,21 @@ void EmulatedPrinter::recordViolation(quint64 sequence, ViolationKind kind, cons
 
 void EmulatedPrinter::recordTrace(const FrameTraceEntry &entry)
 {
-    m_trace.push_back(entry);
+    FrameTraceEntry timed = entry;
+    const auto takeTime = [&] { timed.time = std::chrono::steady_clock::now() - m_traceStart; };
+    // Written while the lock is held so that the lines of one printer keep the order of its frames; the
+    // time is taken under the file's lock too, so a file shared by several printers never goes back in time.
+    if (m_traceFile) {
+        m_traceFile->append([&] {
+            takeTime();
+            return frameTraceJson(timed, traceIdentity());
+        });
+    } else {
+        takeTime();
+    }
+    m_trace.push_back(timed);
     if (m_trace.size() > kMaxRecords)
         m_trace.pop_front();
-    // Written while the lock is held so that the lines of one printer keep the order of its frames.
-    if (m_traceFile)
-        m_traceFile->append(frameTraceJson(entry, traceIdentity()));
 }
 
 bool EmulatedPrinter::receiveAtTransferRate(std::unique_lock<std::mutex> &lock, qsizetype bytes)

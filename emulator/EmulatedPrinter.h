@@ -111,13 +111,19 @@ public:
     static constexpr uint16_t kMaxPacketSize = 512;  // of both bulk endpoints (high speed)
     static constexpr size_t kMaxRecords = 4096;  // trace entries and violations kept in memory
 
-    explicit EmulatedPrinter(const EmulatedPrinterSetup &setup);
+    // traceStart: the moment the trace's times ("t") count from; the printers of one bus share the
+    // bus's start (SimulatedBus::startTime()).
+    explicit EmulatedPrinter(const EmulatedPrinterSetup &setup,
+                             std::chrono::steady_clock::time_point traceStart = std::chrono::steady_clock::now());
     ~EmulatedPrinter() override;
 
-    static std::vector<std::shared_ptr<EmulatedPrinter>> createAll(const SimSetup &setup);
+    static std::vector<std::shared_ptr<EmulatedPrinter>> createAll(
+        const SimSetup &setup, std::chrono::steady_clock::time_point traceStart = std::chrono::steady_clock::now());
 
     // The setup it was made with (never changes; location and busy are for the bus that hosts it).
     const EmulatedPrinterSetup &setup() const { return m_setup; }
+    // What the trace's times count from.
+    std::chrono::steady_clock::time_point traceStart() const { return m_traceStart; }
 
     // SimDevice
     SimDeviceDescription description() const override;
@@ -204,6 +210,7 @@ private:
     QJsonObject traceIdentity() const;
 
     const EmulatedPrinterSetup m_setup;
+    const std::chrono::steady_clock::time_point m_traceStart;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_replyReady;

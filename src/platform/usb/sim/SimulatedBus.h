@@ -56,6 +56,9 @@ public:
     SimulatedBus(const SimulatedBus &) = delete;
     SimulatedBus &operator=(const SimulatedBus &) = delete;
 
+    // When the bus was made: the start of the emulated printers' trace times (kvxctl --sim-trace).
+    std::chrono::steady_clock::time_point startTime() const { return m_startTime; }
+
     // --- devices -----------------------------------------------------------------------------------
     // Plugs the device in at the location (0: the next free one) and returns the location, or 0 when
     // the location is taken or the device is already on this bus.
@@ -106,5 +109,6 @@ public:
 
 private:
     explicit SimulatedBus(std::shared_ptr<SimBusCore> core);
+    const std::chrono::steady_clock::time_point m_startTime = std::chrono::steady_clock::now();
     std::shared_ptr<SimBusCore> m_core;
 };
