@@ -28,8 +28,9 @@ QByteArray limited(const QByteArray &bytes, uint16_t length)
 
 } // namespace
 
-EmulatedPrinter::EmulatedPrinter(const EmulatedPrinterSetup &setup)
+EmulatedPrinter::EmulatedPrinter(const EmulatedPrinterSetup &setup, std::chrono::steady_clock::time_point traceStart)
     : m_setup(setup),
+      m_traceStart(traceStart),
       m_normalStatus(setup.status),
       m_firmwareVersion(setup.firmwareVersion),
       m_lifetime(setup.lifetimeCounter),
@@ -55,16 +56,20 @@ EmulatedPrinter::~EmulatedPrinter()
         m_destroying = true;
     }
     m_busChanged.notify_all();
+    m_timelineWake.notify_all();
+    if (m_timeline.joinable())
+        m_timeline.join();
     std::lock_guard programmer(m_programmerMutex);
     if (m_programmer.joinable())
         m_programmer.join();
 }
 
-std::vector<std::shared_ptr<EmulatedPrinter>> EmulatedPrinter::createAll(const SimSetup &setup)
+std::vector<std::shared_ptr<EmulatedPrinter>> EmulatedPrinter::createAll(const SimSetup &setup,
+                                                                         std::chrono::steady_clock::time_point traceStart)
 {
     std::vector<std::shared_ptr<EmulatedPrinter>> printers;
     for (const auto &printerSetup : setup.printers())
-        printers.push_back(std::make_shared<EmulatedPrinter>(printerSetup));
+        printers.push_back(std::make_shared<EmulatedPrinter>(printerSetup, traceStart));
     return printers;
 }
 
@@ -280,8 +285,11 @@ IOReturn EmulatedPrinter::bulkIn(uint8_t endpoint, uint32_t maxLength, std::chro
 
 void EmulatedPrinter::setHost(SimDeviceHost *host)
 {
-    std::lock_guard lock(m_mutex);
-    m_host = host;
+    {
+        std::lock_guard lock(m_mutex);
+        m_host = host;
+    }
+    m_timelineWake.notify_all();
 }
 
 void EmulatedPrinter::detached()
@@ -296,28 +304,45 @@ void EmulatedPrinter::detached()
         ++m_framesCutOff;
     m_replyReady.notify_all();
     m_busChanged.notify_all();
-    // A restart the programming thread is asking of the host ends before the host may go away (the
-    // host calls this before it lets go of the printer). From inside that request there is nothing to wait for.
-    if (std::this_thread::get_id() != m_programmerThread)
-        m_busChanged.wait(lock, [this] { return !m_programmerCallsHost; });
+    // A restart the programming thread is asking of the host, or a busy change the timeline is handing
+    // to it, ends before the host may go away (the host calls this before it lets go of the printer).
+    // From inside such a call there is nothing to wait for.
+    const std::thread::id self = std::this_thread::get_id();
+    m_busChanged.wait(lock, [&] {
+        return (self == m_programmerThread || !m_programmerCallsHost)
+               && (self == m_timelineThread || !m_timelineCallsHost);
+    });
 }
 
 void EmulatedPrinter::attached()
 {
-    std::lock_guard lock(m_mutex);
-    m_onBus = true;
-    m_replies.clear();
-    m_linkFreeAt = {};
-    ++m_powerOns;
-    if (m_restartPending) {
-        m_mode = m_modeAfterRestart;
-        if (!m_firmwareAfterRestart.isNull())
-            m_firmwareVersion = m_firmwareAfterRestart;
-        m_firmwareAfterRestart.clear();
-        m_restartPending = false;
+    bool timelineStarts = false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_onBus = true;
+        m_replies.clear();
+        m_linkFreeAt = {};
+        ++m_powerOns;
+        if (m_restartPending) {
+            m_mode = m_modeAfterRestart;
+            if (!m_firmwareAfterRestart.isNull())
+                m_firmwareVersion = m_firmwareAfterRestart;
+            m_firmwareAfterRestart.clear();
+            m_restartPending = false;
+        }
+        // The USB iSerial setting reaches the descriptors only when the printer starts up.
+        m_iSerialPresented = m_iSerialSetting;
+        // The timeline counts from the first arrival; restarts leave it running.
+        if (!m_timelineStarted && !m_setup.timeline.empty()) {
+            m_timelineStarted = true;
+            m_timelineStart = std::chrono::steady_clock::now();
+            timelineStarts = true;
+        }
     }
-    // The USB iSerial setting reaches the descriptors only when the printer starts up.
-    m_iSerialPresented = m_iSerialSetting;
+    // Back on the bus: a busy change kept meanwhile goes to the host now.
+    m_timelineWake.notify_all();
+    if (timelineStarts)
+        m_timeline = std::thread(&EmulatedPrinter::runTimeline, this);
 }
 
 EmulatedPrinter::RestartRequest EmulatedPrinter::beginRestart(Mode mode)
@@ -379,6 +404,17 @@ EmulatedPrinterState EmulatedPrinter::state() const
     state.framesReceived = m_frameSequence;
     state.bulkOutTransfers = m_bulkOutTransfers;
     state.framesCutOff = m_framesCutOff;
+    state.timelineStepsApplied = m_timelineStepsApplied;
+    // Steps already due that the timeline thread has not got to are the printer's state all the same.
+    const std::vector<EmulatedPrinterStep> &steps = m_setup.timeline;
+    const auto now = std::chrono::steady_clock::now();
+    for (size_t i = m_timelineNext; m_timelineStarted && i < steps.size() && now >= m_timelineStart + steps[i].at; ++i) {
+        if (steps[i].status && m_mode == Mode::Normal)
+            state.status = *steps[i].status;
+        if (steps[i].lifetimeCounter)
+            state.lifetimeCounter = *steps[i].lifetimeCounter;
+        ++state.timelineStepsApplied;
+    }
     return state;
 }
 
@@ -429,7 +465,15 @@ void EmulatedPrinter::clearRecords()
 void EmulatedPrinter::setStatus(const QString &status)
 {
     std::lock_guard lock(m_mutex);
+    applyDueStepsLocked();  // a step already due never overrides what is set after it
     m_normalStatus = status;
+}
+
+void EmulatedPrinter::setLifetimeCounter(uint32_t count)
+{
+    std::lock_guard lock(m_mutex);
+    applyDueStepsLocked();
+    m_lifetime = count;
 }
 
 void EmulatedPrinter::setReplyBody(const QString &commandText, const QByteArray &body)
@@ -503,12 +547,21 @@ void EmulatedPrinter::recordViolation(quint64 sequence, ViolationKind kind, cons
 
 void EmulatedPrinter::recordTrace(const FrameTraceEntry &entry)
 {
-    m_trace.push_back(entry);
+    FrameTraceEntry timed = entry;
+    const auto takeTime = [&] { timed.time = std::chrono::steady_clock::now() - m_traceStart; };
+    // Written while the lock is held so that the lines of one printer keep the order of its frames; the
+    // time is taken under the file's lock too, so a file shared by several printers never goes back in time.
+    if (m_traceFile) {
+        m_traceFile->append([&] {
+            takeTime();
+            return frameTraceJson(timed, traceIdentity());
+        });
+    } else {
+        takeTime();
+    }
+    m_trace.push_back(timed);
     if (m_trace.size() > kMaxRecords)
         m_trace.pop_front();
-    // Written while the lock is held so that the lines of one printer keep the order of its frames.
-    if (m_traceFile)
-        m_traceFile->append(frameTraceJson(entry, traceIdentity()));
 }
 
 bool EmulatedPrinter::receiveAtTransferRate(std::unique_lock<std::mutex> &lock, qsizetype bytes)
@@ -600,4 +653,64 @@ void EmulatedPrinter::programImage(quint64 busGeneration, std::chrono::steady_cl
         m_programmerCallsHost = false;
     }
     m_busChanged.notify_all();
+}
+
+void EmulatedPrinter::applyDueStepsLocked()
+{
+    if (!m_timelineStarted)
+        return;
+    const std::vector<EmulatedPrinterStep> &steps = m_setup.timeline;
+    const auto now = std::chrono::steady_clock::now();
+    bool busyChanged = false;
+    while (m_timelineNext < steps.size() && now >= m_timelineStart + steps[m_timelineNext].at) {
+        const EmulatedPrinterStep &step = steps[m_timelineNext++];
+        if (step.status)
+            m_normalStatus = *step.status;
+        if (step.lifetimeCounter)
+            m_lifetime = *step.lifetimeCounter;
+        if (step.busy) {
+            m_otherClientChanges.push_back(*step.busy);
+            busyChanged = true;
+        }
+        ++m_timelineStepsApplied;
+    }
+    if (busyChanged)
+        m_timelineWake.notify_all();
+}
+
+void EmulatedPrinter::runTimeline()
+{
+    const std::vector<EmulatedPrinterStep> &steps = m_setup.timeline;
+    // A host that did not know the printer (it left that bus for good meanwhile) is not asked again
+    // before the printer has left and come back.
+    std::optional<quint64> refusedOnGeneration;
+    std::unique_lock lock(m_mutex);
+    m_timelineThread = std::this_thread::get_id();
+    while (!m_destroying) {
+        applyDueStepsLocked();
+        if (!m_otherClientChanges.empty() && m_host && m_onBus && refusedOnGeneration != m_busGeneration) {
+            const bool held = m_otherClientChanges.front();
+            m_otherClientChanges.pop_front();
+            SimDeviceHost *host = m_host;
+            const quint64 generation = m_busGeneration;
+            m_timelineCallsHost = true;
+            lock.unlock();
+            const bool taken = host->deviceHeldByOtherClient(this, held);
+            lock.lock();
+            m_timelineCallsHost = false;
+            if (!taken) {
+                // Kept, in its place, for the printer's next host.
+                refusedOnGeneration = generation;
+                m_otherClientChanges.push_front(held);
+            }
+            m_busChanged.notify_all();
+            continue;
+        }
+        if (m_timelineNext < steps.size())
+            m_timelineWake.wait_until(lock, m_timelineStart + steps[m_timelineNext].at);
+        else if (!m_otherClientChanges.empty())
+            m_timelineWake.wait(lock);  // until the printer is back on a bus
+        else
+            return;
+    }
 }

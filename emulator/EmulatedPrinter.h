@@ -18,6 +18,13 @@
 // flash time, the printer stays on the bus programming the image that long before it restarts; a
 // programming thread of the printer's own waits for that and then asks the host for the restart.
 //
+// Timeline: a setup's timeline (SimSetup.h) is run by a thread of the printer's own, started at its
+// first arrival (attached()) and woken by a deadline, by the printer's return to the bus, or by its
+// destruction. Status and lifetime steps change what the printer answers from their time on (a frame
+// that arrives then sees them, whenever the thread gets to run); busy steps are handed to the host
+// (deviceHeldByOtherClient) in order: at their time while the printer is on the bus, else when it is
+// back. Restarts neither restart nor pause the timeline.
+//
 // It is a test instrument and stricter than a real printer: every departure from the protocol is
 // recorded as a violation and the offending frame is not acted upon. Thread-safe: one mutex guards all
 // state and is never held while calling the host.
@@ -102,6 +109,7 @@ struct EmulatedPrinterState {
     quint64 framesReceived = 0;        // whole frames, however many transfers each took
     quint64 bulkOutTransfers = 0;      // bulk OUT transfers that arrived in full
     int framesCutOff = 0;              // frames whose rest never came (left the bus, soft reset)
+    int timelineStepsApplied = 0;      // steps of the setup's timeline that have taken effect
 };
 
 class EmulatedPrinter : public SimDevice {
@@ -111,13 +119,19 @@ public:
     static constexpr uint16_t kMaxPacketSize = 512;  // of both bulk endpoints (high speed)
     static constexpr size_t kMaxRecords = 4096;  // trace entries and violations kept in memory
 
-    explicit EmulatedPrinter(const EmulatedPrinterSetup &setup);
+    // traceStart: the moment the trace's times ("t") count from; the printers of one bus share the
+    // bus's start (SimulatedBus::startTime()).
+    explicit EmulatedPrinter(const EmulatedPrinterSetup &setup,
+                             std::chrono::steady_clock::time_point traceStart = std::chrono::steady_clock::now());
     ~EmulatedPrinter() override;
 
-    static std::vector<std::shared_ptr<EmulatedPrinter>> createAll(const SimSetup &setup);
+    static std::vector<std::shared_ptr<EmulatedPrinter>> createAll(
+        const SimSetup &setup, std::chrono::steady_clock::time_point traceStart = std::chrono::steady_clock::now());
 
     // The setup it was made with (never changes; location and busy are for the bus that hosts it).
     const EmulatedPrinterSetup &setup() const { return m_setup; }
+    // What the trace's times count from.
+    std::chrono::steady_clock::time_point traceStart() const { return m_traceStart; }
 
     // SimDevice
     SimDeviceDescription description() const override;
@@ -140,6 +154,7 @@ public:
 
     // Knobs.
     void setStatus(const QString &status);  // the status reported in normal mode, e.g. "00001"
+    void setLifetimeCounter(uint32_t count);  // what MNT_RDCOUNTER_LIFE reports
     // Replaces the body of a query's reply (the CR is appended), e.g. "  1.10" for "INFO  FVER".
     void setReplyBody(const QString &commandText, const QByteArray &body);
     void clearReplyBodies();
@@ -196,6 +211,11 @@ private:
     // The programming thread: waits out the flash time, then restarts the printer into the new firmware.
     void programImage(quint64 busGeneration, std::chrono::steady_clock::time_point doneAt);
     void startProgramming(quint64 busGeneration, std::chrono::steady_clock::time_point doneAt);
+    // The timeline thread: applies each step when it is due and hands busy changes to the host.
+    void runTimeline();
+    // Under m_mutex: the steps whose time has come take effect. The timeline thread does it at their
+    // time; a frame that arrives first does it itself, so no answer is older than the timeline.
+    void applyDueStepsLocked();
     bool isIdle() const;
     QString currentStatus() const;
     IOReturn answerStandardRequest(const SimSetupPacket &setup, QByteArray *data);
@@ -204,6 +224,7 @@ private:
     QJsonObject traceIdentity() const;
 
     const EmulatedPrinterSetup m_setup;
+    const std::chrono::steady_clock::time_point m_traceStart;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_replyReady;
@@ -256,6 +277,17 @@ private:
     bool m_destroying = false;
     std::mutex m_programmerMutex;  // guards m_programmer; never taken with m_mutex held
     std::thread m_programmer;
+    // The timeline: its start (the first arrival), how far it got, the busy changes not yet handed to
+    // a host (in order), and its thread (made once, in attached(); joined on destruction).
+    bool m_timelineStarted = false;
+    std::chrono::steady_clock::time_point m_timelineStart;
+    size_t m_timelineNext = 0;
+    int m_timelineStepsApplied = 0;
+    std::deque<bool> m_otherClientChanges;
+    bool m_timelineCallsHost = false;
+    std::thread::id m_timelineThread;
+    std::condition_variable m_timelineWake;  // back on the bus, a new host, or the printer goes away
+    std::thread m_timeline;
     std::deque<ReplyPart> m_replies;
     QHash<QString, QByteArray> m_replyBodies;
     std::deque<ReplyFault> m_replyFaults;

@@ -81,6 +81,7 @@ QString EmulatedPrinter::currentStatus() const
 
 void EmulatedPrinter::handleFrame(const ParsedFrame &frame, quint64 sequence, std::optional<RestartRequest> *restart)
 {
+    applyDueStepsLocked();
     FrameTraceEntry entry;
     entry.sequence = sequence;
     entry.commandText = frame.commandText;

@@ -11,6 +11,9 @@ QJsonObject frameTraceJson(const FrameTraceEntry &entry, const QJsonObject &prin
     line.insert(QStringLiteral("payloadSha1"), entry.payloadSha1);
     line.insert(QStringLiteral("valid"), entry.valid);
     line.insert(QStringLiteral("violation"), entry.valid ? QJsonValue() : QJsonValue(entry.violation));
+    // Seconds to the millisecond: the shortest form of a whole number of milliseconds has at most 3 decimals.
+    const auto milliseconds = std::chrono::round<std::chrono::milliseconds>(entry.time).count();
+    line.insert(QStringLiteral("t"), static_cast<double>(milliseconds) / 1000.0);
     return line;
 }
 
@@ -30,4 +33,10 @@ void FrameTraceFile::append(const QJsonObject &line)
     const QByteArray text = QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
     std::lock_guard lock(m_mutex);
     m_file.write(text);
+}
+
+void FrameTraceFile::append(const std::function<QJsonObject()> &makeLine)
+{
+    std::lock_guard lock(m_mutex);
+    m_file.write(QJsonDocument(makeLine()).toJson(QJsonDocument::Compact) + '\n');
 }

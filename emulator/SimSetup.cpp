@@ -36,6 +36,13 @@ const QStringList &knownKeys()
     return keys;
 }
 
+// The keys that may follow an at= (the rest are how the printer is made, not what it does later).
+const QStringList &timelineKeys()
+{
+    static const QStringList keys{QStringLiteral("status"), QStringLiteral("lifetime"), QStringLiteral("busy")};
+    return keys;
+}
+
 // Outside text shown in a message: bounded and without control characters.
 QString quoted(const QString &text)
 {
@@ -80,6 +87,52 @@ std::optional<qint64> parseDecimal(const QString &text, qint64 max)
     if (value > max)
         return std::nullopt;
     return value;
+}
+
+// SECONDS of at=: a decimal number with at most 3 decimals, from 0 to kMaxTimelineSeconds ("3", "0.3", ".5").
+std::optional<std::chrono::milliseconds> parseSeconds(const QString &text)
+{
+    const qsizetype dot = text.indexOf(QLatin1Char('.'));
+    const QString whole = dot < 0 ? text : text.left(dot);
+    const QString fraction = dot < 0 ? QString() : text.mid(dot + 1);
+    if (dot >= 0 && (fraction.isEmpty() || fraction.size() > 3))
+        return std::nullopt;
+    qint64 seconds = 0;
+    if (!whole.isEmpty() || dot < 0) {
+        const auto number = parseDecimal(whole, SimSetup::kMaxTimelineSeconds);
+        if (!number)
+            return std::nullopt;
+        seconds = *number;
+    }
+    qint64 milliseconds = 0;
+    for (int i = 0; i < 3; ++i) {
+        const QChar c = i < fraction.size() ? fraction.at(i) : QLatin1Char('0');
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        milliseconds = milliseconds * 10 + (c.unicode() - '0');
+    }
+    const qint64 total = seconds * 1000 + milliseconds;
+    if (total > qint64(SimSetup::kMaxTimelineSeconds) * 1000)
+        return std::nullopt;
+    return std::chrono::milliseconds(total);
+}
+
+// "3", "0.3", "2.125": how a time of the timeline is shown in a message.
+QString secondsText(std::chrono::milliseconds time)
+{
+    const qint64 ms = time.count();
+    if (ms % 1000 == 0)
+        return QString::number(ms / 1000);
+    QString fraction = QStringLiteral("%1").arg(ms % 1000, 3, 10, QLatin1Char('0'));
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    return QString::number(ms / 1000) + QLatin1Char('.') + fraction;
+}
+
+QString secondsProblem()
+{
+    return QStringLiteral("expected seconds after the printer's arrival, a decimal number from 0 to %1 with at most 3 decimals")
+        .arg(SimSetup::kMaxTimelineSeconds);
 }
 
 std::optional<bool> parseFlag(const QString &text)
@@ -210,19 +263,92 @@ struct PrinterReader {
     EmulatedPrinterSetup setup;
     bool explicitLocation = false;
     QSet<QString> keysSeen;
+    bool jsonForm = false;          // names the timeline's parts as the JSON form writes them
+    QSet<QString> stepKeysSeen;     // of the step being read (the last of setup.timeline)
 
     QString name() const
     {
         return QStringLiteral("printer %1 (%2)").arg(index + 1).arg(QLatin1String(emulatedModelInfo(setup.model).name));
     }
 
+    QString stepName() const
+    {
+        const auto &step = setup.timeline.back();
+        return jsonForm ? QStringLiteral("timeline step %1 (at %2)").arg(setup.timeline.size()).arg(secondsText(step.at))
+                        : QStringLiteral("at=%1").arg(secondsText(step.at));
+    }
+
+    // An at= (or a JSON timeline step) begins: the keys after it change the printer at that time.
+    QString beginStep(const QString &value)
+    {
+        if (const QString unfinished = endStep(); !unfinished.isEmpty())
+            return unfinished;
+        const auto at = parseSeconds(value);
+        if (!at)
+            return name() + QStringLiteral(": bad value %1 for at: %2").arg(quoted(value), secondsProblem());
+        return beginStep(*at);
+    }
+
+    QString beginStep(std::chrono::milliseconds at)
+    {
+        if (!setup.timeline.empty() && at < setup.timeline.back().at) {
+            return name() + QStringLiteral(": at=%1 comes before the at=%2 given earlier (each at must be at or after the one before)")
+                                .arg(secondsText(at), secondsText(setup.timeline.back().at));
+        }
+        if (setup.timeline.size() >= size_t(SimSetup::kMaxTimelineSteps))
+            return name() + QStringLiteral(": more than %1 timeline steps").arg(SimSetup::kMaxTimelineSteps);
+        EmulatedPrinterStep step;
+        step.at = at;
+        setup.timeline.push_back(step);
+        stepKeysSeen.clear();
+        return {};
+    }
+
+    // The step being read is complete: it must change something.
+    QString endStep() const
+    {
+        if (setup.timeline.empty() || !stepKeysSeen.isEmpty())
+            return {};
+        return name() + QStringLiteral(": %1 changes nothing (give status, lifetime or busy %2)")
+                            .arg(stepName(), jsonForm ? QStringLiteral("in it") : QStringLiteral("after it"));
+    }
+
+    QString setInStep(const QString &key, const QString &value)
+    {
+        if (!timelineKeys().contains(key)) {
+            return name() + QStringLiteral(": %1 %2 (only status, lifetime and busy change over time)")
+                                .arg(key, jsonForm ? QStringLiteral("cannot be in a timeline step")
+                                                   : QStringLiteral("cannot follow at="));
+        }
+        if (stepKeysSeen.contains(key))
+            return name() + QStringLiteral(": key %1 given twice in %2").arg(key, stepName());
+        stepKeysSeen.insert(key);
+        // Checked as at the start, on a scratch setup, so a value means the same before and after at=.
+        EmulatedPrinterSetup scratch;
+        const QString problem = applyKey(scratch, key, value);
+        if (!problem.isEmpty())
+            return name() + QStringLiteral(": bad value %1 for %2 in %3: %4").arg(quoted(value), key, stepName(), problem);
+        EmulatedPrinterStep &step = setup.timeline.back();
+        if (key == QLatin1String("status"))
+            step.status = scratch.status;
+        else if (key == QLatin1String("lifetime"))
+            step.lifetimeCounter = scratch.lifetimeCounter;
+        else
+            step.busy = scratch.busy;
+        return {};
+    }
+
     QString set(const QString &rawKey, const QString &value)
     {
         const QString key = rawKey.toLower();
+        if (!jsonForm && key == QLatin1String("at"))
+            return beginStep(value);
         if (!knownKeys().contains(key)) {
             return name() + QStringLiteral(": unknown key %1 (expected one of %2)")
-                                .arg(quoted(rawKey), knownKeys().join(QStringLiteral(", ")));
+                                .arg(quoted(rawKey), knownKeys().join(QStringLiteral(", ")) + (jsonForm ? QStringLiteral(", timeline") : QStringLiteral(", at")));
         }
+        if (!setup.timeline.empty())
+            return setInStep(key, value);
         if (keysSeen.contains(key))
             return name() + QStringLiteral(": key %1 given twice").arg(key);
         keysSeen.insert(key);
@@ -274,7 +400,7 @@ QString readShortForm(const QString &text, std::vector<PrinterReader> *readers)
         const auto model = emulatedModelFromName(modelName);
         if (!model)
             return modelError(i, modelName);
-        PrinterReader reader{i, EmulatedPrinterSetup::defaults(*model, i), false, {}};
+        PrinterReader reader{i, EmulatedPrinterSetup::defaults(*model, i), false, {}, false, {}};
         for (int p = 1; p < parts.size(); ++p) {
             const QString part = parts.at(p);
             const qsizetype equals = part.indexOf(QLatin1Char('='));
@@ -286,6 +412,8 @@ QString readShortForm(const QString &text, std::vector<PrinterReader> *readers)
             if (!problem.isEmpty())
                 return problem;
         }
+        if (const QString unfinished = reader.endStep(); !unfinished.isEmpty())
+            return unfinished;
         readers->push_back(std::move(reader));
     }
     return {};
@@ -304,6 +432,66 @@ std::optional<QString> jsonValueText(const QJsonValue &value)
         return QString::number(static_cast<qint64>(number));
     }
     return std::nullopt;
+}
+
+// "timeline": [{"at": 3, "status": "01200"}, …]: one object per at=, read as the short form's keys after it.
+QString readJsonTimeline(const QJsonValue &timeline, PrinterReader &reader)
+{
+    if (!reader.setup.timeline.empty())
+        return reader.name() + QStringLiteral(": \"timeline\" given twice");
+    if (!timeline.isArray()) {
+        return reader.name() + QStringLiteral(": \"timeline\" must be an array of steps, "
+                                              "e.g. [{\"at\": 3, \"status\": \"01200\"}]");
+    }
+    const QJsonArray steps = timeline.toArray();
+    for (int s = 0; s < steps.size(); ++s) {
+        if (!steps.at(s).isObject())
+            return reader.name() + QStringLiteral(": timeline step %1 must be a JSON object").arg(s + 1);
+        const QJsonObject step = steps.at(s).toObject();
+        QJsonValue at;
+        for (auto it = step.begin(); it != step.end(); ++it) {
+            if (it.key().compare(QLatin1String("at"), Qt::CaseInsensitive) == 0)
+                at = it.value();
+        }
+        QString problem;
+        if (at.isDouble()) {
+            // A JSON number: whole milliseconds at most, like the short form's three decimals.
+            const double seconds = at.toDouble();
+            const double milliseconds = seconds * 1000.0;
+            if (!std::isfinite(seconds) || seconds < 0 || seconds > SimSetup::kMaxTimelineSeconds
+                || std::fabs(milliseconds - std::round(milliseconds)) > 1e-6) {
+                problem = reader.name() + QStringLiteral(": bad value %1 for at in timeline step %2: %3")
+                                              .arg(QString::number(seconds)).arg(s + 1).arg(secondsProblem());
+            } else {
+                problem = reader.beginStep(std::chrono::milliseconds(static_cast<qint64>(std::llround(milliseconds))));
+            }
+        } else if (at.isString()) {
+            const auto seconds = parseSeconds(at.toString().trimmed());
+            problem = seconds ? reader.beginStep(*seconds)
+                              : reader.name() + QStringLiteral(": bad value %1 for at in timeline step %2: %3")
+                                                    .arg(quoted(at.toString())).arg(s + 1).arg(secondsProblem());
+        } else {
+            problem = reader.name() + QStringLiteral(": timeline step %1 needs \"at\", the seconds after the printer's arrival")
+                                          .arg(s + 1);
+        }
+        if (!problem.isEmpty())
+            return problem;
+        for (auto it = step.begin(); it != step.end(); ++it) {
+            if (it.key().compare(QLatin1String("at"), Qt::CaseInsensitive) == 0)
+                continue;
+            const auto value = jsonValueText(it.value());
+            if (!value) {
+                return reader.name() + QStringLiteral(": the value of %1 in timeline step %2 must be a text, a whole number or a boolean")
+                                           .arg(quoted(it.key()))
+                                           .arg(s + 1);
+            }
+            if (const QString bad = reader.set(it.key(), *value); !bad.isEmpty())
+                return bad;
+        }
+        if (const QString unfinished = reader.endStep(); !unfinished.isEmpty())
+            return unfinished;
+    }
+    return {};
 }
 
 QString readJsonForm(const QString &text, std::vector<PrinterReader> *readers)
@@ -325,10 +513,16 @@ QString readJsonForm(const QString &text, std::vector<PrinterReader> *readers)
         const auto model = emulatedModelFromName(modelValue.toString().trimmed());
         if (!model)
             return modelError(i, modelValue.toString());
-        PrinterReader reader{i, EmulatedPrinterSetup::defaults(*model, i), false, {}};
+        PrinterReader reader{i, EmulatedPrinterSetup::defaults(*model, i), false, {}, true, {}};
         for (auto it = object.begin(); it != object.end(); ++it) {
             if (it.key() == QLatin1String("model"))
                 continue;
+            // The timeline comes after every other key, whatever the order of the object.
+            if (it.key().compare(QLatin1String("timeline"), Qt::CaseInsensitive) == 0)
+                continue;
+            if (it.key().compare(QLatin1String("at"), Qt::CaseInsensitive) == 0)
+                return reader.name() + QStringLiteral(": \"at\" belongs in a step of \"timeline\" in the JSON form, "
+                                                      "e.g. \"timeline\": [{\"at\": 3, \"status\": \"01200\"}]");
             const auto value = jsonValueText(it.value());
             if (!value) {
                 return reader.name() + QStringLiteral(": the value of %1 must be a text, a whole number or a boolean")
@@ -336,6 +530,12 @@ QString readJsonForm(const QString &text, std::vector<PrinterReader> *readers)
             }
             const QString problem = reader.set(it.key(), *value);
             if (!problem.isEmpty())
+                return problem;
+        }
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (it.key().compare(QLatin1String("timeline"), Qt::CaseInsensitive) != 0)
+                continue;
+            if (const QString problem = readJsonTimeline(it.value(), reader); !problem.isEmpty())
                 return problem;
         }
         readers->push_back(std::move(reader));

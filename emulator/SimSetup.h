@@ -22,6 +22,26 @@
 //   timing=fast     the defaults above: rate=0, flash_ms=0, restart_ms=250 (what tests use).
 //   timing=realistic  rate=20000, flash_ms=3000, restart_ms=4000, so a demo shows each update stage for
 //                   a few seconds. rate, flash_ms and restart_ms given with timing override its values.
+// Timeline: what changes while the printer is on the bus (a demo of status polling, or a test of it).
+//   at=SECONDS      every key after it, up to the next at=, takes effect that long after the printer's
+//                   first arrival on the bus, e.g. "QX10:status=00000:at=3:status=01200:at=8:busy=1:at=12:busy=0".
+//                   SECONDS is a decimal number from 0 to 86400 with at most 3 decimals (0.3, 12, 2.125);
+//                   each at is at or after the one before it. Only status, lifetime and busy may follow an
+//                   at=, each once per at=; an at= must change something. Keys before the first at= are
+//                   the printer's start, as without a timeline.
+//   JSON form:      "timeline": [{"at": 3, "status": "01200"}, {"at": 8, "busy": true}], one object per
+//                   at= ("at" a number or a text); "at" on its own in a printer object is an error.
+//   status, lifetime  from then on the printer answers STATUS (in normal mode) / MNT_RDCOUNTER_LIFE so:
+//                   a query that arrives at or after the step's time gets the new value.
+//   busy=1          from then on another process (a print job of the spooler) wants the interface: it
+//                   takes it at once when it is free, and when our program holds it, it waits and takes
+//                   it the moment our program closes it, as a CUPS backend that retries its claim does.
+//   busy=0          the print job lets go (everybody watching hears the close); a waiting one gives up.
+// The timeline runs on the printer's own clock from its first arrival: restarts (a firmware update, a
+// power cycle) neither restart nor pause it. A status or lifetime step that falls due while the printer
+// is off the bus changes it all the same; busy steps that fall due then take effect, in order, when the
+// printer is back on the bus. A restart ends a print job's hold, as it ends any other (the services are
+// new).
 // Parsing never throws: a bad setup yields an error text naming the printer and the part at fault.
 
 #include "emulator/EmulatedModels.h"
@@ -33,6 +53,14 @@
 #include <cstdint>
 #include <optional>
 #include <vector>
+
+// One step of a printer's timeline: the changes that take effect `at` after its first arrival.
+struct EmulatedPrinterStep {
+    std::chrono::milliseconds at{0};
+    std::optional<QString> status;
+    std::optional<uint32_t> lifetimeCounter;
+    std::optional<bool> busy;  // a print job holds (true) or lets go of (false) the interface
+};
 
 struct EmulatedPrinterSetup {
     EmulatedModel model = EmulatedModel::QX30;
@@ -53,6 +81,7 @@ struct EmulatedPrinterSetup {
     bool startsInUpdateMode = false;     // mode=update: comes up in firmware-update mode
     uint32_t transferRate = 0;           // bulk OUT bytes per second; 0 = no pacing
     std::chrono::milliseconds flashTime{0};      // programming a received image before the restart
+    std::vector<EmulatedPrinterStep> timeline;   // in order of time; empty: nothing changes by itself
 
     // The deterministic defaults of the printer at position index (0-based) of a setup.
     static EmulatedPrinterSetup defaults(EmulatedModel model, int index);
@@ -64,6 +93,8 @@ public:
     // What kvxctl --simulate uses when no printer setup is given.
     static constexpr const char *kDefaultText = "QX30,QX30:status=01200";
     static constexpr int kMaxPrinters = 64;
+    static constexpr int kMaxTimelineSteps = 1000;     // per printer
+    static constexpr int kMaxTimelineSeconds = 86400;  // the latest at=
 
     static SimSetup parse(const QString &text);
     static SimSetup defaultSetup() { return parse(QString::fromLatin1(kDefaultText)); }

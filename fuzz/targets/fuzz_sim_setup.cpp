@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 
 namespace {
@@ -59,6 +60,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                     "the restart time is bounded");
         if (printer.deviceId)
             FUZZ_EXPECT(printer.deviceId->size() <= 4 * 1024, "the device ID is bounded");
+        FUZZ_EXPECT(printer.timeline.size() <= size_t(SimSetup::kMaxTimelineSteps), "a timeline is bounded");
+        std::chrono::milliseconds previous{0};
+        for (const EmulatedPrinterStep &step : printer.timeline) {
+            FUZZ_EXPECT(step.at >= previous && step.at <= std::chrono::seconds(SimSetup::kMaxTimelineSeconds),
+                        "timeline steps keep their order within a day");
+            previous = step.at;
+            FUZZ_EXPECT(step.status || step.lifetimeCounter || step.busy, "every timeline step changes something");
+            if (step.status) {
+                FUZZ_EXPECT(!step.status->isEmpty() && step.status->size() <= 64 && !hasControlCharacters(*step.status),
+                            "a status of the timeline is short and printable");
+            }
+            if (step.lifetimeCounter)
+                FUZZ_EXPECT(*step.lifetimeCounter <= 99999999u, "a lifetime counter of the timeline fits its eight digits");
+        }
     }
     return 0;
 }

@@ -106,7 +106,8 @@ std::unique_ptr<UsbBackend> UsbBackend::createBare(const UsbBackendOptions &opti
 
     auto bus = std::make_unique<SimulatedBus>();
     backend->m_simulatedBus = bus.get();
-    backend->m_emulatedPrinters = EmulatedPrinter::createAll(setup);
+    // The printers' trace times count from the bus's start, before any of them arrives.
+    backend->m_emulatedPrinters = EmulatedPrinter::createAll(setup, bus->startTime());
     for (const auto &printer : backend->m_emulatedPrinters) {
         if (backend->m_traceFile)
             printer->setTraceFile(backend->m_traceFile);

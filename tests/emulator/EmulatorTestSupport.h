@@ -83,14 +83,38 @@ inline std::vector<ViolationKind> violationKinds(const EmulatedPrinter &printer)
     return kinds;
 }
 
-// A host that records restart requests; onRestart runs inside the request (to take the device off
-// the bus at once, as a bus may).
+// A host that records restart requests and busy changes; onRestart runs inside the request (to take
+// the device off the bus at once, as a bus may), onHoldChange inside the change.
 class FakeHost : public SimDeviceHost {
 public:
     struct Request {
         SimDevice *device;
         std::chrono::milliseconds downTime;
     };
+    struct HoldChange {
+        SimDevice *device;
+        bool held;
+        std::chrono::steady_clock::time_point at;
+    };
+
+    bool deviceHeldByOtherClient(SimDevice *device, bool held) override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_holdChanges.push_back(HoldChange{device, held, std::chrono::steady_clock::now()});
+        }
+        if (onHoldChange)
+            onHoldChange(device);
+        return true;
+    }
+
+    std::vector<HoldChange> holdChanges() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_holdChanges;
+    }
+
+    std::function<void(SimDevice *)> onHoldChange;
 
     void deviceRequestsRestart(SimDevice *device, std::chrono::milliseconds downTime) override
     {
@@ -113,6 +137,7 @@ public:
 private:
     mutable std::mutex m_mutex;
     std::vector<Request> m_requests;
+    std::vector<HoldChange> m_holdChanges;
 };
 
 // What a bus does for a restart: off the bus, then back (the restart's down time is not waited for).

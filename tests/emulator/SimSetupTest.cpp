@@ -100,6 +100,61 @@ TEST(SimSetup, UpdateModeAndTimingKeysInBothForms)
     }
 }
 
+TEST(SimSetup, TimelinesInBothForms)
+{
+    using std::chrono::milliseconds;
+    struct Step {
+        qint64 atMs;
+        const char *status;  // nullptr: unchanged
+        qint64 lifetime;     // -1: unchanged
+        int busy;            // -1: unchanged
+    };
+    struct Case {
+        const char *text;
+        const char *startStatus;
+        std::vector<Step> steps;
+    };
+    const std::vector<Step> demo{{3000, "01200", 1001, -1}, {8000, nullptr, -1, 1}, {12000, nullptr, -1, 0}};
+    const Case cases[] = {
+        {"QX10:status=00000:at=3:status=01200:lifetime=1001:at=8:busy=1:at=12:busy=0", "00000", demo},
+        {R"([{"model":"QX10","status":"00000","timeline":[{"at":3,"status":"01200","lifetime":1001},)"
+         R"({"at":8,"busy":true},{"at":"12","busy":0}]}])",
+         "00000", demo},
+        // Fractions, zero, the same time twice, and a key again in each later block.
+        {"QX10:status=01200:at=0:busy=1:at=0.3:status=00000:at=0.3:status=01200:at=.5:lifetime=7:at=2.125:busy=0",
+         "01200",
+         {{0, nullptr, -1, 1}, {300, "00000", -1, -1}, {300, "01200", -1, -1}, {500, nullptr, 7, -1}, {2125, nullptr, -1, 0}}},
+        {"QX10:AT=86400:Status=00001", "00000", {{86400000, "00001", -1, -1}}},
+        {R"([{"model":"QX10","timeline":[{"at":0.3,"status":"01200"},{"at":86400,"busy":false}]}])", "00000",
+         {{300, "01200", -1, -1}, {86400000, nullptr, -1, 0}}},
+        {R"([{"model":"QX10","timeline":[]}])", "00000", {}},
+        {"QX10:status=01000", "01000", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const SimSetup setup = SimSetup::parse(QString::fromUtf8(c.text));
+        ASSERT_TRUE(setup.isValid()) << setup.errorString().toStdString();
+        const EmulatedPrinterSetup &printer = setup.printers().at(0);
+        EXPECT_EQ(printer.status, QString::fromLatin1(c.startStatus));
+        ASSERT_EQ(printer.timeline.size(), c.steps.size());
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            SCOPED_TRACE(i);
+            const EmulatedPrinterStep &step = printer.timeline[i];
+            const Step &expected = c.steps[i];
+            EXPECT_EQ(step.at, milliseconds(expected.atMs));
+            EXPECT_EQ(step.status, expected.status ? std::optional(QString::fromLatin1(expected.status)) : std::nullopt);
+            EXPECT_EQ(step.lifetimeCounter,
+                      expected.lifetime >= 0 ? std::optional(uint32_t(expected.lifetime)) : std::nullopt);
+            EXPECT_EQ(step.busy, expected.busy >= 0 ? std::optional(expected.busy == 1) : std::nullopt);
+        }
+    }
+    // The other printers of a setup have their own timelines, or none.
+    const SimSetup two = SimSetup::parse(QStringLiteral("QX10:at=1:status=01200,QX30"));
+    ASSERT_TRUE(two.isValid()) << two.errorString().toStdString();
+    EXPECT_EQ(two.printers().at(0).timeline.size(), 1u);
+    EXPECT_TRUE(two.printers().at(1).timeline.empty());
+}
+
 TEST(SimSetup, DefaultLocationsAvoidExplicitOnes)
 {
     // The second printer asks for the first default location; the first printer moves on.
@@ -157,6 +212,45 @@ TEST(SimSetup, BadSetupsNameTheBadPart)
         {"[{\"model\":\"QX30\",\"Serial\":\"a\",\"serial\":\"b\"}]", "given twice"},
         {"[{\"model\":\"QX30\",\"usbserial\":\"\"}]", "for usbserial"},
         {"{\"model\":\"QX30\"}", "unknown model"},  // not an array: read as the short form
+        // Timelines.
+        {"QX10:at=3:status=1:at=2:status=2", "printer 1 (QX10): at=2 comes before the at=3 given earlier"},
+        {"QX10:at=1:fw=X", "printer 1 (QX10): fw cannot follow at= (only status, lifetime and busy change over time)"},
+        {"QX10:at=1:status=1:timing=fast", "timing cannot follow at="},
+        {"QX10:at=1:location=14100000", "location cannot follow at="},
+        {"QX10:at=1:colour=red", "unknown key \"colour\""},
+        {"QX10:at=1:status=1:status=2", "printer 1 (QX10): key status given twice in at=1"},
+        {"QX10:at=0.5:busy=1:at=1:busy=0:busy=1", "key busy given twice in at=1"},
+        {"QX10:status=1:status=2:at=1:status=3", "printer 1 (QX10): key status given twice"},
+        {"QX10:at=abc:status=1", "printer 1 (QX10): bad value \"abc\" for at: expected seconds"},
+        {"QX10:at=-1:status=1", "for at"},
+        {"QX10:at=1e3:status=1", "for at"},
+        {"QX10:at=1.:status=1", "for at"},
+        {"QX10:at=1.2345:status=1", "for at"},
+        {"QX10:at=86400.001:status=1", "for at"},
+        {"QX10:at=:status=1", "for at"},
+        {"QX10:at=1:lifetime=abc", "bad value \"abc\" for lifetime in at=1: expected a decimal number"},
+        {"QX10:at=1:busy=2", "for busy in at=1"},
+        {"QX10:at=1:status=", "for status in at=1"},
+        {"QX10:at=1", "printer 1 (QX10): at=1 changes nothing"},
+        {"QX10:at=0.25:at=2:status=1", "at=0.25 changes nothing"},
+        {"QX30,QX10:at=1:status=1:at=1", "printer 2 (QX10): at=1 changes nothing"},
+        {"[{\"model\":\"QX10\",\"at\":3}]", "printer 1 (QX10): \"at\" belongs in a step of \"timeline\""},
+        {"[{\"model\":\"QX10\",\"timeline\":{\"at\":3}}]", "\"timeline\" must be an array of steps"},
+        {"[{\"model\":\"QX10\",\"timeline\":[3]}]", "timeline step 1 must be a JSON object"},
+        {"[{\"model\":\"QX10\",\"timeline\":[{\"status\":\"1\"}]}]", "timeline step 1 needs \"at\""},
+        {"[{\"model\":\"QX10\",\"timeline\":[{\"at\":2,\"status\":\"1\"},{\"at\":1,\"status\":\"2\"}]}]",
+         "at=1 comes before the at=2 given earlier"},
+        {"[{\"model\":\"QX10\",\"timeline\":[{\"at\":1,\"fw\":\"X\"}]}]",
+         "fw cannot be in a timeline step (only status, lifetime and busy change over time)"},
+        {"[{\"model\":\"QX10\",\"timeline\":[{\"at\":0.0001,\"status\":\"1\"}]}]",
+         "bad value 0.0001 for at in timeline step 1"},
+        {"[{\"model\":\"QX10\",\"timeline\":[{\"at\":-1,\"status\":\"1\"}]}]", "for at in timeline step 1"},
+        {"[{\"model\":\"QX10\",\"timeline\":[{\"at\":\"x\",\"status\":\"1\"}]}]", "bad value \"x\" for at"},
+        {"[{\"model\":\"QX10\",\"timeline\":[{\"at\":1}]}]", "timeline step 1 (at 1) changes nothing"},
+        {"[{\"model\":\"QX10\",\"timeline\":[{\"at\":1,\"status\":\"1\",\"Status\":\"2\"}]}]",
+         "key status given twice in timeline step 1"},
+        {"[{\"model\":\"QX10\",\"timeline\":[{\"at\":1,\"lifetime\":1.5}]}]",
+         "the value of \"lifetime\" in timeline step 1 must be"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -185,4 +279,13 @@ TEST(SimSetup, TooManyPrintersIsAnError)
     const SimSetup setup = SimSetup::parse(printers.join(QLatin1Char(',')));
     EXPECT_FALSE(setup.isValid());
     EXPECT_TRUE(setup.errorString().contains(QStringLiteral("at most 64")));
+
+    QString steps = QStringLiteral("QX10");
+    for (int i = 0; i < SimSetup::kMaxTimelineSteps; ++i)
+        steps += QStringLiteral(":at=1:busy=%1").arg(i % 2);
+    EXPECT_TRUE(SimSetup::parse(steps).isValid());
+    const SimSetup tooLong = SimSetup::parse(steps + QStringLiteral(":at=1:busy=1"));
+    EXPECT_FALSE(tooLong.isValid());
+    EXPECT_TRUE(tooLong.errorString().contains(QStringLiteral("more than 1000 timeline steps")))
+        << tooLong.errorString().toStdString();
 }

@@ -1,5 +1,8 @@
 #include "EmulatorTestSupport.h"
 
+#include "platform/usb/sim/SimulatedBus.h"
+#include "session/UsbBackend.h"
+
 #include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -7,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <thread>
+
 using namespace emutest;
+using std::chrono::steady_clock;
 
 namespace {
 
@@ -113,4 +120,97 @@ TEST(Trace, RecordsKeptInMemoryAreBounded)
     printer.clearRecords();
     EXPECT_TRUE(printer.trace().empty());
     EXPECT_TRUE(printer.violations().empty());
+}
+
+TEST(Trace, EachFrameIsTimedFromTheTraceStart)
+{
+    // As if the bus had started a while ago: the times count from then, not from the printer's making.
+    const auto start = steady_clock::now() - std::chrono::seconds(2);
+    EmulatedPrinter printer(printerSetup(QStringLiteral("QX30")), start);
+    const auto before = steady_clock::now();
+    ask(printer, QStringLiteral("STATUS"));
+    const auto after = steady_clock::now();
+    const auto trace = printer.trace();
+    ASSERT_EQ(trace.size(), 1u);
+    EXPECT_GE(trace[0].time, before - start);
+    EXPECT_LE(trace[0].time, after - start);
+
+    const QJsonObject line = jsonLines(printer.traceAsJsonLines()).at(0);
+    ASSERT_TRUE(line.value(QLatin1String("t")).isDouble());
+    const double t = line.value(QLatin1String("t")).toDouble();
+    EXPECT_EQ(t, std::round(std::chrono::duration<double>(trace[0].time).count() * 1000) / 1000) << "seconds to the millisecond";
+    EXPECT_GE(t, 2.0);
+    // The fields the trace always had are all still there.
+    for (const char *key : {"model", "location", "serial", "seq", "command", "payloadLength", "payloadSha1", "valid", "violation"})
+        EXPECT_TRUE(line.contains(QLatin1String(key))) << key;
+}
+
+TEST(Trace, AFileSharedByBusyPrintersNeverGoesBackInTime)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("trace.jsonl"));
+    QString error;
+    const auto file = FrameTraceFile::open(path, &error);
+    ASSERT_TRUE(file) << error.toStdString();
+    const auto start = steady_clock::now();
+    auto printers = EmulatedPrinter::createAll(SimSetup::parse(QStringLiteral("QX30,QX10,QX20")), start);
+    for (const auto &printer : printers)
+        printer->setTraceFile(file);
+
+    constexpr int kFrames = 300;
+    std::vector<std::thread> hosts;
+    for (const auto &printer : printers) {
+        hosts.emplace_back([&printer] {
+            for (int i = 0; i < kFrames; ++i)
+                ask(*printer, QStringLiteral("MNT_RDCOUNTER_LIFE"));
+        });
+    }
+    for (auto &host : hosts)
+        host.join();
+    const auto end = steady_clock::now();
+
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QList<QJsonObject> lines = jsonLines(written.readAll());
+    ASSERT_EQ(lines.size(), 3 * kFrames);
+    double previous = 0;
+    const double last = std::chrono::duration<double>(end - start).count();
+    for (const QJsonObject &line : lines) {
+        ASSERT_TRUE(line.value(QLatin1String("t")).isDouble());
+        const double t = line.value(QLatin1String("t")).toDouble();
+        EXPECT_GE(t, previous);
+        EXPECT_LE(t, last + 0.001);  // rounded to the millisecond
+        previous = t;
+    }
+}
+
+TEST(Trace, ThePrintersOfASimulatedRunCountFromTheBusStart)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    UsbBackendOptions options;
+    options.simulate = true;
+    options.simSetup = QStringLiteral("QX30,QX10");
+    options.simTracePath = dir.filePath(QStringLiteral("trace.jsonl"));
+    QString error;
+    std::unique_ptr<UsbBackend> backend = createUsbBackend(options, &error);
+    ASSERT_TRUE(backend) << error.toStdString();
+    const auto busStart = backend->simulatedBus()->startTime();
+    for (const auto &printer : backend->emulatedPrinters()) {
+        EXPECT_EQ(printer->traceStart(), busStart);
+        const auto before = steady_clock::now();
+        send(*printer, QStringLiteral("STATUS"));
+        const auto after = steady_clock::now();
+        const auto trace = printer->trace();
+        ASSERT_EQ(trace.size(), 1u);
+        EXPECT_GE(trace[0].time, before - busStart);
+        EXPECT_LE(trace[0].time, after - busStart);
+    }
+    QFile written(options.simTracePath);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QList<QJsonObject> lines = jsonLines(written.readAll());
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].value(QLatin1String("t")).isDouble());
+    EXPECT_LE(lines[0].value(QLatin1String("t")).toDouble(), lines[1].value(QLatin1String("t")).toDouble());
 }

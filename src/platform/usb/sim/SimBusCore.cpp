@@ -35,8 +35,12 @@ void SimBusCore::shutDown()
         for (auto &[location, entry] : m_entries) {
             if (entry->state == Entry::State::Attached)
                 leaving.push_back(entry->device);
-            for (io_service_t id : entry->services)
-                m_services[id]->alive = false;
+            for (io_service_t id : entry->services) {
+                Service &service = *m_services[id];
+                service.alive = false;
+                if (std::exchange(service.otherWaiting, false))
+                    endOtherClientWaitLocked(service, false);
+            }
             entry->state = Entry::State::Gone;
             ++entry->epoch;
         }
@@ -127,6 +131,9 @@ void SimBusCore::bringUp(const std::shared_ptr<Entry> &entry)
                 postIteratorsLocked(UsbNotificationKind::Matched, *service);
             }
             entry->state = Entry::State::Attached;
+            // What the device asked of its interfaces while it was away or coming up applies now.
+            if (const auto held = std::exchange(entry->heldByOtherOnArrival, std::nullopt))
+                holdEntryLocked(*entry, *held ? OtherClientHold::TakeWhenFree : OtherClientHold::Release);
         }
     }
     if (!stillWanted) {
@@ -143,6 +150,9 @@ void SimBusCore::tearDownLocked(Entry &entry)
         service.alive = false;
         service.owner = nullptr;
         service.heldByOther = false;
+        // Another application waiting for the interface gives up with the device.
+        if (std::exchange(service.otherWaiting, false))
+            endOtherClientWaitLocked(service, false);
         m_notices->postInterest(id, kIOMessageServiceIsTerminated);
     }
     for (io_service_t id : entry.services)
@@ -298,43 +308,158 @@ std::shared_ptr<SimDevice> SimBusCore::deviceAt(uint32_t location) const
     return it == m_entries.end() ? nullptr : it->second->device;
 }
 
+IOReturn SimBusCore::holdServiceLocked(Service &service, OtherClientHold hold)
+{
+    if (!service.alive || m_shutDown)
+        return kIOReturnNoDevice;
+    if (hold == OtherClientHold::Release) {
+        // One still waiting gives up; it never had the interface, so nobody hears of it.
+        if (std::exchange(service.otherWaiting, false))
+            endOtherClientWaitLocked(service, false);
+        // The other application lets go: the interface is free, and everybody watching hears of it.
+        if (std::exchange(service.heldByOther, false))
+            m_notices->postInterest(service.id, kIOMessageServiceWasClosed);
+        return kIOReturnSuccess;
+    }
+    if (service.heldByOther)
+        return kIOReturnSuccess;
+    if (hold == OtherClientHold::TakeWhenFree && service.otherWaiting)
+        return kIOReturnExclusiveAccess;  // asked again while it waits: the same wait
+    // The other application's open attempt is seen by every watcher, like ours.
+    m_notices->postInterest(service.id, kIOMessageServiceIsAttemptingOpen);
+    if (hold == OtherClientHold::TakeWhenFree) {
+        OtherClientLog &log = m_otherClientLogs[service.location];
+        OtherClientWaitRecord record;
+        record.wait.service = service.id;
+        record.wait.askedAt = std::chrono::steady_clock::now();
+        record.transfersAtAsk = log.bulkOutTransfers;
+        if (!service.owner) {
+            record.wait.grantedAt = record.wait.askedAt;  // free: no wait at all
+            record.transfersAtEnd = record.transfersAtAsk;
+        }
+        log.waits.push_back(record);
+        if (log.waits.size() > kOtherClientWaitsKept)
+            log.waits.pop_front();
+    }
+    if (service.owner) {
+        // A print job's backend retries its claim until it gets it: it takes the interface the moment
+        // our user-client closes it (grantWaitingOtherLocked).
+        if (hold == OtherClientHold::TakeWhenFree)
+            service.otherWaiting = true;
+        return kIOReturnExclusiveAccess;
+    }
+    service.heldByOther = true;
+    return kIOReturnSuccess;
+}
+
+IOReturn SimBusCore::holdEntryLocked(const Entry &entry, OtherClientHold hold)
+{
+    if (entry.state != Entry::State::Attached || entry.services.size() < 2)
+        return kIOReturnNoDevice;
+    IOReturn result = kIOReturnSuccess;
+    for (auto id = entry.services.begin() + 1; id != entry.services.end(); ++id) {
+        const IOReturn one = holdServiceLocked(*m_services.at(*id), hold);
+        if (one != kIOReturnSuccess)
+            result = one;
+    }
+    return result;
+}
+
+IOReturn SimBusCore::holdLocationLocked(uint32_t location, OtherClientHold hold)
+{
+    const auto it = m_entries.find(location);
+    if (it == m_entries.end())
+        return kIOReturnNoDevice;
+    return holdEntryLocked(*it->second, hold);
+}
+
 IOReturn SimBusCore::holdServiceByOtherClient(io_service_t id, bool held)
 {
     std::lock_guard lock(m_mutex);
     const auto it = m_services.find(id);
     if (it == m_services.end())
         return kIOReturnBadArgument;
-    Service &service = *it->second;
-    if (!service.alive || m_shutDown)
-        return kIOReturnNoDevice;
-    if (!held) {
-        // The other application lets go: the interface is free, and everybody watching hears of it.
-        if (std::exchange(service.heldByOther, false))
-            m_notices->postInterest(id, kIOMessageServiceWasClosed);
-        return kIOReturnSuccess;
-    }
-    if (service.heldByOther)
-        return kIOReturnSuccess;
-    // The other application's open attempt is seen by every watcher, like ours.
-    m_notices->postInterest(id, kIOMessageServiceIsAttemptingOpen);
-    if (service.owner)
-        return kIOReturnExclusiveAccess;
-    service.heldByOther = true;
-    return kIOReturnSuccess;
+    return holdServiceLocked(*it->second, held ? OtherClientHold::Take : OtherClientHold::Release);
 }
 
 IOReturn SimBusCore::holdByOtherClient(uint32_t location, bool held)
 {
-    std::vector<io_service_t> interfaces = interfaceServices(location);
-    if (interfaces.empty())
-        return kIOReturnNoDevice;
-    IOReturn result = kIOReturnSuccess;
-    for (io_service_t id : interfaces) {
-        const IOReturn one = holdServiceByOtherClient(id, held);
-        if (one != kIOReturnSuccess)
-            result = one;
+    std::lock_guard lock(m_mutex);
+    return holdLocationLocked(location, held ? OtherClientHold::Take : OtherClientHold::Release);
+}
+
+IOReturn SimBusCore::holdServiceByOtherClientWhenFree(io_service_t id)
+{
+    std::lock_guard lock(m_mutex);
+    const auto it = m_services.find(id);
+    if (it == m_services.end())
+        return kIOReturnBadArgument;
+    return holdServiceLocked(*it->second, OtherClientHold::TakeWhenFree);
+}
+
+IOReturn SimBusCore::holdByOtherClientWhenFree(uint32_t location)
+{
+    std::lock_guard lock(m_mutex);
+    return holdLocationLocked(location, OtherClientHold::TakeWhenFree);
+}
+
+bool SimBusCore::deviceHeldByOtherClient(SimDevice *device, bool held)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_shutDown)
+        return false;
+    for (const auto &[location, entry] : m_entries) {
+        if (entry->device.get() != device)
+            continue;
+        if (entry->state == Entry::State::Attached)
+            holdEntryLocked(*entry, held ? OtherClientHold::TakeWhenFree : OtherClientHold::Release);
+        else
+            entry->heldByOtherOnArrival = held;  // coming up or restarting: applied when it is back
+        return true;
     }
-    return result;
+    return false;
+}
+
+void SimBusCore::grantWaitingOtherLocked(Service &service)
+{
+    if (!std::exchange(service.otherWaiting, false))
+        return;
+    // Its retried claim succeeds right after our close, before anybody else's open.
+    service.heldByOther = true;
+    m_notices->postInterest(service.id, kIOMessageServiceIsAttemptingOpen);
+    endOtherClientWaitLocked(service, true);
+}
+
+void SimBusCore::endOtherClientWaitLocked(const Service &service, bool granted)
+{
+    const auto log = m_otherClientLogs.find(service.location);
+    if (log == m_otherClientLogs.end())
+        return;
+    for (auto record = log->second.waits.rbegin(); record != log->second.waits.rend(); ++record) {
+        if (record->wait.service != service.id || !record->wait.waiting())
+            continue;
+        if (granted)
+            record->wait.grantedAt = std::chrono::steady_clock::now();
+        else
+            record->wait.gaveUp = true;
+        record->transfersAtEnd = log->second.bulkOutTransfers;
+        return;
+    }
+}
+
+std::vector<SimOtherClientWait> SimBusCore::otherClientWaits(uint32_t location) const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<SimOtherClientWait> waits;
+    const auto log = m_otherClientLogs.find(location);
+    if (log == m_otherClientLogs.end())
+        return waits;
+    for (const OtherClientWaitRecord &record : log->second.waits) {
+        SimOtherClientWait wait = record.wait;
+        wait.bulkOutTransfers = record.transfersAtEnd.value_or(log->second.bulkOutTransfers) - record.transfersAtAsk;
+        waits.push_back(wait);
+    }
+    return waits;
 }
 
 // --- notifications ---------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "platform/usb/UsbServiceBus.h"
 #include "platform/usb/sim/SimDevice.h"
 #include "platform/usb/sim/SimOperation.h"
+#include "platform/usb/sim/SimOtherClientWait.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -60,6 +61,10 @@ public:
     std::shared_ptr<SimDevice> deviceAt(uint32_t location) const;
     IOReturn holdByOtherClient(uint32_t location, bool held);
     IOReturn holdServiceByOtherClient(io_service_t service, bool held);
+    IOReturn holdByOtherClientWhenFree(uint32_t location);
+    IOReturn holdServiceByOtherClientWhenFree(io_service_t service);
+    bool deviceHeldByOtherClient(SimDevice *device, bool held) override;
+    std::vector<SimOtherClientWait> otherClientWaits(uint32_t location) const;
 
     // The bus-level operations of UsbBus.
     IOReturn addMatchingNotification(UsbNotificationKind kind, uint8_t interfaceClass,
@@ -104,6 +109,7 @@ private:
         bool alive = true;
         const void *owner = nullptr;  // the user-client that holds it open
         bool heldByOther = false;     // "another application" holds it
+        bool otherWaiting = false;    // "another application" takes it when the owner closes it
 
         const SimInterface *interface() const
         {
@@ -118,7 +124,25 @@ private:
         State state = State::Attaching;
         uint64_t epoch = 0;                 // bumped on every leave; a stale return is dropped
         std::vector<io_service_t> services; // the device first, then its interfaces
+        // What the device asked for its interfaces (deviceHeldByOtherClient) while it was not on the
+        // bus: applied when it arrives.
+        std::optional<bool> heldByOtherOnArrival;
     };
+
+    enum class OtherClientHold { Release, Take, TakeWhenFree };
+
+    // The waits of holdByOtherClientWhenFree at one location (kept across restarts), and the count of
+    // bulk OUT transfers there since the first, which each wait takes its share of.
+    struct OtherClientWaitRecord {
+        SimOtherClientWait wait;
+        uint64_t transfersAtAsk = 0;
+        std::optional<uint64_t> transfersAtEnd;
+    };
+    struct OtherClientLog {
+        uint64_t bulkOutTransfers = 0;
+        std::deque<OtherClientWaitRecord> waits;
+    };
+    static constexpr std::size_t kOtherClientWaitsKept = 256;  // per location
 
     // What an operation found out about its service before calling out.
     struct Target {
@@ -145,6 +169,15 @@ private:
 
     void postIteratorsLocked(UsbNotificationKind kind, const Service &service);
 
+    // Under m_mutex: another application takes, waits for, or lets go of the service, with its notices.
+    IOReturn holdServiceLocked(Service &service, OtherClientHold hold);
+    IOReturn holdEntryLocked(const Entry &entry, OtherClientHold hold);
+    IOReturn holdLocationLocked(uint32_t location, OtherClientHold hold);
+    // Under m_mutex: our user-client closed the service; another application waiting for it takes it.
+    void grantWaitingOtherLocked(Service &service);
+    // Under m_mutex: the wait on the service ends (granted, or given up).
+    void endOtherClientWaitLocked(const Service &service, bool granted);
+
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;  // a service died, a device finished leaving, or the bus shut down
     // Devices whose detached() and setHost(nullptr) are still running after their entry left: the
@@ -162,5 +195,6 @@ private:
     static constexpr std::size_t kRetiredServicesKept = 1024;
     std::deque<io_service_t> m_retiredServices;
     io_service_t m_nextServiceId = 0x1001;
+    std::map<uint32_t, OtherClientLog> m_otherClientLogs;  // by location
     std::chrono::milliseconds m_reEnumerateDownTime{50};
 };

@@ -189,6 +189,7 @@ IOReturn SimBusCore::close(io_service_t id, const void *client, SimOperation op)
         return kIOReturnError;
     service.owner = nullptr;
     m_notices->postInterest(id, kIOMessageServiceWasClosed);
+    grantWaitingOtherLocked(service);
     return kIOReturnSuccess;
 }
 
@@ -199,8 +200,10 @@ void SimBusCore::releaseClient(io_service_t id, const void *client)
     if (it == m_services.end() || it->second->owner != client)
         return;
     it->second->owner = nullptr;
-    if (it->second->alive && !m_shutDown)
+    if (it->second->alive && !m_shutDown) {
         m_notices->postInterest(id, kIOMessageServiceWasClosed);
+        grantWaitingOtherLocked(*it->second);
+    }
 }
 
 // --- pipes and transfers ---------------------------------------------------------------------------
@@ -267,6 +270,12 @@ IOReturn SimBusCore::writePipe(io_service_t id, const void *client, uint8_t pipe
     if (const IOReturn slow = transferLatency(target, SimOperation::WritePipe, &bound); slow != kIOReturnSuccess)
         return slow;
 
+    {
+        // Counted for another application waiting at the location (otherClientWaits).
+        std::lock_guard lock(m_mutex);
+        if (const auto log = m_otherClientLogs.find(target.location); log != m_otherClientLogs.end())
+            ++log->second.bulkOutTransfers;
+    }
     const QByteArray data(static_cast<const char *>(buf), static_cast<qsizetype>(size));
     // The device's answer stands even when it left during the call: a printer that restarts on a
     // command has still taken that command.

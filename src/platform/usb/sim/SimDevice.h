@@ -61,6 +61,17 @@ public:
     virtual ~SimDeviceHost() = default;
     // The device leaves the bus now and comes back after downTime at the same location, as new services.
     virtual void deviceRequestsRestart(SimDevice *device, std::chrono::milliseconds downTime) = 0;
+    // Another process on the host (a print job of the spooler) wants the device's interfaces (held) or
+    // lets go of them: on the simulated bus, holdByOtherClientWhenFree or holdByOtherClient(…, false) at
+    // the device's location; while the device is coming onto the bus or restarting, when it is back.
+    // Returns false when the device is not on this host, so the device can keep the change for the next
+    // one. A host without other processes has nothing to do.
+    virtual bool deviceHeldByOtherClient(SimDevice *device, bool held)
+    {
+        (void)device;
+        (void)held;
+        return true;
+    }
 };
 
 class SimDevice {

@@ -77,6 +77,21 @@ IOReturn SimulatedBus::holdServiceByOtherClient(io_service_t service, bool held)
     return m_core->holdServiceByOtherClient(service, held);
 }
 
+IOReturn SimulatedBus::holdByOtherClientWhenFree(uint32_t locationId)
+{
+    return m_core->holdByOtherClientWhenFree(locationId);
+}
+
+IOReturn SimulatedBus::holdServiceByOtherClientWhenFree(io_service_t service)
+{
+    return m_core->holdServiceByOtherClientWhenFree(service);
+}
+
+std::vector<SimOtherClientWait> SimulatedBus::otherClientWaits(uint32_t locationId) const
+{
+    return m_core->otherClientWaits(locationId);
+}
+
 void SimulatedBus::failNext(SimOperation op, IOReturn code, int times, uint32_t locationId)
 {
     m_core->faults().failNext(op, code, times, locationId);

@@ -30,12 +30,15 @@
 // - resetDevice and reEnumerate need the device open through the same user-client (else kIOReturnError).
 //   reEnumerate is a restart with a short down time (setReEnumerateDownTime).
 // - deviceRequestsRestart calls the device's detached() and setHost(nullptr) before it returns: a
-//   model must call it without holding its own lock.
+//   model must call it without holding its own lock. deviceHeldByOtherClient is holdByOtherClientWhenFree
+//   (held) or holdByOtherClient(…, false) at the device's location; asked while the device is coming up
+//   or restarting, it applies when the device is back.
 // - Operations on a service whose device has left return kIOReturnNoDevice.
 
 #include "platform/usb/UsbServiceBus.h"
 #include "platform/usb/sim/SimDevice.h"
 #include "platform/usb/sim/SimOperation.h"
+#include "platform/usb/sim/SimOtherClientWait.h"
 
 #include <chrono>
 #include <memory>
@@ -52,6 +55,9 @@ public:
 
     SimulatedBus(const SimulatedBus &) = delete;
     SimulatedBus &operator=(const SimulatedBus &) = delete;
+
+    // When the bus was made: the start of the emulated printers' trace times (kvxctl --sim-trace).
+    std::chrono::steady_clock::time_point startTime() const { return m_startTime; }
 
     // --- devices -----------------------------------------------------------------------------------
     // Plugs the device in at the location (0: the next free one) and returns the location, or 0 when
@@ -75,6 +81,19 @@ public:
     // kIOMessageServiceWasClosed. A restart ends the hold (the services are new).
     IOReturn holdByOtherClient(uint32_t locationId, bool held);
     IOReturn holdServiceByOtherClient(io_service_t service, bool held);
+    // Another application that waits for what we hold, as a print job does (its backend retries the
+    // claim until it gets it): like holdByOtherClient(…, true), with its attempt notice, but while one of
+    // our user-clients holds an interface it does not fail for good. It waits and takes the interface
+    // the moment our client closes it (close, or the user-client dropped): after our WasClosed, its
+    // successful attempt posts kIOMessageServiceIsAttemptingOpen. Returns kIOReturnSuccess when it got
+    // the interface at once (or held it already), kIOReturnExclusiveAccess when it waits (asking again
+    // meanwhile is the same wait, with no new notice). holdByOtherClient(…, false) ends a wait with no
+    // notice (it never had the interface); leaving the bus ends it too.
+    IOReturn holdByOtherClientWhenFree(uint32_t locationId);
+    IOReturn holdServiceByOtherClientWhenFree(io_service_t service);
+    // Every holdByOtherClientWhenFree at the location that asked for an interface (also those granted
+    // at once), oldest first, across restarts; the last 256 are kept.
+    std::vector<SimOtherClientWait> otherClientWaits(uint32_t locationId) const;
 
     // --- faults ------------------------------------------------------------------------------------
     // The next `times` calls of the operation (at the location; 0 = anywhere) return `code` without
@@ -90,5 +109,6 @@ public:
 
 private:
     explicit SimulatedBus(std::shared_ptr<SimBusCore> core);
+    const std::chrono::steady_clock::time_point m_startTime = std::chrono::steady_clock::now();
     std::shared_ptr<SimBusCore> m_core;
 };
