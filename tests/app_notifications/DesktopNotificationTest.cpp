@@ -10,13 +10,17 @@
 #include "DesktopNotifications.h"
 #include "DesktopNotifier.h"
 #include "PrinterAttentionWatch.h"
+#include "PrinterStatusDelegate.h"
 
 #include "platform/app/Preferences.h"
 #include "printers/update/KvxUpdateJournal.h"
+#include "printers/device/PrinterListModel.h"
+#include "printers/device/StatusWatch.h"
 #include "printers/update/KvxUpdateOperations.h"
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalSpy>
 
 namespace {
 
@@ -55,12 +59,13 @@ protected:
 
     // One QX10 whose probe has settled, with the window seen as not in front from then on (what the
     // probe brought, or an earlier object of the same printer left, is no news of this test).
-    void openQX10(const QString &setup = QStringLiteral("QX10"))
+    void openQX10(const QString &setup = QStringLiteral("QX10"), std::optional<double> pollSeconds = std::nullopt)
     {
         AppOptions options;
         options.simulate = true;
         options.simSetup = setup;
         options.models = {QStringLiteral("QX10")};
+        options.pollSeconds = pollSeconds;
         QString error;
         session = AppSession::open(options, &error);
         ASSERT_TRUE(session) << error.toStdString();
@@ -191,6 +196,32 @@ TEST_F(DesktopNotificationTest, APrinterArrivingOutOfRibbonIsToldByItsSerialNumb
     ASSERT_EQ(server->calls.size(), 1);
     EXPECT_EQ(server->calls.at(0).summary, QStringLiteral("QX10, serial number QX10-000002 needs attention"));
     EXPECT_EQ(server->calls.at(0).body, QStringLiteral("The printer reports \u201cRibbon End\u201d. Replace the ribbon."));
+}
+
+TEST_F(DesktopNotificationTest, ARibbonRunningOutIsToldWithoutAnybodyPressingRefresh)
+{
+    // A booth printer runs out of ribbon a moment after the window opened; the status watch asks it
+    // every 0.2 s.
+    startServer();
+    ASSERT_NO_FATAL_FAILURE(openQX10(QStringLiteral("QX10:at=1:status=01200"), 0.2));
+    EXPECT_EQ(printer->printerStatus(), QStringLiteral("Idle"));
+    QSignalSpy polls(&session->statusWatch(), &StatusWatch::pollFinished);
+
+    // The row shows it, and the desktop is told once.
+    const QModelIndex cell = list().index(0, PrinterListModel::StatusColumn);
+    auto *delegate = qobject_cast<PrinterStatusDelegate *>(table().itemDelegateForColumn(PrinterListModel::StatusColumn));
+    ASSERT_NE(delegate, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return delegate->displayText(cell).endsWith(QStringLiteral("Ribbon End")); }));
+    ASSERT_TRUE(waitUntil([&] { return notifier().pendingCalls() == 0 && !server->calls.isEmpty(); }));
+    EXPECT_EQ(server->calls.first().body, QStringLiteral("The printer reports \u201cRibbon End\u201d. Replace the ribbon."));
+
+    // More answers that the ribbon is still out tell nothing more.
+    const qsizetype before = polls.size();
+    ASSERT_TRUE(waitUntil([&] { return polls.size() >= before + 3; }));
+    drainEvents();
+    EXPECT_EQ(server->calls.size(), 1);
+    // The watch never touched what the row shows of the interface.
+    EXPECT_EQ(printer->usbStatus(), QStringLiteral("Available"));
 }
 
 TEST_F(DesktopNotificationTest, TheInterfaceInUseIsNoNotice)

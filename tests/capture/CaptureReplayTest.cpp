@@ -19,8 +19,11 @@
 #include "printers/device/KvxPrinter.h"
 #include "session/PrinterSession.h"
 #include "session/PrinterJson.h"
+#include "printers/device/StatusWatch.h"
+#include "support/LogCapture.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -82,6 +85,7 @@ TEST(CaptureFormat, EveryKindOfEventReadsBackAsWritten)
     header.programVersion = QStringLiteral("9.9");
     header.models = {QStringLiteral("QX10"), QStringLiteral("QX30")};
     header.bus = QStringLiteral("libusb");
+    header.pollSeconds = 0.5;
 
     CaptureEvent arrival;
     arrival.kind = CaptureEventKind::Arrival;
@@ -124,6 +128,7 @@ TEST(CaptureFormat, EveryKindOfEventReadsBackAsWritten)
     ASSERT_TRUE(capture) << error.toStdString();
     EXPECT_EQ(capture->header.models, header.models);
     EXPECT_EQ(capture->header.bus, QStringLiteral("libusb"));
+    EXPECT_EQ(capture->header.pollSeconds, 0.5);
     ASSERT_EQ(capture->events.size(), 5u);
     const CaptureDevice &device = capture->events[0].arrival;
     EXPECT_EQ(device.location, 0x01100000u);
@@ -136,6 +141,51 @@ TEST(CaptureFormat, EveryKindOfEventReadsBackAsWritten)
     EXPECT_EQ(capture->events[2].line, 4);
     EXPECT_EQ(capture->events[3].operation, QStringLiteral("reenumerate"));
     EXPECT_EQ(capture->events[4].kind, CaptureEventKind::Departure);
+}
+
+TEST(CaptureReplay, APolledRunReplaysAtTheIntervalItWasRecordedWith)
+{
+    QTemporaryDir directory;
+    const QString path = directory.filePath(QStringLiteral("polled.jsonl"));
+    StatusPolling polling;
+    polling.requestedSeconds = 0.2;
+    {
+        // A printer that runs out of ribbon a moment after it arrived, seen only by the status watch.
+        QString error;
+        std::unique_ptr<PrinterSession> session =
+            PrinterSession::open(simulated(QStringLiteral("QX30:at=0.3:status=01200"), path), &error, polling);
+        ASSERT_TRUE(session) << error.toStdString();
+        ASSERT_TRUE(waitForPrinters(*session));
+        QSignalSpy polls(&session->statusWatch(), &StatusWatch::pollFinished);
+        ASSERT_TRUE(waitUntil([&] {
+            return polls.size() >= 3
+                   && session->registry().printers().first()->printerStatus() == QLatin1String("Ribbon End");
+        }));
+    }
+
+    // Replayed without --poll: the capture's interval, the same answers, and no poll beyond them.
+    UsbBackendOptions replay = simulated(QStringLiteral("replay:") + path);
+    QString error;
+    std::unique_ptr<PrinterSession> session = PrinterSession::open(replay, &error);
+    ASSERT_TRUE(session) << error.toStdString();
+    EXPECT_EQ(session->statusWatch().interval(), 200ms);
+    ASSERT_TRUE(waitUntil([&] {
+        const auto printers = session->registry().printers();
+        return !printers.isEmpty() && printers.first()->printerStatus() == QLatin1String("Ribbon End")
+               && session->backend().replay()->exchangesLeft() == 0;
+    }));
+    // Turns keep coming and ask nothing: the capture has no more to say.
+    ASSERT_TRUE(waitUntil([&] { return !session->registry().printers().first()->hasPendingWork(); }));
+    EXPECT_FALSE(session->backend().replay()->monitor()->isStopped());
+    session.reset();
+
+    // Asked to poll at another interval, the replay says what the capture was recorded with.
+    LogCapture logs;
+    polling.requestedSeconds = 0;
+    session = PrinterSession::open(replay, &error, polling);
+    ASSERT_TRUE(session) << error.toStdString();
+    EXPECT_EQ(session->statusWatch().interval(), 0ms);
+    EXPECT_TRUE(logs.contains(QStringLiteral("the capture was recorded with --poll 0.2;")));
 }
 
 TEST(CaptureReplay, ARecordedTimeOutPlaysBackAsTheSameTimeOut)

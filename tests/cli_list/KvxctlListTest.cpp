@@ -170,6 +170,13 @@ TEST(KvxctlListTest, UsageErrorsAndFailures)
         {{QStringLiteral("list"), QStringLiteral("--log-file")}, 2, "--log-file needs a value"},
         {{QStringLiteral("-vvv"), QStringLiteral("list")}, 2, "unknown option -vvv"},
         {{QStringLiteral("decode-device-id")}, 2, "decode-device-id needs one device ID"},
+        // The status watch's interval: off, or from a fifth of a second to a day; only where it asks.
+        {{QStringLiteral("--poll=0.1"), QStringLiteral("watch")}, 2, "--poll needs 0 (off) or a number of seconds"},
+        {{QStringLiteral("--poll"), QStringLiteral("-1"), QStringLiteral("watch")}, 2, "--poll needs 0 (off)"},
+        {{QStringLiteral("--poll=nan"), QStringLiteral("watch")}, 2, "not \"nan\""},
+        {{QStringLiteral("--poll=86401"), QStringLiteral("metrics")}, 2, "from 0.2 to 86400"},
+        {{QStringLiteral("watch"), QStringLiteral("--poll")}, 2, "--poll needs a value"},
+        {{QStringLiteral("--poll=1"), QStringLiteral("list")}, 2, "--poll is only for watch and metrics"},
         {{QStringLiteral("list"), QStringLiteral("extra")}, 2, "list takes no arguments"},
         {{QStringLiteral("--simulate=QX99"), QStringLiteral("list")}, 2, "bad printer setup: printer 1: unknown model"},
         {{QStringLiteral("--simulate=[{"), QStringLiteral("version")}, 2, "bad printer setup: not valid JSON"},

@@ -13,6 +13,7 @@
 
 #include <QSignalSpy>
 
+#include <atomic>
 #include <chrono>
 
 using namespace std::chrono_literals;
@@ -185,6 +186,38 @@ TEST_F(StatusWatchTest, APrintJobHoldingTheInterfaceIsLeftAlone)
     watch->setInterval(0ms);
     ASSERT_TRUE(waitUntilSettled([&] { return !printer->hasPendingWork(); }));
     EXPECT_EQ(bus->holdByOtherClient(location, true), kIOReturnSuccess);
+}
+
+TEST_F(StatusWatchTest, APrintJobArrivingDuringAPollWaitsForThatPollOnly)
+{
+    auto printer = settledPrinterWatched(QStringLiteral("QX30"), 200ms);
+    ASSERT_TRUE(printer);
+    // The spooler's backend asks for the interface the moment a poll's status query reaches the
+    // printer, and takes it as soon as it is free.
+    std::atomic<bool> asked{false};
+    emulated->setFrameObserver([&](const QString &command) {
+        if (command == QLatin1String("STATUS") && !asked.exchange(true))
+            bus->holdByOtherClientWhenFree(location);
+    });
+    ASSERT_TRUE(waitUntil([&] {
+        const auto waits = bus->otherClientWaits(location);
+        return !waits.empty() && waits.back().grantedAt.has_value();
+    }));
+    const SimOtherClientWait wait = bus->otherClientWaits(location).back();
+    // It waited for that poll's two frames at most, and got the interface when the poll closed it.
+    EXPECT_LE(wait.bulkOutTransfers, 2u);
+    ASSERT_TRUE(waitUntil([&] { return printer->usbStatus() == QLatin1String("Busy"); }));
+    // From then on the printer is left alone: no frame reached it after the job got the interface.
+    const auto grantedSinceStart = *wait.grantedAt - emulated->traceStart();
+    ASSERT_TRUE(waitForPolls(1));
+    auto other = std::make_shared<EmulatedPrinter>(SimSetup::parse(QStringLiteral("QX30")).printers().front());
+    const uint32_t otherLocation = freshLocation();
+    ASSERT_EQ(bus->attach(other, otherLocation), otherLocation);
+    const int polls = int(results->size());
+    ASSERT_TRUE(waitForPolls(polls + 3));
+    for (const FrameTraceEntry &entry : emulated->trace())
+        EXPECT_LT(entry.time, grantedSinceStart) << entry.commandText.toStdString();
+    emulated->setFrameObserver({});
 }
 
 TEST_F(StatusWatchTest, AHeldInterfaceFoundByThePollShowsBusyAndIsNotWaitedFor)

@@ -6,6 +6,7 @@
 #include "platform/app/Resources.h"
 #include "printers/protocol/DeviceInfoKey.h"
 #include "printers/package/KvxFirmwarePackage.h"
+#include "printers/device/StatusWatch.h"
 #include "printers/update/KvxFirmwareUpdate.h"
 #include "printers/update/KvxUpdateJournal.h"
 #include "support/BrokenPackage.h"
@@ -470,4 +471,50 @@ TEST_F(UpdateScenario, UnplugWhileStageThreeWaits)
     EXPECT_TRUE(device->commandTexts().filter(QStringLiteral("TBL_CL")).isEmpty());
     ASSERT_TRUE(journalEntry().has_value());
     EXPECT_EQ(journalEntry()->stage, QStringLiteral("writing-color-tables"));
+}
+
+TEST_F(UpdateScenario, TheStatusWatchAsksNothingOfAPrinterBeingUpdated)
+{
+    auto device = attachPrinter(QStringLiteral("QX10:fw=QX10_0100:status=00000:restart_ms=300"));
+    savedKey = key();
+    StatusWatch watch(*registry);
+    watch.setInterval(std::chrono::milliseconds(200));
+    // Which printer each poll asked, and whether its update ran meanwhile.
+    int pollsDuringUpdate = 0;
+    int pollsAfter = 0;
+    bool updateRan = false;
+    QObject::connect(&watch, &StatusWatch::pollFinished, [&](KvxPrinter *polled, StatusPollResult) {
+        if (polled->keyUSBdevice() != savedKey)
+            return;
+        const std::shared_ptr<KvxUpdateOperation> update = registry->updateOperations().operationForKey(savedKey);
+        if (update && !update->isFinished())
+            ++pollsDuringUpdate;
+        else if (updateRan)
+            ++pollsAfter;
+    });
+    // The update begins right after a poll ended, so none is under way when it does; the next turn is
+    // an interval away.
+    int start = -1;
+    QObject context;
+    QObject::connect(&watch, &StatusWatch::pollFinished, &context, [&](KvxPrinter *, StatusPollResult) {
+        if (updateRan)
+            return;
+        start = int(device->frames().size());
+        updateRan = true;
+        confirm();
+    });
+    ASSERT_TRUE(waitUntil([&] { return updateRan; }));
+    ASSERT_TRUE(waitForSheets(2));
+    ASSERT_TRUE(waitForUpdateThreads());
+    EXPECT_EQ(sheets()[1].alert.messageText, QStringLiteral("Firmware update was successful!"));
+
+    // No poll's pair of queries (the status, then the counter: the probe asks other things between
+    // them) went to the printer while its update ran.
+    const QStringList texts = device->commandTexts().mid(start);
+    for (qsizetype i = 0; i + 1 < texts.size(); ++i)
+        EXPECT_FALSE(texts.at(i) == kStatus && texts.at(i + 1) == QLatin1String("MNT_RDCOUNTER_LIFE")) << i;
+    EXPECT_EQ(pollsDuringUpdate, 0);
+    // Afterwards the printer is asked again.
+    ASSERT_TRUE(waitUntil([&] { return pollsAfter > 0; }));
+    EXPECT_TRUE(device->emulated().violations().empty());
 }
