@@ -17,7 +17,9 @@
 # References: a memchr scan of the image's line breaks (the floor of any line-based check),
 # srec_info (package srecord) on the same image, one memcpy of the frame's payload, libcrypto's
 # HMAC-SHA1, the emulated device time of the probe, the emulated printer's set bulk rate, one printer's
-# peak memory for sixteen printers holding the same package, and a sleeping process for the idle figures.
+# peak memory for sixteen printers holding the same package, a sleeping process for the idle figures,
+# the same watch with the status watch off for the CPU of polling, and the link time of a poll's two
+# frames for how long a poll keeps the interface from a print job.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -226,17 +228,76 @@ if transfer:
 else:
     row("firmware image frame through an emulated printer at rate=1000000", "n/a", "-", "-", ">= 95 % of the rate", None)
 
-# Idle.
+# Idle: with the status watch off (--poll 0), nothing at all runs.
 sleeper = idle_wakeups(["sleep", str(int(idle_seconds) + 10)])
-watch = idle_wakeups([kvxctl, "--simulate", "watch"])
-row("idle kvxctl watch: wake-ups", fmt(watch, "/s", 1), fmt(sleeper, "/s", 1) + " (sleep)", "-", "0 /s", None if watch is None else watch == 0)
+watch = idle_wakeups([kvxctl, "--simulate", "--poll", "0", "watch"])
+row("idle kvxctl watch --poll 0: wake-ups", fmt(watch, "/s", 1), fmt(sleeper, "/s", 1) + " (sleep)", "-", "0 /s", None if watch is None else watch == 0)
 if os.environ["WINDOW"] == "1" and os.path.exists(window):
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
-    idle_window = idle_wakeups([window, "--simulate"], env)
-    row("idle window: wake-ups", fmt(idle_window, "/s", 1), fmt(sleeper, "/s", 1) + " (sleep)", "-", "0 /s",
+    idle_window = idle_wakeups([window, "--simulate", "--poll", "0"], env)
+    row("idle window --poll 0: wake-ups", fmt(idle_window, "/s", 1), fmt(sleeper, "/s", 1) + " (sleep)", "-", "0 /s",
         None if idle_window is None else idle_window == 0)
 else:
-    row("idle window: wake-ups", "not built", "-", "-", "0 /s", None)
+    row("idle window --poll 0: wake-ups", "not built", "-", "-", "0 /s", None)
+
+# The live status: what asking sixteen printers every second costs a booth machine.
+def cpu_share(command, seconds):
+    """The process's CPU time over the window as a share of one core, after arrivals and probes settled."""
+    ticks = os.sysconf("SC_CLK_TCK")
+    def cpu(pid):
+        with open(f"/proc/{pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / ticks  # utime, stime
+    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(3)
+        if process.poll() is not None:
+            return None
+        before, start = cpu(process.pid), time.monotonic()
+        time.sleep(seconds)
+        return (cpu(process.pid) - before) / (time.monotonic() - start)
+    finally:
+        process.send_signal(signal.SIGTERM)
+        try:
+            process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+booth = "--simulate=" + ",".join("QX30:location=%02x100000" % (0x30 + i) for i in range(16))
+poll_window = 60 if whole_runs > 1 else 3
+polled = cpu_share([kvxctl, booth, "--poll", "1", "watch"], poll_window)
+unpolled = cpu_share([kvxctl, booth, "--poll", "0", "watch"], poll_window)
+row(f"kvxctl watch, 16 printers asked every 1 s over {poll_window} s: CPU", fmt(None if polled is None else polled * 100, "% of a core", 3),
+    fmt(None if unpolled is None else unpolled * 100, "%", 3) + " (--poll 0)", "-", "< 1 % of one core",
+    None if polled is None else polled < 0.01)
+
+# How long a poll keeps the interface from a print job: the open and close of each poll in a capture
+# of a watch on an emulated printer with its realistic timing (20000 bytes/s on the link).
+capture = os.path.join(work, "polls.jsonl")
+subprocess.run([kvxctl, "--simulate=QX10:timing=realistic", "--models", "QX10", "--poll", "0.5", "--timeout",
+                str(10 if whole_runs > 1 else 3), "--record", capture, "watch"],
+               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+holds, opened, outs = [], None, 0
+try:
+    with open(capture) as f:
+        for line in f:
+            event = json.loads(line)
+            if event.get("event") == "operation" and event.get("operation") == "open":
+                opened, outs = event["t"], 0
+            elif event.get("event") == "transfer" and event.get("type") == "bulk" and event.get("dir") == "out":
+                outs += 1
+            elif event.get("event") == "operation" and event.get("operation") == "close" and opened is not None:
+                if outs == 2:  # a poll: the status and the counter (the arrival's probe asks seven)
+                    holds.append((event["t"] - opened) * 1000)
+                opened = None
+except (OSError, ValueError, KeyError):
+    holds = []
+hold = statistics.median(holds) if holds else None
+link_ms = 2 * 32 / 20000 * 1000  # the two 32-byte frames at the set rate
+row(f"a poll holds the interface (median of {len(holds)}, timing=realistic)", fmt(hold, "ms", 1),
+    fmt(link_ms, "ms", 1) + " (its two frames on the link)", "-" if hold is None else f"{hold / link_ms:.1f}x",
+    "<= 2x its frames' link time", None if hold is None else hold <= 2 * link_ms)
 
 headers = ("figure", "this project", "reference (same run)", "ratio", "goal", "")
 widths = [max(len(str(r[i])) for r in rows + [headers]) for i in range(len(headers))]

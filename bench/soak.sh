@@ -7,6 +7,8 @@
 #   bench/soak.sh                 the whole soak (some minutes)
 #   bench/soak.sh --smoke         a few seconds of it: checks that it runs (the tests run this)
 #   --arrivals N --updates N      another amount of work
+#   --polls SECONDS               the poll soak instead: sixteen printers asked by the status watch for
+#                                 SECONDS (the long run: --polls 3600), every --poll-interval (default 1 s)
 #   --build-dir DIR               the build to use (default: build, the default preset's)
 #   -v                            the log's INFO lines on stderr
 #   --no-build                    use the build as it is
@@ -21,14 +23,14 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --smoke) args+=(--smoke) ;;
     -v) args+=(-v) ;;
-    --arrivals|--updates)
+    --arrivals|--updates|--polls|--poll-interval)
       [ $# -ge 2 ] || { echo "bench/soak.sh: $1 needs a number" >&2; exit 2; }
       args+=("$1" "$2"); shift ;;
     --build-dir)
       [ $# -ge 2 ] || { echo "bench/soak.sh: --build-dir needs a directory" >&2; exit 2; }
       build_dir="$2"; shift ;;
     --no-build) build=0 ;;
-    *) echo "usage: bench/soak.sh [--smoke] [-v] [--arrivals N] [--updates N] [--build-dir DIR] [--no-build]" >&2; exit 2 ;;
+    *) echo "usage: bench/soak.sh [--smoke] [-v] [--arrivals N] [--updates N] [--polls SECONDS [--poll-interval SECONDS]] [--build-dir DIR] [--no-build]" >&2; exit 2 ;;
   esac
   shift
 done

@@ -7,6 +7,13 @@
 // grows there.
 //
 //   kvx_soak [--arrivals N] [--updates N] [--smoke] [-v]
+//   kvx_soak --polls SECONDS [--poll-interval SECONDS]
+//
+// --polls runs the other soak: sixteen printers at a booth that the status watch asks every
+// --poll-interval (default 1 s) for SECONDS, while now and then one of them prints (its lifetime
+// counter moves) or runs out of ribbon and gets a new one, so that every poll, store, notice, watch
+// line and metrics write of a long day goes through. Its figures are taken a tenth into the run and
+// at its end. --smoke runs both soaks briefly.
 //
 // -v shows the log's INFO lines on stderr; the whole log is kept in the run's state directory as the
 // service keeps it.
@@ -30,6 +37,7 @@
 #include "printers/device/PrinterRegistry.h"
 #include "printers/device/KvxPrinter.h"
 #include "printers/package/PackageFileStore.h"
+#include "printers/device/StatusWatch.h"
 
 #include "emulator/EmulatedPrinter.h"
 
@@ -45,7 +53,9 @@
 #include <csignal>
 #include <cstdio>
 #include <iterator>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -82,6 +92,27 @@ Figures measure()
     }
     figures.descriptors = int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size());
     return figures;
+}
+
+// The figures' table: after the warm-up, at the end, the growth and the goal (flat).
+void printFigures(const Figures &warm, const Figures &end)
+{
+    const qint64 growthKb = end.rssKb - warm.rssKb;
+    const int fdGrowth = end.descriptors - warm.descriptors;
+    const int threadGrowth = end.threads - warm.threads;
+    std::printf("| figure           | after warm-up | at the end  | growth      | goal        |         |\n");
+    std::printf("|------------------|---------------|-------------|-------------|-------------|---------|\n");
+    std::printf("| resident memory  | %9lld KiB | %7lld KiB | %+7lld KiB | < +1024 KiB | %-7s |\n",
+                static_cast<long long>(warm.rssKb), static_cast<long long>(end.rssKb),
+                static_cast<long long>(growthKb), growthKb < 1024 ? "met" : "NOT MET");
+    const qint64 anonymousGrowthKb = end.anonymousKb - warm.anonymousKb;
+    std::printf("|  of it anonymous | %9lld KiB | %7lld KiB | %+7lld KiB | < +1024 KiB | %-7s |\n",
+                static_cast<long long>(warm.anonymousKb), static_cast<long long>(end.anonymousKb),
+                static_cast<long long>(anonymousGrowthKb), anonymousGrowthKb < 1024 ? "met" : "NOT MET");
+    std::printf("| open descriptors | %13d | %11d | %+11d | +0          | %-7s |\n", warm.descriptors, end.descriptors,
+                fdGrowth, fdGrowth <= 0 ? "met" : "NOT MET");
+    std::printf("| threads          | %13d | %11d | %+11d | +0          | %-7s |\n", warm.threads, end.threads,
+                threadGrowth, threadGrowth <= 0 ? "met" : "NOT MET");
 }
 
 // Confirms the update's warning at once, as `kvxctl update-firmware --yes` does.
@@ -135,24 +166,9 @@ public:
 
     void report() const
     {
-        const qint64 growthKb = m_end.rssKb - m_warm.rssKb;
-        const int fdGrowth = m_end.descriptors - m_warm.descriptors;
-        const int threadGrowth = m_end.threads - m_warm.threads;
         std::printf("soak: %d arrivals and departures, %d full firmware updates, one watch on the simulated bus\n",
                     m_arrivalsDone, m_updatesDone);
-        std::printf("| figure           | after warm-up | at the end  | growth      | goal        |         |\n");
-        std::printf("|------------------|---------------|-------------|-------------|-------------|---------|\n");
-        std::printf("| resident memory  | %9lld KiB | %7lld KiB | %+7lld KiB | < +1024 KiB | %-7s |\n",
-                    static_cast<long long>(m_warm.rssKb), static_cast<long long>(m_end.rssKb),
-                    static_cast<long long>(growthKb), growthKb < 1024 ? "met" : "NOT MET");
-        const qint64 anonymousGrowthKb = m_end.anonymousKb - m_warm.anonymousKb;
-        std::printf("|  of it anonymous | %9lld KiB | %7lld KiB | %+7lld KiB | < +1024 KiB | %-7s |\n",
-                    static_cast<long long>(m_warm.anonymousKb), static_cast<long long>(m_end.anonymousKb),
-                    static_cast<long long>(anonymousGrowthKb), anonymousGrowthKb < 1024 ? "met" : "NOT MET");
-        std::printf("| open descriptors | %13d | %11d | %+11d | +0          | %-7s |\n", m_warm.descriptors,
-                    m_end.descriptors, fdGrowth, fdGrowth <= 0 ? "met" : "NOT MET");
-        std::printf("| threads          | %13d | %11d | %+11d | +0          | %-7s |\n", m_warm.threads, m_end.threads,
-                    threadGrowth, threadGrowth <= 0 ? "met" : "NOT MET");
+        printFigures(m_warm, m_end);
         std::printf("time: %.1f s (warm-up %.1f s); package files in memory at the end: %d (one copy each)\n",
                     m_seconds, m_warmSeconds, m_heldFiles);
     }
@@ -267,6 +283,161 @@ private:
     int m_heldFiles = 0;
 };
 
+
+// The booth of the poll soak: sixteen printers, the first two of another model, all at locations of
+// their own.
+QString pollSoakSetup()
+{
+    QStringList printers;
+    for (int i = 0; i < 16; ++i)
+        printers << QStringLiteral("%1:location=%2").arg(i < 2 ? QStringLiteral("QX10") : QStringLiteral("QX30"))
+                        .arg(0x1b100000u + uint32_t(i) * 0x00100000u, 8, 16, QLatin1Char('0'));
+    return printers.join(QLatin1Char(','));
+}
+
+class PollSoak {
+public:
+    static constexpr int kPrinters = 16;
+
+    PollSoak(KvxctlSession &session, double seconds)
+        : m_session(session)
+        , m_seconds(seconds)
+        , m_interval(double(session.statusWatch().interval().count()) / 1000.0)
+    {
+        QObject::connect(&session.statusWatch(), &StatusWatch::pollFinished, &m_context,
+                         [this](KvxPrinter *, StatusPollResult result) {
+                             ++(result == StatusPollResult::Answered ? m_answered : m_other);
+                         });
+    }
+
+    bool run()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const QDeadlineTimer start(kStepTimeoutMs);
+        if (!waitForCondition([this] { return m_session.registry().printers().size() == kPrinters; }, start)
+            || !m_session.waitUntilProbed(start)) {
+            std::fprintf(stderr, "kvx_soak: the printers at the start were not probed\n");
+            return false;
+        }
+        // A print here and there, a ribbon running out and replaced: the booth's day, one change a second.
+        QTimer booth;
+        int tick = 0;
+        QObject::connect(&booth, &QTimer::timeout, &m_context, [this, &tick] {
+            const auto emulated = m_session.backend().emulatedPrinters();
+            const auto &printer = emulated.at(size_t(tick) % emulated.size());
+            printer->setLifetimeCounter(printer->state().lifetimeCounter + 1);
+            if (tick % 7 == 0)
+                printer->setStatus(printer->state().status == QLatin1String("01200") ? QStringLiteral("00000")
+                                                                                       : QStringLiteral("01200"));
+            ++tick;
+        });
+        booth.start(1000);
+        runFor(m_seconds / 10);
+        m_warm = measure();
+        runFor(m_seconds - m_seconds / 10);
+        m_end = measure();
+        m_elapsed = clock.elapsed() / 1000.0;
+        return true;
+    }
+
+    void report() const
+    {
+        std::printf("poll soak: %d printers asked every %.1f s for %.0f s: %lld polls answered, %lld not "
+                    "(skipped turns are not counted)\n",
+                    kPrinters, m_interval, m_seconds, static_cast<long long>(m_answered), static_cast<long long>(m_other));
+        printFigures(m_warm, m_end);
+        std::printf("time: %.1f s\n", m_elapsed);
+    }
+
+private:
+    static void runFor(double seconds)
+    {
+        waitForCondition([] { return false; }, QDeadlineTimer(qint64(seconds * 1000)));
+    }
+
+    KvxctlSession &m_session;
+    const double m_seconds;
+    const double m_interval;  // read at the start: the report comes after the session ended
+    QObject m_context;
+    qint64 m_answered = 0;
+    qint64 m_other = 0;
+    Figures m_warm;
+    Figures m_end;
+    double m_elapsed = 0;
+};
+
+
+// The watch of one soak: a session on the setup, `kvxctl watch --textfile --json` on it until the
+// soak's work, run from the watch's loop, raises SIGTERM as systemd would.
+int runWatchedSoak(const QString &workPath, const QString &setup, std::optional<double> pollSeconds,
+                   const std::function<bool(KvxctlSession &)> &work, const std::function<void()> &report)
+{
+    KvxctlOptions options;
+    options.simulate = true;
+    options.simSetup = setup;
+    options.textfileDirectory = workPath + QStringLiteral("/textfile");
+    options.json = true;
+    options.pollSeconds = pollSeconds;
+    QString error;
+    if (!KvxModels::setDrivenModels({QStringLiteral("QX10"), QStringLiteral("QX30")}, &error)) {
+        std::fprintf(stderr, "kvx_soak: %s\n", error.toLocal8Bit().constData());
+        return 1;
+    }
+    std::unique_ptr<KvxctlSession> session = KvxctlSession::open(options, &error);
+    if (!session) {
+        std::fprintf(stderr, "kvx_soak: %s\n", error.toLocal8Bit().constData());
+        return 1;
+    }
+
+    // The watch's lines are counted, not kept: a real watch writes them to a pipe or the journal.
+    qint64 watchLines = 0;
+    KvxctlIO io;
+    io.out = [&watchLines](const QString &text) { watchLines += text.count(QLatin1Char('\n')); };
+    io.err = [](const QString &text) { std::fputs(text.toLocal8Bit().constData(), stderr); };
+    const KvxctlContext context{options, io};
+
+    bool ran = false;
+    // Starts once the watch's loop turns, and ends the watch as systemd would: with SIGTERM.
+    QTimer::singleShot(0, [&] {
+        ran = work(*session);
+        std::raise(SIGTERM);
+    });
+    const int watchStatus = runWatch(context, session.get());
+    session.reset();
+    if (!ran || watchStatus != KvxctlExitOk) {
+        std::fprintf(stderr, "kvx_soak: the soak did not complete (watch exit status %d)\n", watchStatus);
+        return 1;
+    }
+    report();
+    std::printf("watch output: %lld lines\n", static_cast<long long>(watchLines));
+    return 0;
+}
+
+int runArrivalsSoak(const QString &workPath, int arrivals, int updates)
+{
+    std::unique_ptr<Soak> soak;
+    return runWatchedSoak(
+        workPath, QLatin1String(kSetup), std::nullopt,
+        [&](KvxctlSession &session) {
+            soak = std::make_unique<Soak>(session, arrivals, updates);
+            return soak->run();
+        },
+        [&] { soak->report(); });
+}
+
+int runPollSoak(const QString &workPath, double seconds, double interval)
+{
+    std::unique_ptr<PollSoak> soak;
+    return runWatchedSoak(
+        workPath, pollSoakSetup(), interval,
+        [&](KvxctlSession &session) {
+            soak = std::make_unique<PollSoak>(session, seconds);
+            return soak->run();
+        },
+        [&] { soak->report(); });
+}
+
 }  // namespace
 
 int main(int argc, char *argv[])
@@ -292,6 +463,9 @@ int main(int argc, char *argv[])
 
     int arrivals = 10000;
     int updates = 200;
+    double pollSeconds = 0;       // --polls: the poll soak's length (0: the arrivals soak)
+    double pollInterval = 1;
+    bool smoke = false;
     bool verbose = false;
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     for (int i = 0; i < arguments.size(); ++i) {
@@ -300,6 +474,13 @@ int main(int argc, char *argv[])
         if (argument == QLatin1String("--smoke")) {
             arrivals = 30;
             updates = 3;
+            smoke = true;
+        } else if (argument == QLatin1String("--polls") && i + 1 < arguments.size()) {
+            pollSeconds = arguments.at(++i).toDouble(&ok);
+            ok = ok && pollSeconds > 0;
+        } else if (argument == QLatin1String("--poll-interval") && i + 1 < arguments.size()) {
+            pollInterval = arguments.at(++i).toDouble(&ok);
+            ok = ok && pollInterval >= kShortestPollSeconds;
         } else if (argument == QLatin1String("-v")) {
             verbose = true;
         } else if (argument == QLatin1String("--arrivals") && i + 1 < arguments.size()) {
@@ -310,7 +491,8 @@ int main(int argc, char *argv[])
             ok = false;
         }
         if (!ok || arrivals < 1 || updates < 0) {
-            std::fprintf(stderr, "usage: kvx_soak [--arrivals N] [--updates N] [--smoke] [-v]\n");
+            std::fprintf(stderr, "usage: kvx_soak [--arrivals N] [--updates N] [--smoke] [-v]\n"
+                                 "       kvx_soak --polls SECONDS [--poll-interval SECONDS] [-v]\n");
             return 2;
         }
     }
@@ -320,43 +502,10 @@ int main(int argc, char *argv[])
     DiagnosticLog::start(work.path() + QStringLiteral("/state/kvx-printer-utility.log"));
     AlertPresenter::setCurrent(std::make_shared<ConfirmingPresenter>());
 
-    KvxctlOptions options;
-    options.simulate = true;
-    options.simSetup = QLatin1String(kSetup);
-    options.textfileDirectory = work.path() + QStringLiteral("/textfile");
-    options.json = true;
-    QString error;
-    if (!KvxModels::setDrivenModels({QStringLiteral("QX10"), QStringLiteral("QX30")}, &error)) {
-        std::fprintf(stderr, "kvx_soak: %s\n", error.toLocal8Bit().constData());
-        return 1;
-    }
-    std::unique_ptr<KvxctlSession> session = KvxctlSession::open(options, &error);
-    if (!session) {
-        std::fprintf(stderr, "kvx_soak: %s\n", error.toLocal8Bit().constData());
-        return 1;
-    }
-
-    // The watch's lines are counted, not kept: a real watch writes them to a pipe or the journal.
-    qint64 watchLines = 0;
-    KvxctlIO io;
-    io.out = [&watchLines](const QString &text) { watchLines += text.count(QLatin1Char('\n')); };
-    io.err = [](const QString &text) { std::fputs(text.toLocal8Bit().constData(), stderr); };
-    const KvxctlContext context{options, io};
-
-    Soak soak(*session, arrivals, updates);
-    bool ran = false;
-    // Starts once the watch's loop turns, and ends the watch as systemd would: with SIGTERM.
-    QTimer::singleShot(0, [&] {
-        ran = soak.run();
-        std::raise(SIGTERM);
-    });
-    const int watchStatus = runWatch(context, session.get());
-    session.reset();
-    if (!ran || watchStatus != KvxctlExitOk) {
-        std::fprintf(stderr, "kvx_soak: the soak did not complete (watch exit status %d)\n", watchStatus);
-        return 1;
-    }
-    soak.report();
-    std::printf("watch output: %lld lines\n", static_cast<long long>(watchLines));
-    return 0;
+    int status = 0;
+    if (pollSeconds == 0 || smoke)
+        status = runArrivalsSoak(work.path(), arrivals, updates);
+    if (status == 0 && (pollSeconds > 0 || smoke))
+        status = runPollSoak(work.path(), smoke ? 2 : pollSeconds, smoke ? kShortestPollSeconds : pollInterval);
+    return status;
 }
