@@ -748,6 +748,10 @@ models.conf, Versionen, den letzten USB-Mitschnitt</translation>
         <source>--if-needed and --resume cannot be combined: a resume always finishes what was begun</source>
         <translation>--if-needed und --resume können nicht kombiniert werden: Ein Fortsetzen schließt immer das Begonnene ab</translation>
     </message>
+    <message>
+        <source>--poll is only for watch and metrics</source>
+        <translation>--poll gilt nur für watch und metrics</translation>
+    </message>
 </context>
 <context>
     <name>LibusbBus</name>
@@ -1536,6 +1540,16 @@ $XDG_STATE_HOME/kvx-printer-utility/kvx-printer-utility.log)</source>
         <translation>das Diagnose-Log in PATH führen (Standard:
 $XDG_STATE_HOME/kvx-printer-utility/kvx-printer-utility.log)</translation>
     </message>
+    <message>
+        <source>--poll needs 0 (off) or a number of seconds from %1 to %2, not &quot;%3&quot;</source>
+        <translation>--poll braucht 0 (aus) oder eine Zahl von Sekunden zwischen %1 und %2, nicht „%3“</translation>
+    </message>
+    <message>
+        <source>ask the printers for their status every SECONDS (0: never; default:
+the window 10, watch and metrics 15)</source>
+        <translation>die Drucker alle SECONDS Sekunden nach ihrem Status fragen (0: nie;
+Standard: Fenster 10, watch und metrics 15)</translation>
+    </message>
 </context>
 <context>
     <name>SRecordCheck</name>
@@ -1577,6 +1591,27 @@ $XDG_STATE_HOME/kvx-printer-utility/kvx-printer-utility.log)</translation>
     <message>
         <source>This printer is in its firmware-update mode.</source>
         <translation>Dieser Drucker ist im Firmware-Update-Modus.</translation>
+    </message>
+</context>
+<context>
+    <name>StatusPollMenu</name>
+    <message>
+        <source>Refresh Printer Status</source>
+        <translation>Druckerstatus aktualisieren</translation>
+    </message>
+    <message>
+        <source>How often the printers are asked for their status, so the list and the notifications follow them without Refresh.</source>
+        <translation>Wie oft die Drucker nach ihrem Status gefragt werden, damit Liste und Benachrichtigungen ihnen ohne Aktualisieren folgen.</translation>
+    </message>
+    <message>
+        <source>Every %1 s</source>
+        <extracomment>an entry of File → Refresh Printer Status; %1 is a number of seconds</extracomment>
+        <translation>Alle %1 s</translation>
+    </message>
+    <message>
+        <source>Never</source>
+        <extracomment>an entry of File → Refresh Printer Status: the printers are not asked by themselves</extracomment>
+        <translation>Nie</translation>
     </message>
 </context>
 <context>

@@ -748,6 +748,10 @@ actualización, models.conf, versiones, la última captura USB</translation>
         <source>--if-needed and --resume cannot be combined: a resume always finishes what was begun</source>
         <translation>--if-needed y --resume no se pueden combinar: una reanudación siempre finaliza lo que se empezó</translation>
     </message>
+    <message>
+        <source>--poll is only for watch and metrics</source>
+        <translation>--poll solo es para watch y metrics</translation>
+    </message>
 </context>
 <context>
     <name>LibusbBus</name>
@@ -1536,6 +1540,16 @@ $XDG_STATE_HOME/kvx-printer-utility/kvx-printer-utility.log)</source>
         <translation>guardar el registro de diagnóstico en PATH (predeterminado:
 $XDG_STATE_HOME/kvx-printer-utility/kvx-printer-utility.log)</translation>
     </message>
+    <message>
+        <source>--poll needs 0 (off) or a number of seconds from %1 to %2, not &quot;%3&quot;</source>
+        <translation>--poll necesita 0 (desactivado) o un número de segundos entre %1 y %2, no «%3»</translation>
+    </message>
+    <message>
+        <source>ask the printers for their status every SECONDS (0: never; default:
+the window 10, watch and metrics 15)</source>
+        <translation>preguntar a las impresoras su estado cada SECONDS segundos (0: nunca;
+por defecto: la ventana 10, watch y metrics 15)</translation>
+    </message>
 </context>
 <context>
     <name>SRecordCheck</name>
@@ -1577,6 +1591,27 @@ $XDG_STATE_HOME/kvx-printer-utility/kvx-printer-utility.log)</translation>
     <message>
         <source>This printer is in its firmware-update mode.</source>
         <translation>Esta impresora está en modo de actualización de firmware.</translation>
+    </message>
+</context>
+<context>
+    <name>StatusPollMenu</name>
+    <message>
+        <source>Refresh Printer Status</source>
+        <translation>Recargar el estado de las impresoras</translation>
+    </message>
+    <message>
+        <source>How often the printers are asked for their status, so the list and the notifications follow them without Refresh.</source>
+        <translation>Con qué frecuencia se pregunta a las impresoras por su estado, para que la lista y las notificaciones las sigan sin Recargar.</translation>
+    </message>
+    <message>
+        <source>Every %1 s</source>
+        <extracomment>an entry of File → Refresh Printer Status; %1 is a number of seconds</extracomment>
+        <translation>Cada %1 s</translation>
+    </message>
+    <message>
+        <source>Never</source>
+        <extracomment>an entry of File → Refresh Printer Status: the printers are not asked by themselves</extracomment>
+        <translation>Nunca</translation>
     </message>
 </context>
 <context>

@@ -748,6 +748,10 @@ models.conf、バージョン、最新の USB キャプチャ</translation>
         <source>--if-needed and --resume cannot be combined: a resume always finishes what was begun</source>
         <translation>--if-needed と --resume は併用できません: 再開は常に開始済みの処理を完了させます</translation>
     </message>
+    <message>
+        <source>--poll is only for watch and metrics</source>
+        <translation>--poll は watch と metrics 専用です</translation>
+    </message>
 </context>
 <context>
     <name>LibusbBus</name>
@@ -1535,6 +1539,16 @@ $XDG_STATE_HOME/kvx-printer-utility/kvx-printer-utility.log)</source>
         <translation>診断ログを PATH に保存する (既定:
 $XDG_STATE_HOME/kvx-printer-utility/kvx-printer-utility.log)</translation>
     </message>
+    <message>
+        <source>--poll needs 0 (off) or a number of seconds from %1 to %2, not &quot;%3&quot;</source>
+        <translation>--poll には 0(オフ)または %1 から %2 までの秒数を指定してください(「%3」は使えません)</translation>
+    </message>
+    <message>
+        <source>ask the printers for their status every SECONDS (0: never; default:
+the window 10, watch and metrics 15)</source>
+        <translation>SECONDS 秒ごとにプリンターの状態を問い合わせる(0: 問い合わせない。
+既定: ウィンドウ 10、watch と metrics 15)</translation>
+    </message>
 </context>
 <context>
     <name>SRecordCheck</name>
@@ -1576,6 +1590,27 @@ $XDG_STATE_HOME/kvx-printer-utility/kvx-printer-utility.log)</translation>
     <message>
         <source>This printer is in its firmware-update mode.</source>
         <translation>このプリンターはファームウェア更新モードです。</translation>
+    </message>
+</context>
+<context>
+    <name>StatusPollMenu</name>
+    <message>
+        <source>Refresh Printer Status</source>
+        <translation>プリンターの状態を更新</translation>
+    </message>
+    <message>
+        <source>How often the printers are asked for their status, so the list and the notifications follow them without Refresh.</source>
+        <translation>プリンターに状態を問い合わせる間隔です。「最新の情報に更新」を押さなくても一覧と通知が追従します。</translation>
+    </message>
+    <message>
+        <source>Every %1 s</source>
+        <extracomment>an entry of File → Refresh Printer Status; %1 is a number of seconds</extracomment>
+        <translation>%1 秒ごと</translation>
+    </message>
+    <message>
+        <source>Never</source>
+        <extracomment>an entry of File → Refresh Printer Status: the printers are not asked by themselves</extracomment>
+        <translation>しない</translation>
     </message>
 </context>
 <context>
