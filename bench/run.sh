@@ -124,17 +124,17 @@ def context_switches(pid):
             pass
     return total
 
-def idle_wakeups(command, env=None):
-    """Wake-ups per second of an idle process: its threads' context switches over the window."""
+def while_running(command, seconds, reading, env=None):
+    """How much of `reading(pid)` a running command adds per second over a window of the seconds,
+    taken once its arrivals and probes settled; the command is stopped as systemd would afterwards."""
     process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
     try:
-        time.sleep(3)  # arrivals and probes settle
+        time.sleep(3)
         if process.poll() is not None:
             return None
-        before = context_switches(process.pid)
-        time.sleep(idle_seconds)
-        after = context_switches(process.pid)
-        return (after - before) / idle_seconds
+        before, start = reading(process.pid), time.monotonic()
+        time.sleep(seconds)
+        return (reading(process.pid) - before) / (time.monotonic() - start)
     finally:
         process.send_signal(signal.SIGTERM)
         try:
@@ -142,6 +142,10 @@ def idle_wakeups(command, env=None):
         except subprocess.TimeoutExpired:
             process.kill()
             process.wait()
+
+def idle_wakeups(command, env=None):
+    """Wake-ups per second of an idle process: its threads' context switches over the window."""
+    return while_running(command, idle_seconds, context_switches, env)
 
 rows = []
 def row(figure, ours, reference, ratio, goal, ok):
@@ -241,28 +245,14 @@ else:
     row("idle window --poll 0: wake-ups", "not built", "-", "-", "0 /s", None)
 
 # The live status: what asking sixteen printers every second costs a booth machine.
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")  # utime, stime
+
 def cpu_share(command, seconds):
-    """The process's CPU time over the window as a share of one core, after arrivals and probes settled."""
-    ticks = os.sysconf("SC_CLK_TCK")
-    def cpu(pid):
-        with open(f"/proc/{pid}/stat") as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-        return (int(fields[11]) + int(fields[12])) / ticks  # utime, stime
-    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
-        time.sleep(3)
-        if process.poll() is not None:
-            return None
-        before, start = cpu(process.pid), time.monotonic()
-        time.sleep(seconds)
-        return (cpu(process.pid) - before) / (time.monotonic() - start)
-    finally:
-        process.send_signal(signal.SIGTERM)
-        try:
-            process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
+    """The process's CPU time over the window as a share of one core."""
+    return while_running(command, seconds, cpu_seconds)
 
 booth = "--simulate=" + ",".join("QX30:location=%02x100000" % (0x30 + i) for i in range(16))
 poll_window = 60 if whole_runs > 1 else 3

@@ -7,6 +7,7 @@
 
 #include "platform/app/AlertPresenter.h"
 #include "printers/update/KvxFirmwareUpdate.h"
+#include "printers/protocol/KvxReply.h"
 #include "printers/protocol/KvxStatus.h"
 #include "printers/device/UsbPrinter.h"
 #include "printers/update/UpdateStateMachine.h"
@@ -230,6 +231,8 @@ private:
     // One exchange of a poll: the query's frame and its reply, neither logged (a null reply when the
     // frame could not be written or no reply came). *left turns true when the printer left the bus.
     QByteArray exchangeQuietly(KvxQuery query, bool *left);
+    // Where a reply is read from: the bulk IN pipe with the reply time-outs, named for the log.
+    KvxReplySource bulkInReplySource() const;
     // Keeps the code text of a status reply (what the update's wait reads) and returns the status.
     KvxPrinterStatus keepStatusReply(const QByteArray &reply);
     bool openForMaintenance();

@@ -28,7 +28,7 @@ void KvxPrinter::sendPrinterCommand(int32_t code, const QByteArray &payload,
     sendCommandFrame(code, payload, sink);
 }
 
-QByteArray KvxPrinter::printerReply()
+KvxReplySource KvxPrinter::bulkInReplySource() const
 {
     const std::shared_ptr<UsbInterface> interface = interfaceInterface();
     const uint8_t pipe = bulkIN();
@@ -41,9 +41,15 @@ QByteArray KvxPrinter::printerReply()
         return interface->readPipe(pipe, buffer, size, KvxReplyFormat::kNoDataTimeoutMs,
                                    KvxReplyFormat::kCompletionTimeoutMs);
     };
+    source.description = descriptionUTF8();
+    return source;
+}
+
+QByteArray KvxPrinter::printerReply()
+{
+    KvxReplySource source = bulkInReplySource();
     source.setReadStatus = [this](IOReturn status) { setReadStatus(status); };
     source.reportError = [this](const QString &message, int code) { errorWithString(message, code); };
-    source.description = descriptionUTF8();
     return readPrinterReply(source);
 }
 

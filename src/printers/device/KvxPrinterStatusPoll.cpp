@@ -30,17 +30,7 @@ QByteArray KvxPrinter::exchangeQuietly(KvxQuery query, bool *left)
         *left = written == kIOReturnNoDevice;
         return QByteArray();
     }
-    const std::shared_ptr<UsbInterface> interface = interfaceInterface();
-    const uint8_t pipe = bulkIN();
-    KvxReplySource source;
-    source.read = [interface, pipe](void *buffer, uint32_t *size) -> IOReturn {
-        if (!interface) {
-            *size = 0;
-            return kIOReturnNoDevice;
-        }
-        return interface->readPipe(pipe, buffer, size, KvxReplyFormat::kNoDataTimeoutMs,
-                                   KvxReplyFormat::kCompletionTimeoutMs);
-    };
+    KvxReplySource source = bulkInReplySource();
     source.setReadStatus = [left](IOReturn status) { *left = *left || status == kIOReturnNoDevice; };
     // A reply header beyond the limit is no answer here; the watch says so once for the printer.
     source.logReads = false;
