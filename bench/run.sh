@@ -126,10 +126,11 @@ def context_switches(pid):
 
 def while_running(command, seconds, reading, env=None):
     """How much of `reading(pid)` a running command adds per second over a window of the seconds,
-    taken once its arrivals and probes settled; the command is stopped as systemd would afterwards."""
+    taken once its start settled (arrivals, probes, and the window's one wait of 3 s for a serial
+    number to name a printer in a notice); the command is stopped as systemd would afterwards."""
     process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
     try:
-        time.sleep(3)
+        time.sleep(5)
         if process.poll() is not None:
             return None
         before, start = reading(process.pid), time.monotonic()
