@@ -120,6 +120,10 @@ void PrinterSession::closeRegistry()
 PrinterSession::~PrinterSession()
 {
     closeRegistry();
+    // A realtime replay's printers take no more time: work still asking them (a probe cut short by
+    // --timeout or a signal) ends now rather than after what the capture recorded.
+    if (CaptureReplay *replay = m_backend ? m_backend->replay() : nullptr)
+        replay->end();
     if (m_replayState)
         KvxUpdateJournal::setPathForThisRun(QString());
     // Printers still referenced by their own work go on the main thread once that work ends.

@@ -64,6 +64,8 @@ CaptureReplay::~CaptureReplay() = default;
 void CaptureReplay::end()
 {
     m_bus = nullptr;
+    for (const auto &device : m_devices)
+        device->end();
 }
 
 size_t CaptureReplay::exchangesLeft() const

@@ -33,7 +33,8 @@ public:
     size_t exchangesLeft() const;
     // Whether the printer at the location has recorded exchanges left in its present arrival.
     bool hasExchangesLeft(uint32_t location) const;
-    // The bus is going away: nothing more is plugged in or out.
+    // The run is ending: nothing more is plugged in or out, and no answer waits its recorded time any
+    // more (work that still asks ends at once).
     void end();
 
 private:

@@ -199,13 +199,22 @@ void ReplayDevice::leave(size_t arrival)
 
 void ReplayDevice::takeAsLong(std::unique_lock<std::mutex> &lock, const CaptureEvent &recorded, milliseconds bound)
 {
-    if (!m_realtime)
+    if (!m_realtime || m_ended || MainQueue::isMainThread())
         return;
     milliseconds pause = secondsToMs(recorded.durationMs / 1000.0);
     if (bound.count() > 0)
         pause = std::min(pause, bound);
     if (pause.count() > 0)
-        m_changed.wait_for(lock, pause, [this] { return !m_present; });
+        m_changed.wait_for(lock, pause, [this] { return !m_present || m_ended; });
+}
+
+void ReplayDevice::end()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_ended = true;
+    }
+    m_changed.notify_all();
 }
 
 IOReturn ReplayDevice::mismatch(std::unique_lock<std::mutex> &lock, const CaptureEvent *expected,

@@ -30,6 +30,8 @@ public:
     size_t exchangesLeft() const;
     // Those of the arrival on the bus now (or the one it comes back as).
     size_t exchangesLeftInArrival() const;
+    // The run is ending: a realtime pause under way ends now, and no later answer waits.
+    void end();
 
     SimDeviceDescription description() const override;
     IOReturn controlRequest(const SimSetupPacket &setup, QByteArray *data) override;
@@ -46,7 +48,8 @@ private:
                         std::chrono::milliseconds timeout, QByteArray *reply);
     IOReturn mismatch(std::unique_lock<std::mutex> &lock, const CaptureEvent *expected, const CaptureEvent &sent,
                       const QString &why);
-    // Waits as the recorded exchange took (realtime only), ending early when the device leaves.
+    // Waits as the recorded exchange took (realtime only), ending early when the device leaves or the
+    // run ends; never on the main thread, whose events (a signal, a time-out) must not wait for it.
     void takeAsLong(std::unique_lock<std::mutex> &lock, const CaptureEvent &recorded, std::chrono::milliseconds bound);
     void scheduleLeave(size_t arrival, std::chrono::milliseconds delay);
     void leave(size_t arrival);
@@ -65,4 +68,5 @@ private:
     bool m_present = false;        // on the bus
     bool m_everAttached = false;
     bool m_leaving = false;        // the arrival's departure is under way
+    bool m_ended = false;          // the run is ending: answers no longer take the recorded time
 };
