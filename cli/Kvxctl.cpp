@@ -12,16 +12,29 @@
 #include <QCoreApplication>
 #include <QHash>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
+
+namespace {
+
+// The first error writing to stdout (an errno value; 0 while every write went out whole). A result
+// that did not reach its reader whole (a full disk behind `> file`) must not end as a success.
+std::atomic<int> g_stdoutError{0};
+
+}  // namespace
 
 KvxctlIO KvxctlIO::standard()
 {
     KvxctlIO io;
     io.out = [](const QString &text) {
         const QByteArray bytes = text.toUtf8();
-        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-        std::fflush(stdout);
+        errno = 0;
+        const bool written = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size());
+        if ((std::fflush(stdout) != 0 || !written) && g_stdoutError.load() == 0)
+            g_stdoutError = errno != 0 ? errno : EIO;
     };
     io.err = [](const QString &text) {
         const QByteArray bytes = text.toUtf8();
@@ -89,7 +102,17 @@ private:
 
 int runKvxctl(const QStringList &arguments)
 {
-    return runKvxctl(arguments, KvxctlIO::standard());
+    const KvxctlIO io = KvxctlIO::standard();
+    const int status = runKvxctl(arguments, io);
+    if (const int error = g_stdoutError.load(); error != 0) {
+        io.err(QStringLiteral("kvxctl: ")
+               + QCoreApplication::translate("Kvxctl", "cannot write to standard output (%1): what it shows is "
+                                                       "incomplete")
+                     .arg(QString::fromLocal8Bit(std::strerror(error)))
+               + QLatin1Char('\n'));
+        return status == KvxctlExitOk ? KvxctlExitFailed : status;
+    }
+    return status;
 }
 
 int runKvxctl(const QStringList &arguments, const KvxctlIO &io)

@@ -104,23 +104,23 @@ TerminationSignals::~TerminationSignals()
 
 TerminationSignals::DefaultActionWhileBlocked::DefaultActionWhileBlocked()
 {
-    // Only where the signals are blocked and left at their default action: then unblocking them in
-    // this thread makes it the one that receives them, and they end the program.
+    // Each signal that is blocked and left at its default action: unblocking it in this thread makes
+    // it the one that receives it, and it ends the program. One that the program was started with
+    // ignored (SIGINT in the background of a shell script) stays as it is, and does not keep the other
+    // from ending the program.
+    sigemptyset(&m_unblocked);
     sigset_t current;
     pthread_sigmask(SIG_BLOCK, nullptr, &current);
-    struct sigaction intAction = {};
-    struct sigaction termAction = {};
-    ::sigaction(SIGINT, nullptr, &intAction);
-    ::sigaction(SIGTERM, nullptr, &termAction);
-    if (!sigismember(&current, SIGINT) || intAction.sa_handler != SIG_DFL || termAction.sa_handler != SIG_DFL)
-        return;
-    const sigset_t termination = TerminationSignalMask::set();
-    pthread_sigmask(SIG_UNBLOCK, &termination, nullptr);
-    m_unblocked = true;
+    for (int signalNumber : {SIGINT, SIGTERM}) {
+        struct sigaction action = {};
+        ::sigaction(signalNumber, nullptr, &action);
+        if (sigismember(&current, signalNumber) && action.sa_handler == SIG_DFL)
+            sigaddset(&m_unblocked, signalNumber);
+    }
+    pthread_sigmask(SIG_UNBLOCK, &m_unblocked, nullptr);
 }
 
 TerminationSignals::DefaultActionWhileBlocked::~DefaultActionWhileBlocked()
 {
-    if (m_unblocked)
-        TerminationSignalMask::blockInThisThread();
+    pthread_sigmask(SIG_BLOCK, &m_unblocked, nullptr);
 }

@@ -11,6 +11,7 @@
 // Instances nest: the newest one alive takes the signals (kvxctl's main() keeps one that ends the
 // program the way the signal's default action would; a command that stops in order adds its own).
 
+#include <csignal>
 #include <functional>
 
 class TerminationSignals {
@@ -39,7 +40,7 @@ public:
         DefaultActionWhileBlocked &operator=(const DefaultActionWhileBlocked &) = delete;
 
     private:
-        bool m_unblocked = false;
+        sigset_t m_unblocked;  // the signals this scope unblocked, blocked again at its end
     };
 
 private:

@@ -11,13 +11,18 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <pty.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -271,4 +276,166 @@ TEST(KvxctlProgramTest, WatchTellsSystemdReadyWatchdogAndStopping)
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
     EXPECT_FALSE(socket.received.contains("READY=1"));
+}
+
+TEST(KvxctlProgramTest, AResultThatCannotBeWrittenIsAFailure)
+{
+    // A full disk behind `> file`: a cron job's `kvxctl metrics > tmp && mv tmp …` must not publish
+    // what was never written.
+    const QStringList commands[] = {
+        {QStringLiteral("version")},
+        {QStringLiteral("--simulate"), QStringLiteral("list"), QStringLiteral("--json")},
+        {QStringLiteral("--simulate"), QStringLiteral("metrics")},
+    };
+    for (const QStringList &arguments : commands) {
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+        QProcess process;
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        process.start(kProgram, arguments);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 1);
+        EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).contains(QLatin1String("cannot write to standard output")));
+    }
+}
+
+namespace {
+
+// kvxctl on a terminal of its own (a pseudo-terminal), as a person at a booth runs it, or with SIGINT
+// ignored, as a shell script's background job starts it.
+class TerminalRun {
+public:
+    TerminalRun(const QStringList &arguments, bool sigintIgnored)
+    {
+        QList<QByteArray> words{QFile::encodeName(kProgram)};
+        for (const QString &argument : arguments)
+            words << argument.toUtf8();
+        std::vector<char *> argv;
+        for (QByteArray &word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        m_pid = forkpty(&m_terminal, nullptr, nullptr, nullptr);
+        if (m_pid == 0) {
+            sigset_t none;
+            sigemptyset(&none);
+            sigprocmask(SIG_SETMASK, &none, nullptr);
+            signal(SIGINT, sigintIgnored ? SIG_IGN : SIG_DFL);
+            signal(SIGTERM, SIG_DFL);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+    }
+    ~TerminalRun()
+    {
+        if (m_pid > 0 && !m_status) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        if (m_terminal >= 0)
+            ::close(m_terminal);
+    }
+
+    bool started() const { return m_pid > 0 && m_terminal >= 0; }
+    pid_t pid() const { return m_pid; }
+    const QByteArray &shown() const { return m_shown; }
+
+    // Reads what the program shows until the text is among it; false when the time was up first.
+    bool readUntil(const QByteArray &text, std::chrono::milliseconds timeout)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (!m_shown.contains(text)) {
+            if (!readFor(deadline))
+                return false;
+        }
+        return true;
+    }
+    void type(const QByteArray &text) { (void)::write(m_terminal, text.constData(), size_t(text.size())); }
+
+    // The program's wait status once it ended, reading what it shows meanwhile; none when the time
+    // was up first.
+    std::optional<int> waitForEnd(std::chrono::milliseconds timeout)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (!m_status) {
+            int status = 0;
+            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_status = status;
+                break;
+            }
+            if (std::chrono::steady_clock::now() > deadline)
+                break;
+            readFor(std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(50)));
+        }
+        return m_status;
+    }
+
+private:
+    // Waits for output until the deadline; false when none came or the terminal closed.
+    bool readFor(std::chrono::steady_clock::time_point deadline)
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd descriptor{m_terminal, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&descriptor, 1, int(left.count())) <= 0)
+            return false;
+        char buffer[4096];
+        const ssize_t got = ::read(m_terminal, buffer, sizeof buffer);
+        if (got <= 0)
+            return false;
+        m_shown.append(buffer, qsizetype(got));
+        return true;
+    }
+
+    pid_t m_pid = -1;
+    int m_terminal = -1;
+    QByteArray m_shown;
+    std::optional<int> m_status;
+};
+
+}  // namespace
+
+TEST(KvxctlProgramTest, ASignalAtTheUpdatesQuestionEndsKvxctlWhateverItInherited)
+{
+    struct Case {
+        const char *what;
+        bool sigintIgnored;
+        int signal;
+    };
+    const Case cases[] = {
+        {"Ctrl-C", false, SIGINT},
+        {"SIGTERM", false, SIGTERM},
+        // Started in the background of a shell script, SIGINT comes ignored; SIGTERM must still work.
+        {"SIGTERM, SIGINT inherited as ignored", true, SIGTERM},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TerminalRun run({QStringLiteral("--simulate=QX10"), QStringLiteral("--models"), QStringLiteral("QX10"),
+                         QStringLiteral("update-firmware")},
+                        c.sigintIgnored);
+        ASSERT_TRUE(run.started());
+        ASSERT_TRUE(run.readUntil("[y/N]", std::chrono::seconds(60))) << run.shown().toStdString();
+        ::kill(run.pid(), c.signal);
+        const std::optional<int> status = run.waitForEnd(std::chrono::seconds(30));
+        ASSERT_TRUE(status.has_value()) << "kvxctl still waits for its answer";
+        EXPECT_TRUE(WIFSIGNALED(*status)) << *status;
+        EXPECT_EQ(WTERMSIG(*status), c.signal);
+    }
+}
+
+TEST(KvxctlProgramTest, GoingBackToOlderFirmwareAsksItsOwnQuestion)
+{
+    // The printer runs a newer firmware than the package brings: the question names both, and "n"
+    // sends nothing.
+    TerminalRun run({QStringLiteral("--simulate=QX10:fw=QX10_0140"), QStringLiteral("--models"), QStringLiteral("QX10"),
+                     QStringLiteral("update-firmware")},
+                    false);
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.readUntil("[y/N]", std::chrono::seconds(60))) << run.shown().toStdString();
+    EXPECT_TRUE(run.shown().contains("The printer runs firmware QX10_0140, which is newer than the package's QX10_0130. "
+                                     "Go back to the older firmware QX10_0130?"))
+        << run.shown().toStdString();
+    run.type("n\n");
+    const std::optional<int> status = run.waitForEnd(std::chrono::seconds(60));
+    ASSERT_TRUE(status.has_value());
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 1);
+    EXPECT_TRUE(run.shown().contains("update cancelled; nothing was sent")) << run.shown().toStdString();
 }
