@@ -2,6 +2,7 @@
 
 #include "platform/app/AlertPresenter.h"
 #include "printers/device/KvxPrinter.h"
+#include "printers/device/PrinterName.h"
 #include "printers/device/PrinterRegistry.h"
 #include "printers/device/UsbPrinter.h"
 #include "printers/update/KvxUpdateOperations.h"
@@ -14,30 +15,15 @@ namespace AlertSubject {
 
 namespace {
 
-constexpr qsizetype kMaximumPartLength = 40;
-
 QString g_current;  // main thread only
 
 Namer g_namer;  // main thread only
 
-// Printer-supplied text as one short line: no control characters, no runs of spaces, bounded.
-QString oneLine(QString text)
-{
-    for (QChar &c : text) {
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
-            c = QLatin1Char(' ');
-    }
-    text = text.simplified();
-    if (text.size() > kMaximumPartLength)
-        text = text.left(kMaximumPartLength - 1) + QChar(0x2026);
-    return text;
-}
-
 // A box's title: the printer it is about, then the application.
-QString titleOf(const QString &printerName, const QString &application)
+QString titleOf(const QString &name, const QString &application)
 {
     //: The title of a box about one printer: %1 names the printer, %2 is the application's name.
-    return QCoreApplication::translate("AlertSubject", "%1 \u2014 %2").arg(printerName, application);
+    return QCoreApplication::translate("AlertSubject", "%1 \u2014 %2").arg(name, application);
 }
 
 }  // namespace
@@ -54,25 +40,12 @@ Scope::~Scope()
 
 QString nameOf(const UsbPrinter *printer)
 {
-    if (!printer)
-        return QString();
-    QString serial = oneLine(printer->printerSerialNumber());
-    // "NULL" is what a printer that did not answer the serial-number query leaves.
-    if (serial.isEmpty() || serial == QLatin1String("NULL"))
-        serial = printer->serialNumberUSB();
-    return nameFrom(printer->model(), serial);
+    return printerName(printer);
 }
 
 QString nameFrom(const QString &printerModel, const QString &printerSerial)
 {
-    const QString model = oneLine(printerModel);
-    QString serial = oneLine(printerSerial);
-    if (serial == QLatin1String("NULL"))
-        serial.clear();
-    const QString name = model.isEmpty() ? QCoreApplication::translate("AlertSubject", "Printer") : model;
-    if (serial.isEmpty())
-        return name;
-    return QCoreApplication::translate("AlertSubject", "%1, serial number %2").arg(name, serial);
+    return printerNameFrom(printerModel, printerSerial);
 }
 
 QString current()

@@ -206,7 +206,7 @@ void PrinterActions::updateEnabled()
         else if (updating)
             reason = tr("Not while a firmware update is working on this printer.");
         else if (action == m_updateFirmware)
-            reason = missingPackageReason(printer->model());
+            reason = KvxFirmwarePackage::unavailableReason(printer->model());
         action->setEnabled(reason.isEmpty());
         const QString help = action->property(kHelpProperty).toString();
         action->setToolTip(reason.isEmpty() ? help : reason);
@@ -217,29 +217,3 @@ void PrinterActions::updateEnabled()
     m_usbSerialNumber->setChecked(printer && printer->usbISerial());
 }
 
-QString PrinterActions::missingPackageReason(const QString &model)
-{
-    const QString shownModel = AlertSubject::nameFrom(model, QString());
-    // Where a person puts package files, as the README and kvxctl verify-package tell it: the first
-    // directories of the search path (--firmware-dir, the user's, then the system's).
-    QStringList places = Resources::firmwareSearchPath();
-    const QString where = places.mid(0, 3).join(QStringLiteral(", "));
-    const QStringList names = KvxFirmwarePackage::fileNamesForModel(model);
-    if (names.isEmpty()) {
-        return tr("Firmware updates of %1 are not available: there is no firmware package for this model. "
-                  "A model's package files (<MODEL>_<version>.fw and its two .cwd color tables) go into one of: %2. "
-                  "\"kvxctl verify-package %1\" shows what it finds.")
-            .arg(shownModel, where);
-    }
-    QStringList missing;
-    for (const QString &name : names) {
-        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-        if (Resources::pathForResource(name.left(dot), name.mid(dot + 1)).isNull())
-            missing << name;
-    }
-    if (missing.isEmpty())
-        return QString();
-    return tr("Firmware updates of %1 are not available: its firmware package is not installed (missing: %2). "
-              "Put the package files into one of: %3. \"kvxctl verify-package %1\" shows what it finds.")
-        .arg(shownModel, missing.join(QStringLiteral(", ")), where);
-}

@@ -55,10 +55,6 @@ public:
     // A menu of the printer commands, counters in a submenu; owned by the parent.
     QMenu *createPrinterMenu(QWidget *parent);
 
-    // Why the model's printers cannot be updated: it has no firmware package, or its files are not
-    // installed (which, and where they go). Empty when the package's files are all there.
-    static QString missingPackageReason(const QString &model);
-
 signals:
     void detailsRequested(KvxPrinter *printer);
 

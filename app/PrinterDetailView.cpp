@@ -5,6 +5,8 @@
 #include "MaintenanceCommands.h"
 #include "PrinterActions.h"
 #include "StatusLookStyle.h"
+
+#include "printers/package/KvxFirmwarePackage.h"
 #include "SvgPixmap.h"
 
 #include "printers/device/KvxPrinter.h"
@@ -317,7 +319,7 @@ void PrinterDetailView::refresh()
 
     const bool updating = printer->updateInProgress() || printer->inFirmwareUpdate();
     m_busyIndicator->setVisible(printer->updateInProgress());
-    const QString packageProblem = PrinterActions::missingPackageReason(printer->model());
+    const QString packageProblem = KvxFirmwarePackage::unavailableReason(printer->model());
     m_packageNote->setText(packageProblem);
     m_packageNote->setVisible(!packageProblem.isEmpty());
 

@@ -18,6 +18,8 @@
 #include "printers/update/KvxUpdateOperations.h"
 #include "printers/device/PrinterRegistry.h"
 #include "printers/device/KvxPrinter.h"
+#include "printers/device/PrinterName.h"
+#include "printers/package/KvxFirmwarePackage.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -118,7 +120,7 @@ void printJsonResult(const KvxctlContext &context, const QString &key, const Com
                      const QString &warning = QString())
 {
     QJsonObject object;
-    object.insert(QStringLiteral("keyUSBdevice"), key);
+    object.insert(QStringLiteral("keyUSBdevice"), key.isEmpty() ? QJsonValue() : QJsonValue(key));
     object.insert(QStringLiteral("result"), result.outcome);
     const auto orNullValue = [](const QString &text) { return text.isNull() ? QJsonValue() : QJsonValue(text); };
     object.insert(QStringLiteral("previousFirmwareVersion"), orNullValue(result.previousFirmwareVersion));
@@ -129,19 +131,43 @@ void printJsonResult(const KvxctlContext &context, const QString &key, const Com
     context.out(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) + QLatin1Char('\n'));
 }
 
-// --if-needed: the printer reports the package's firmware and color-table versions already.
-bool isAlreadyUpToDate(KvxPrinter &printer, QString *packageVersion)
+// Ends the command before an update began: the message on stderr and, with --json, the one object
+// on stdout that a script reads whatever happened. outcome: "failed", "refused" or "cancelled".
+int endBeforeUpdate(const KvxctlContext &context, const QString &key, const QString &outcome, const QString &message,
+                    int exitStatus, CommandResult result = CommandResult())
 {
+    context.error(message);
+    if (context.options.json) {
+        result.outcome = outcome;
+        result.message = message;
+        printJsonResult(context, key, result);
+    }
+    return exitStatus;
+}
+
+// Where the printer's firmware stands against the package's.
+struct PackageStanding {
+    QString packageVersion;  // null when the package cannot be used
+    bool upToDate = false;   // the printer reports the package's firmware and color-table versions already
+    bool printerIsNewer = false;  // the printer's firmware is newer than the package's: an update goes back
+};
+
+PackageStanding packageStanding(KvxPrinter &printer)
+{
+    PackageStanding standing;
     const std::optional<KvxFirmwareUpdate::Package> package = printer.updatePackage();
     if (!package)
-        return false;
+        return standing;
     UpdateFacts facts;
     printer.readUpdateFacts(facts);
     facts.packageUsable = true;
     facts.packageVersion = package->firmwareVersion;
     facts.packageTableVersion = package->tableVersion;
-    *packageVersion = package->firmwareVersion;
-    return UpdateStateMachine::isUpToDate(facts);
+    standing.packageVersion = package->firmwareVersion;
+    standing.upToDate = UpdateStateMachine::isUpToDate(facts);
+    const std::optional<int> order = KvxFirmwarePackage::compareVersions(printer.firmwareVersion(), package->firmwareVersion);
+    standing.printerIsNewer = order && *order > 0;
+    return standing;
 }
 
 }  // namespace
@@ -154,10 +180,11 @@ int runUpdateFirmwareCommand(const KvxctlContext &context)
     }
     const bool interactive = isatty(STDIN_FILENO) != 0;
     if (!context.options.yes && !interactive) {
-        context.error(QCoreApplication::translate("UpdateFirmwareCommand",
-                                                  "update-firmware needs --yes when not run at a terminal; nothing "
-                                                  "was sent"));
-        return KvxctlExitFailed;
+        return endBeforeUpdate(context, QString(), QStringLiteral("refused"),
+                               QCoreApplication::translate("UpdateFirmwareCommand",
+                                                           "update-firmware needs --yes when not run at a terminal; "
+                                                           "nothing was sent"),
+                               KvxctlExitFailed);
     }
     auto presenter = std::make_shared<UpdatePresenter>();
     AlertPresenter::setCurrent(presenter);
@@ -165,47 +192,63 @@ int runUpdateFirmwareCommand(const KvxctlContext &context)
     const QDeadlineTimer deadline(qint64(context.options.timeout(kDefaultTimeoutSeconds) * 1000));
     QString error;
     std::unique_ptr<KvxctlSession> session = KvxctlSession::open(context.options, &error);
-    if (!session) {
-        context.error(error);
-        return KvxctlExitFailed;
-    }
+    if (!session)
+        return endBeforeUpdate(context, QString(), QStringLiteral("failed"), error, KvxctlExitFailed);
     if (!session->waitUntilProbed(deadline)) {
-        context.error(QCoreApplication::translate("UpdateFirmwareCommand", "timed out waiting for the printers to answer"));
-        return KvxctlExitFailed;
+        return endBeforeUpdate(context, QString(), QStringLiteral("failed"),
+                               QCoreApplication::translate("UpdateFirmwareCommand",
+                                                           "timed out waiting for the printers to answer"),
+                               KvxctlExitFailed);
     }
     std::shared_ptr<KvxPrinter> printer = session->selectPrinter(context.options.printer);
     if (!printer) {
-        context.error(context.options.printer.isEmpty()
-                          ? QCoreApplication::translate("UpdateFirmwareCommand", "no such printer: (none attached)")
-                          : QCoreApplication::translate("UpdateFirmwareCommand", "no such printer: %1")
-                                .arg(context.options.printer));
-        return KvxctlExitNoSuchPrinter;
+        return endBeforeUpdate(context, QString(), QStringLiteral("failed"),
+                               context.options.printer.isEmpty()
+                                   ? QCoreApplication::translate("UpdateFirmwareCommand", "no such printer: (none attached)")
+                                   : QCoreApplication::translate("UpdateFirmwareCommand", "no such printer: %1")
+                                         .arg(context.options.printer),
+                               KvxctlExitNoSuchPrinter);
     }
     const QString key = printer->keyUSBdevice();
     KvxUpdateOperations &updates = session->registry().updateOperations();
     const std::optional<KvxInterruptedUpdate> interrupted = updates.interruptedUpdate(*printer);
 
-    // Asks the warning's question unless --yes gave the answer; begins the confirmed update.
+    // Asks the warning's question unless --yes gave the answer; begins the confirmed update. A printer
+    // whose firmware is newer than the package's is asked about going back, naming both versions. Null
+    // with *endStatus set when no update began.
+    int endStatus = KvxctlExitFailed;
     const auto confirmAndBegin = [&]() -> std::shared_ptr<KvxUpdateOperation> {
         if (!context.options.yes) {
+            const PackageStanding standing = packageStanding(*printer);
             printer->verifyFirmwareArchive();
             const QString version = orNull(printer->newFirmwareVersion());
+            const QString question = standing.printerIsNewer
+                ? QCoreApplication::translate("UpdateFirmwareCommand",
+                                              "The printer runs firmware %1, which is newer than the package's %2. "
+                                              "Go back to the older firmware %2?")
+                      .arg(visibleText(printer->firmwareVersion()), standing.packageVersion)
+                : QCoreApplication::translate("UpdateFirmwareCommand", "Update the firmware to %1?").arg(version);
             if (!askAtTerminal(context, KvxFirmwareUpdate::shown(KvxFirmwareUpdate::kWarningMessage) + QLatin1Char('\n')
                                             + KvxFirmwareUpdate::shown(KvxFirmwareUpdate::kWarningInformative)
-                                            + QLatin1Char('\n')
-                                            + QCoreApplication::translate("UpdateFirmwareCommand",
-                                                                          "Update the firmware to %1?")
-                                                  .arg(version))) {
-                context.error(QCoreApplication::translate("UpdateFirmwareCommand", "update cancelled; nothing was sent"));
+                                            + QLatin1Char('\n') + question)) {
+                endStatus = endBeforeUpdate(context, key, QStringLiteral("cancelled"),
+                                            QCoreApplication::translate("UpdateFirmwareCommand",
+                                                                        "update cancelled; nothing was sent"),
+                                            KvxctlExitFailed);
                 return nullptr;
             }
         }
         // The presenter answers the warning sheet at once: the update has begun when this returns.
         printer->updateFirmware();
         std::shared_ptr<KvxUpdateOperation> begun = updates.operationFor(*printer);
-        if (!begun || begun->origin() != KvxUpdateOperation::Origin::Confirmed)
-            context.error(QCoreApplication::translate("UpdateFirmwareCommand",
-                                                      "the firmware update could not start; nothing was sent"));
+        if (!begun || begun->origin() != KvxUpdateOperation::Origin::Confirmed) {
+            endStatus = endBeforeUpdate(context, key, QStringLiteral("failed"),
+                                        QCoreApplication::translate("UpdateFirmwareCommand",
+                                                                    "the firmware update could not start; nothing was "
+                                                                    "sent"),
+                                        KvxctlExitFailed);
+            return nullptr;
+        }
         return begun;
     };
 
@@ -215,8 +258,10 @@ int runUpdateFirmwareCommand(const KvxctlContext &context)
             context.out(interrupted->text() + QLatin1Char('\n'));
         if (!context.options.yes
             && !askAtTerminal(context, QCoreApplication::translate("UpdateFirmwareCommand", "Resume the firmware update?"))) {
-            context.error(QCoreApplication::translate("UpdateFirmwareCommand", "update not resumed; nothing was sent"));
-            return KvxctlExitFailed;
+            return endBeforeUpdate(context, key, QStringLiteral("cancelled"),
+                                   QCoreApplication::translate("UpdateFirmwareCommand",
+                                                               "update not resumed; nothing was sent"),
+                                   KvxctlExitFailed);
         }
         const KvxResumeOutcome resumed = updates.resume(printer);
         if (resumed.needsConfirmation) {
@@ -227,42 +272,56 @@ int runUpdateFirmwareCommand(const KvxctlContext &context)
                               .arg(visibleText(orNull(printer->firmwareVersion()))));
             operation = confirmAndBegin();
         } else if (!resumed.operation) {
-            context.error(resumed.error);
-            return KvxctlExitFailed;
+            return endBeforeUpdate(context, key, QStringLiteral("refused"), resumed.error, KvxctlExitFailed);
         } else {
             operation = resumed.operation;
         }
     } else {
         if (interrupted) {
             // Starting afresh would wait for an Idle that a printer in its update mode never reports.
-            context.error(QCoreApplication::translate("UpdateFirmwareCommand",
-                                                      "Update interrupted at stage %1 of 3 for this printer: run "
-                                                      "update-firmware --resume to finish it; nothing was sent")
-                              .arg(interrupted->step));
-            return KvxctlExitFailed;
+            return endBeforeUpdate(context, key, QStringLiteral("refused"),
+                                   QCoreApplication::translate("UpdateFirmwareCommand",
+                                                               "Update interrupted at stage %1 of 3 for this printer: "
+                                                               "run update-firmware --resume to finish it; nothing was "
+                                                               "sent")
+                                       .arg(interrupted->step),
+                                   KvxctlExitFailed);
         }
-        QString packageVersion;
-        if (context.options.ifNeeded && isAlreadyUpToDate(*printer, &packageVersion)) {
+        // A model without its package installed: say so, and where the files go (a package that is
+        // there but damaged is told by the update's own check).
+        if (const QString missing = KvxFirmwarePackage::unavailableReason(printer->model()); !missing.isEmpty())
+            return endBeforeUpdate(context, key, QStringLiteral("refused"), missing, KvxctlExitFailed);
+        const PackageStanding standing = context.options.ifNeeded ? packageStanding(*printer) : PackageStanding();
+        if (standing.upToDate || standing.printerIsNewer) {
+            // "If needed" never goes back: a printer with newer firmware than the package's is left alone.
             CommandResult result;
             result.outcome = QStringLiteral("up-to-date");
             result.firmwareVersion = printer->firmwareVersion();
-            result.packageVersion = packageVersion;
-            result.message = QCoreApplication::translate("UpdateFirmwareCommand", "already up to date");
+            result.packageVersion = standing.packageVersion;
+            const QString name = printerName(printer.get());
+            const QString firmware = visibleText(result.firmwareVersion);
+            const QString text = standing.printerIsNewer
+                ? QCoreApplication::translate("UpdateFirmwareCommand",
+                                              "%1 runs firmware %2, which is newer than the package's %3; nothing "
+                                              "was sent")
+                      .arg(name, firmware, standing.packageVersion)
+                : QCoreApplication::translate("UpdateFirmwareCommand",
+                                              "%1 is already up to date (firmware %2, color tables %3); nothing "
+                                              "was sent")
+                      .arg(name, firmware, visibleText(orNull(printer->colorTableVersion())));
+            result.message = standing.printerIsNewer ? text
+                                                     : QCoreApplication::translate("UpdateFirmwareCommand",
+                                                                                   "already up to date");
             if (context.options.json)
                 printJsonResult(context, key, result);
             else
-                context.out(QCoreApplication::translate("UpdateFirmwareCommand",
-                                                        "%1 is already up to date (firmware %2, color tables %3); "
-                                                        "nothing was sent")
-                                .arg(visibleText(printer->descriptionUTF8()), visibleText(result.firmwareVersion),
-                                     visibleText(orNull(printer->colorTableVersion())))
-                            + QLatin1Char('\n'));
+                context.out(text + QLatin1Char('\n'));
             return KvxctlExitOk;
         }
         operation = confirmAndBegin();
     }
     if (!operation)
-        return KvxctlExitFailed;
+        return endStatus;
     printer.reset();  // the object goes at the first restart; the operation follows the next one
 
     // Stopping mid-update can leave the printer unusable: before anything is sent the first signal stops

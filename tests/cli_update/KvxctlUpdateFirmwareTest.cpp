@@ -232,6 +232,8 @@ TEST(KvxctlUpdateFirmware, IfNeededDoesNothingForAnUpToDatePrinterAndUpdatesTheO
         {"up to date", "--simulate=QX10:fw=QX10_0130:ctver=QX10_600_0130.CWD", 0, QStringLiteral("up-to-date"), false},
         {"old tables", "--simulate=QX10:fw=QX10_0130:ctver=QX10_600_0100.CWD", 0, QStringLiteral("updated"), true},
         {"old firmware", "--simulate=QX10:fw=QX10_0100", 0, QStringLiteral("updated"), true},
+        // "If needed" never goes back to an older firmware.
+        {"newer firmware", "--simulate=QX10:fw=QX10_0140", 0, QStringLiteral("up-to-date"), false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -243,7 +245,19 @@ TEST(KvxctlUpdateFirmware, IfNeededDoesNothingForAnUpToDatePrinterAndUpdatesTheO
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
         const QJsonObject result = QJsonDocument::fromJson(run.out.toUtf8()).object();
         EXPECT_EQ(result.value(QStringLiteral("result")).toString(), c.result) << run.out.toStdString();
-        EXPECT_EQ(result.value(QStringLiteral("firmwareVersion")).toString(), QStringLiteral("QX10_0130"));
+        const bool newer = QLatin1String(c.setup).contains(QLatin1String("0140"));
+        EXPECT_EQ(result.value(QStringLiteral("firmwareVersion")).toString(),
+                  newer ? QStringLiteral("QX10_0140") : QStringLiteral("QX10_0130"));
+        if (newer) {
+            EXPECT_TRUE(result.value(QStringLiteral("message")).toString().contains(
+                QStringLiteral("firmware QX10_0140, which is newer than the package's QX10_0130")))
+                << run.out.toStdString();
+        }
+        // A printer on the package's firmware gets its tables, and the result says so.
+        if (QLatin1String(c.name) == QLatin1String("old tables")) {
+            EXPECT_EQ(result.value(QStringLiteral("message")).toString(),
+                      QStringLiteral("The color tables were written; the firmware was already QX10_0130."));
+        }
         QFile frames(trace);
         const QByteArray sent = frames.open(QIODevice::ReadOnly) ? frames.readAll() : QByteArray();
         EXPECT_EQ(sent.contains("TBL_WT"), c.sends) << sent.toStdString();
@@ -252,9 +266,48 @@ TEST(KvxctlUpdateFirmware, IfNeededDoesNothingForAnUpToDatePrinterAndUpdatesTheO
                                     QStringLiteral("--models"), QStringLiteral("QX10"), QStringLiteral("update-firmware"),
                                     QStringLiteral("--if-needed"), QStringLiteral("--yes")});
     EXPECT_EQ(plain.exitCode, 0);
-    EXPECT_TRUE(plain.out.contains(QStringLiteral("is already up to date (firmware QX10_0130, color tables "
-                                                  "QX10_600_0130.CWD); nothing was sent")))
-        << plain.out.toStdString();
+    // The printer is named as people tell it apart: its serial number, never "(null)".
+    EXPECT_EQ(plain.out, QStringLiteral("QX10, serial number QX10-000001 is already up to date (firmware QX10_0130, "
+                                        "color tables QX10_600_0130.CWD); nothing was sent\n"));
+}
+
+TEST(KvxctlUpdateFirmware, JsonGivesOneObjectWhateverEndsTheCommand)
+{
+    // A script reading stdout gets its object also when nothing was begun.
+    struct Case {
+        const char *name;
+        QStringList arguments;
+        int exitCode;
+        const char *result;
+        const char *message;  // a part of the object's message, also shown on stderr
+    };
+    const QStringList qx10 = {QStringLiteral("--simulate=QX10"), QStringLiteral("--models"), QStringLiteral("QX10")};
+    const QStringList update = {QStringLiteral("update-firmware"), QStringLiteral("--json")};
+    const Case cases[] = {
+        {"no such printer", qx10 + update + QStringList{QStringLiteral("--yes"), QStringLiteral("--printer"), QStringLiteral("5")},
+         3, "failed", "no such printer: 5"},
+        {"an interrupted update, if needed",
+         QStringList{QStringLiteral("--simulate=QX10:mode=update"), QStringLiteral("--models"), QStringLiteral("QX10")} + update
+             + QStringList{QStringLiteral("--if-needed"), QStringLiteral("--yes")},
+         1, "refused", "run update-firmware --resume to finish it"},
+        {"no confirmation without a terminal", qx10 + update, 1, "refused", "needs --yes when not run at a terminal"},
+        // A model without a package is told so, with where packages go: not a damaged package.
+        {"a model without a package", QStringList{QStringLiteral("--simulate=QX30")} + update + QStringList{QStringLiteral("--yes")},
+         1, "refused", "Firmware updates of QX30 are not available: there is no firmware package for this model"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const KvxctlRun run = kvxctl(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        const QList<QByteArray> lines = run.out.toUtf8().split('\n');
+        ASSERT_EQ(lines.size(), 2) << run.out.toStdString();  // one object, then the line's end
+        const QJsonObject object = QJsonDocument::fromJson(lines.first()).object();
+        EXPECT_EQ(object.value(QStringLiteral("result")).toString(), QLatin1String(c.result)) << run.out.toStdString();
+        EXPECT_TRUE(object.value(QStringLiteral("message")).toString().contains(QLatin1String(c.message)))
+            << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.message))) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(QLatin1String("File corruption"))) << run.err.toStdString();
+    }
 }
 
 TEST(KvxctlUpdateFirmware, AnUpdateThatCannotBeJournaledDoesNotStart)

@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <thread>
@@ -119,6 +123,20 @@ TEST(UpdateJournalFile, APlaceThatCannotTakeTheJournalSaysWhy)
     EXPECT_TRUE(reason.contains(dir.filePath(QStringLiteral("state")))) << reason.toStdString();
 
     KvxUpdateJournal fine(dir.filePath(QStringLiteral("other/update-journal.json")));
-    EXPECT_TRUE(fine.checkWritable(&reason)) << reason.toStdString();
+    bool heldElsewhere = true;
+    EXPECT_TRUE(fine.checkWritable(&reason, &heldElsewhere)) << reason.toStdString();
+    EXPECT_FALSE(heldElsewhere);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("other/update-journal.json"))));
+
+    // Another process's update holds the journal's lock all the while: that is what is said, not that
+    // the directory needs to be writable.
+    const QByteArray lockName = QFile::encodeName(dir.filePath(QStringLiteral("other/update-journal.json.lock")));
+    const int held = ::open(lockName.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    EXPECT_FALSE(fine.checkWritable(&reason, &heldElsewhere));
+    EXPECT_TRUE(heldElsewhere) << reason.toStdString();
+    ::close(held);
+    EXPECT_TRUE(fine.checkWritable(&reason, &heldElsewhere)) << reason.toStdString();
+    EXPECT_FALSE(heldElsewhere);
 }

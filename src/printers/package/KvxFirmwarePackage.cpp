@@ -2,11 +2,13 @@
 
 #include "diagnostics/LogLine.h"
 #include "diagnostics/Log.h"
+#include "diagnostics/VisibleText.h"
 #include "platform/app/Resources.h"
 #include "printers/protocol/DeviceInfoKey.h"
 #include "printers/package/PackageFileStore.h"
 #include "printers/package/SRecord.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -351,6 +353,59 @@ bool isPackageComplete(const QVariantMap &info)
             return false;
     }
     return true;
+}
+
+QString unavailableReason(const QString &model)
+{
+    // The texts keep the context the window's translators have always known them under.
+    const QString shownModel = model.isEmpty() ? QCoreApplication::translate("AlertSubject", "Printer")
+                                               : visibleText(model.simplified().left(64));
+    // Where a person puts package files, as the README and kvxctl verify-package tell it: the first
+    // directories of the search path (--firmware-dir, the user's, then the system's).
+    const QString where = Resources::firmwareSearchPath().mid(0, 3).join(QStringLiteral(", "));
+    const QStringList names = fileNamesForModel(model);
+    if (names.isEmpty()) {
+        return QCoreApplication::translate(
+                   "PrinterActions",
+                   "Firmware updates of %1 are not available: there is no firmware package for this model. "
+                   "A model's package files (<MODEL>_<version>.fw and its two .cwd color tables) go into one of: %2. "
+                   "\"kvxctl verify-package %1\" shows what it finds.")
+            .arg(shownModel, where);
+    }
+    QStringList missing;
+    for (const QString &name : names) {
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        if (Resources::pathForResource(name.left(dot), name.mid(dot + 1)).isNull())
+            missing << name;
+    }
+    if (missing.isEmpty())
+        return QString();
+    return QCoreApplication::translate("PrinterActions",
+                                       "Firmware updates of %1 are not available: its firmware package is not installed "
+                                       "(missing: %2). Put the package files into one of: %3. \"kvxctl verify-package "
+                                       "%1\" shows what it finds.")
+        .arg(shownModel, missing.join(QStringLiteral(", ")), where);
+}
+
+std::optional<int> compareVersions(const QString &a, const QString &b)
+{
+    const auto split = [](const QString &text) -> std::optional<std::pair<QString, qulonglong>> {
+        const QString trimmed = text.trimmed();
+        const qsizetype underscore = trimmed.lastIndexOf(QLatin1Char('_'));
+        const QString digits = underscore < 0 ? QString() : trimmed.mid(underscore + 1);
+        if (digits.isEmpty() || digits.size() > 9)
+            return std::nullopt;
+        for (QChar c : digits) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return std::nullopt;
+        }
+        return std::make_pair(trimmed.left(underscore).toUpper(), digits.toULongLong());
+    };
+    const auto first = split(a);
+    const auto second = split(b);
+    if (!first || !second || first->first != second->first)
+        return std::nullopt;
+    return first->second < second->second ? -1 : first->second > second->second ? 1 : 0;
 }
 
 }  // namespace KvxFirmwarePackage

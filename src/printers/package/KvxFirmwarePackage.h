@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace KvxFirmwarePackage {
 
@@ -29,6 +30,16 @@ inline constexpr int kColorTable600 = 2;
 // The package of a model name (as in KvxModels: "QX10", "QX20", "QX-TM1", …): firmware image, 300
 // table, 600 table. Empty for a model without a package (QX30 and every unknown model).
 QStringList fileNamesForModel(const QString &model);
+
+// Why a model's printers cannot be updated here, for a person: the model has no package, or files of
+// its package are not installed, and where they go. Empty when every file of its package is found.
+// (A package that is found but damaged is told by the update's own check.)
+QString unavailableReason(const QString &model);
+
+// How two of the family's firmware version texts compare ("QX10_0140" comes after "QX10_0130"): by the
+// number after the last underscore, for texts whose part before it is the same. Negative, 0 or
+// positive as a is older, the same or newer; none when either has no such number or the parts differ.
+std::optional<int> compareVersions(const QString &a, const QString &b);
 
 // The most a package file may hold, far above any real image or table. A larger file is not read
 // (it would take the whole of it into memory at every probe) and leaves the package incomplete.

@@ -109,6 +109,7 @@ public:
         const auto deadline = std::chrono::steady_clock::now() + kLockBound;
         while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
             if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > deadline) {
+                m_heldElsewhere = errno == EWOULDBLOCK;
                 m_problem = errno == EWOULDBLOCK ? QStringLiteral("another process has held its lock for too long")
                                                  : QStringLiteral("its lock cannot be taken (") + systemError(errno)
                                                        + QLatin1Char(')');
@@ -124,6 +125,8 @@ public:
 
     bool held() const { return m_fd >= 0; }
     QString problem() const { return m_problem; }
+    // Not taken because another process held it all the while (an update of another program).
+    bool heldElsewhere() const { return m_heldElsewhere; }
 
 private:
     void release()
@@ -135,6 +138,7 @@ private:
 
     int m_fd = -1;
     QString m_problem;
+    bool m_heldElsewhere = false;
 };
 
 // ---- entries ----
@@ -268,8 +272,10 @@ bool KvxUpdateJournal::remove(const QString &keyUSBdevice)
     return saveLocked(printers);
 }
 
-bool KvxUpdateJournal::checkWritable(QString *reason) const
+bool KvxUpdateJournal::checkWritable(QString *reason, bool *heldElsewhere) const
 {
+    if (heldElsewhere)
+        *heldElsewhere = false;
     QMutexLocker lock(&m_mutex);
     const QString directory = QFileInfo(m_path).absolutePath();
     if (!QDir().mkpath(directory)) {
@@ -280,6 +286,8 @@ bool KvxUpdateJournal::checkWritable(QString *reason) const
     if (!processLock.held()) {
         *reason = QStringLiteral("the update journal ") + m_path + QStringLiteral(" cannot be written: ")
             + processLock.problem();
+        if (heldElsewhere)
+            *heldElsewhere = processLock.heldElsewhere();
         return false;
     }
     // Whatever is at the journal's place is read (or set aside) and written back as it was.

@@ -67,9 +67,10 @@ public:
     // Removes the printer's entry; the file goes with its last entry.
     bool remove(const QString &keyUSBdevice);
     // Whether entries can be written here now (the directory exists or can be made, files can be
-    // created in it, the lock can be taken); false with *reason set (for people) when not. An update
-    // that could not be journaled must not start: cut short, it could not be resumed.
-    bool checkWritable(QString *reason) const;
+    // created in it, the lock can be taken); false with *reason set (for people) when not, and
+    // *heldElsewhere telling that another process kept the journal locked. An update that could not be
+    // journaled must not start: cut short, it could not be resumed.
+    bool checkWritable(QString *reason, bool *heldElsewhere = nullptr) const;
 
 private:
     class ProcessLock;

@@ -417,16 +417,24 @@ void KvxUpdateOperation::run(std::shared_ptr<KvxPrinter> printer)
         return;
     }
     QString journalProblem;
-    if (!m_owner->journal().checkWritable(&journalProblem)) {
+    bool journalHeldElsewhere = false;
+    if (!m_owner->journal().checkWritable(&journalProblem, &journalHeldElsewhere)) {
         UpdateStep step;
         step.stage = KvxUpdateStage::Failed;
         step.result = UpdateResult::Failed;
-        step.message = UserText::translated("KvxUpdateOperation",
-                                            QT_TRANSLATE_NOOP("KvxUpdateOperation",
-                                                              "The update cannot be recorded, so it could not be "
-                                                              "resumed if it were cut short (%1). Nothing was sent; "
-                                                              "make the directory writable and try again."))
-                           .arg(journalProblem);
+        step.message = journalHeldElsewhere
+            ? UserText::translated("KvxUpdateOperation",
+                                   QT_TRANSLATE_NOOP("KvxUpdateOperation",
+                                                     "Another program's firmware update is writing the update "
+                                                     "journal (%1). Nothing was sent; try again when that update "
+                                                     "has ended."))
+                  .arg(journalProblem)
+            : UserText::translated("KvxUpdateOperation",
+                                   QT_TRANSLATE_NOOP("KvxUpdateOperation",
+                                                     "The update cannot be recorded, so it could not be "
+                                                     "resumed if it were cut short (%1). Nothing was sent; "
+                                                     "make the directory writable and try again."))
+                  .arg(journalProblem);
         end(step, facts, printer.get());
         return;
     }
@@ -664,7 +672,10 @@ void KvxUpdateOperation::end(const UpdateStep &step, const UpdateFacts &facts, K
     switch (step.result) {
     case UpdateResult::Succeeded:
         message = U::shown(U::kSuccessMessage);
-        informative = tr("Firmware version updated from %1 to %2").arg(previous, current);
+        // A printer already on the package's firmware got its color tables only.
+        informative = previous == current
+            ? tr("The color tables were written; the firmware was already %1.").arg(current)
+            : tr("Firmware version updated from %1 to %2").arg(previous, current);
         //: the button that closes the sheet of a firmware update that ended well
         buttons = {tr("Finish")};
         break;
@@ -710,7 +721,9 @@ void KvxUpdateOperation::end(const UpdateStep &step, const UpdateFacts &facts, K
         m_progress.cancellable = false;
         if (ok) {
             m_progress.message = informative;
-            m_progress.messageEnglish = QStringLiteral("Firmware version updated from %1 to %2").arg(previous, current);
+            m_progress.messageEnglish = previous == current
+                ? QStringLiteral("The color tables were written; the firmware was already %1.").arg(current)
+                : QStringLiteral("Firmware version updated from %1 to %2").arg(previous, current);
         } else {
             //: a stage of the firmware update and why the update ended in it
             m_failureReason = tr("%1: %2").arg(stageName(failedIn), step.message.shown);
