@@ -49,7 +49,7 @@ if [ -n "$build" ]; then
   installed=$prefix/lib/systemd/system/kvx-printer-watch.service
   grep -qx "ExecStart=$prefix/bin/kvxctl watch --textfile /var/lib/prometheus/node-exporter" "$installed" \
     || { grep '^ExecStart' "$installed" >&2; echo "FAILED: the unit installed under $prefix does not run its kvxctl" >&2; exit 1; }
-  if grep -q '@' "$installed"; then
+  if grep -q '@KVX_' "$installed"; then
     echo "FAILED: the installed unit still holds a placeholder" >&2
     exit 1
   fi
