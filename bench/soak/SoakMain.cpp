@@ -325,6 +325,10 @@ public:
         int tick = 0;
         QObject::connect(&booth, &QTimer::timeout, &m_context, [this, &tick] {
             const auto emulated = m_session.backend().emulatedPrinters();
+            // The emulators' records of the frames they received are the test instrument's, not the
+            // watch's: kept, they would fill up over the first half hour and read as the watch's growth.
+            for (const auto &printer : emulated)
+                printer->clearRecords();
             const auto &printer = emulated.at(size_t(tick) % emulated.size());
             printer->setLifetimeCounter(printer->state().lifetimeCounter + 1);
             if (tick % 7 == 0)
