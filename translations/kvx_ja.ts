@@ -1549,6 +1549,10 @@ the window 10, watch and metrics 15)</source>
         <translation>SECONDS 秒ごとにプリンターの状態を問い合わせる(0: 問い合わせない。
 既定: ウィンドウ 10、watch と metrics 15)</translation>
     </message>
+    <message>
+        <source>--record %1 is the capture being replayed; record into another file</source>
+        <translation>--record %1 はリプレイ中のキャプチャです。別のファイルに記録してください</translation>
+    </message>
 </context>
 <context>
     <name>SRecordCheck</name>
@@ -2211,6 +2215,10 @@ the window 10, watch and metrics 15)</source>
     <message>
         <source>cannot write the capture %1: %2</source>
         <translation>キャプチャ %1 に書き込めません: %2</translation>
+    </message>
+    <message>
+        <source>it is the capture being replayed</source>
+        <translation>リプレイ中のキャプチャです</translation>
     </message>
 </context>
 <context>
