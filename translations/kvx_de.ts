@@ -106,6 +106,10 @@
         <source>%1 usbmon records written to %2</source>
         <translation>%1 usbmon-Einträge nach %2 geschrieben</translation>
     </message>
+    <message>
+        <source>%1 and %2 are the same file; name another file to write the converted capture to</source>
+        <translation>%1 und %2 sind dieselbe Datei; geben Sie für den umgewandelten Mitschnitt eine andere Datei an</translation>
+    </message>
 </context>
 <context>
     <name>ConsoleAlertPresenter</name>

@@ -106,6 +106,10 @@
         <source>%1 usbmon records written to %2</source>
         <translation>%1 registros usbmon escritos en %2</translation>
     </message>
+    <message>
+        <source>%1 and %2 are the same file; name another file to write the converted capture to</source>
+        <translation>%1 y %2 son el mismo archivo; indique otro archivo en el que escribir la captura convertida</translation>
+    </message>
 </context>
 <context>
     <name>ConsoleAlertPresenter</name>

@@ -106,6 +106,10 @@
         <source>%1 usbmon records written to %2</source>
         <translation>%1 enregistrements usbmon écrits dans %2</translation>
     </message>
+    <message>
+        <source>%1 and %2 are the same file; name another file to write the converted capture to</source>
+        <translation>%1 et %2 sont le même fichier&#xa0;; indiquez un autre fichier où écrire la capture convertie</translation>
+    </message>
 </context>
 <context>
     <name>ConsoleAlertPresenter</name>

@@ -106,6 +106,10 @@
         <source>%1 usbmon records written to %2</source>
         <translation>%1 件の usbmon レコードを %2 に書き出しました</translation>
     </message>
+    <message>
+        <source>%1 and %2 are the same file; name another file to write the converted capture to</source>
+        <translation>%1 と %2 は同じファイルです。変換したキャプチャの書き出し先には別のファイルを指定してください</translation>
+    </message>
 </context>
 <context>
     <name>ConsoleAlertPresenter</name>

@@ -1,20 +1,26 @@
 #include "platform/usb/capture/UsbmonPcap.h"
 
+#include "base/FileReplacement.h"
+#include "diagnostics/RegularFile.h"
 #include "kvx/Version.h"
 
 #include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
 #include <QtEndian>
 
 #include <pcap/pcap.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -277,7 +283,11 @@ public:
         add(event.time + event.durationMs / 1000.0, complete, received);
     }
 
-    bool write(const QString &path, QString *error, qsizetype *count)
+    qsizetype count() const { return qsizetype(m_records.size()); }
+
+    // Writes the pcap into the new file of the replacement; false with *error set when any of it
+    // could not be written.
+    bool write(FileReplacement &file, QString *error)
     {
         std::stable_sort(m_records.begin(), m_records.end(), [](const Timed &a, const Timed &b) {
             return a.time < b.time;
@@ -287,11 +297,20 @@ public:
             *error = QStringLiteral("libpcap cannot write this link type");
             return false;
         }
-        const QByteArray name = QFile::encodeName(path);
-        std::unique_ptr<pcap_dumper_t, decltype(&pcap_dump_close)> dumper(pcap_dump_open(dead.get(), name.constData()),
+        // libpcap writes through a stream of its own on a copy of the descriptor, and closes that.
+        const int fd = ::fcntl(file.handle(), F_DUPFD_CLOEXEC, 0);
+        FILE *stream = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+        if (!stream) {
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+            if (fd >= 0)
+                ::close(fd);
+            return false;
+        }
+        std::unique_ptr<pcap_dumper_t, decltype(&pcap_dump_close)> dumper(pcap_dump_fopen(dead.get(), stream),
                                                                            &pcap_dump_close);
         if (!dumper) {
             *error = QString::fromLocal8Bit(pcap_geterr(dead.get()));
+            ::fclose(stream);
             return false;
         }
         for (const Timed &record : m_records) {
@@ -302,12 +321,12 @@ public:
             header.caplen = header.len = uint32_t(record.bytes.size());
             pcap_dump(reinterpret_cast<u_char *>(dumper.get()), &header, bytes);
         }
-        if (pcap_dump_flush(dumper.get()) != 0) {
-            *error = QStringLiteral("the pcap could not be written");
+        // pcap_dump reports nothing: a write that failed on the way (a full disk) shows in the stream.
+        errno = 0;
+        if (pcap_dump_flush(dumper.get()) != 0 || ::ferror(pcap_dump_file(dumper.get()))) {
+            *error = errno ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("the pcap could not be written");
             return false;
         }
-        if (count)
-            *count = qsizetype(m_records.size());
         return true;
     }
 
@@ -337,10 +356,21 @@ bool looksLikePcap(const QByteArray &firstBytes)
 
 bool writeUsbmonPcap(const Capture &capture, const QString &path, QString *error, qsizetype *records)
 {
-    QDateTime started = QDateTime::fromString(capture.header.started, Qt::ISODateWithMs);
-    if (!started.isValid())
-        started = QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
-    PcapWriter writer(double(started.toMSecsSinceEpoch()) / 1000.0);
+    const auto fail = [error](const QString &message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    // A pcap keeps a record's seconds in 32 bits: a start that would not fit (a capture's "started"
+    // far off) begins at 1970 instead, so that the times read back are the ones written.
+    double latest = 0;
+    for (const CaptureEvent &event : capture.events)
+        latest = std::max(latest, event.time + event.durationMs / 1000.0);
+    const QDateTime started = QDateTime::fromString(capture.header.started, Qt::ISODateWithMs);
+    double base = started.isValid() ? double(started.toMSecsSinceEpoch()) / 1000.0 : 0;
+    if (base < 0 || base + latest + 1 > double(std::numeric_limits<int32_t>::max()))
+        base = 0;
+    PcapWriter writer(base);
 
     // Every arrival with all its interfaces, and where it is on its bus.
     struct Placed {
@@ -393,32 +423,53 @@ bool writeUsbmonPcap(const Capture &capture, const QString &path, QString *error
             continue;
         writer.addTransfer(event, arrival->second.bus, arrival->second.devnum, urbId(arrival->second.device.location));
     }
+    // What the pcap reader would refuse is not written: a pcap with no printer in it, or with more
+    // records than a pcap may hold to be read.
+    const bool anyPrinter = std::any_of(placed.begin(), placed.end(), [](const auto &entry) {
+        const std::vector<CaptureInterface> &interfaces = entry.second.device.interfaces;
+        return std::any_of(interfaces.begin(), interfaces.end(), [](const CaptureInterface &i) { return i.interfaceClass == 7; });
+    });
+    if (!anyPrinter)
+        return fail(QStringLiteral("the capture holds no printer's arrival: a pcap of it would not convert back"));
+    if (writer.count() > 2 * kCaptureMaxEvents)
+        return fail(QStringLiteral("the capture makes %1 usbmon records, more than the %2 a pcap may hold to be read")
+                        .arg(writer.count())
+                        .arg(2 * kCaptureMaxEvents));
+
+    // A new file that takes the name's place only once it is whole; its owner's only (serial numbers).
+    FileReplacement file(path, 0600, FileReplacement::Target::RegularFileOrLink);
     QString problem;
-    if (!writer.write(path, &problem, records)) {
-        if (error)
-            *error = QStringLiteral("cannot write %1: %2").arg(path, problem);
-        return false;
-    }
+    if (!file.open(&problem) || !writer.write(file, &problem))
+        return fail(QStringLiteral("cannot write %1: %2").arg(path, problem));
+    struct stat written {};
+    if (::fstat(file.handle(), &written) == 0 && qint64(written.st_size) > kCaptureMaxFileBytes)
+        return fail(QStringLiteral("cannot write %1: it would be larger than %2 MiB, more than a pcap may be to be read")
+                        .arg(path)
+                        .arg(kCaptureMaxFileBytes / (1024 * 1024)));
+    if (!file.commit(&problem))
+        return fail(QStringLiteral("cannot write %1: %2").arg(path, problem));
+    if (records)
+        *records = writer.count();
     return true;
 }
 
-std::optional<Capture> readUsbmonPcap(const QString &path, QString *error, QStringList *notes)
+namespace {
+
+// Reads a usbmon pcap from the stream, which it closes; name begins an error.
+std::optional<Capture> readUsbmonStream(FILE *stream, const QString &name, QString *error, QStringList *notes)
 {
     const auto fail = [&](const QString &message) {
         if (error)
-            *error = path + QStringLiteral(": ") + message;
+            *error = name + QStringLiteral(": ") + message;
         return std::nullopt;
     };
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return fail(info.exists() ? QStringLiteral("not a regular file") : QStringLiteral("no such file"));
-    if (info.size() > kCaptureMaxFileBytes)
-        return fail(QStringLiteral("larger than %1 MiB").arg(kCaptureMaxFileBytes / (1024 * 1024)));
     char errorBuffer[PCAP_ERRBUF_SIZE] = {};
-    const QByteArray name = QFile::encodeName(path);
-    std::unique_ptr<pcap_t, decltype(&pcap_close)> pcap(pcap_open_offline(name.constData(), errorBuffer), &pcap_close);
-    if (!pcap)
+    // pcap_close closes the stream too, also when it was not a pcap.
+    std::unique_ptr<pcap_t, decltype(&pcap_close)> pcap(pcap_fopen_offline(stream, errorBuffer), &pcap_close);
+    if (!pcap) {
+        ::fclose(stream);
         return fail(QStringLiteral("not a pcap file (%1)").arg(QString::fromLocal8Bit(errorBuffer)));
+    }
     const int link = pcap_datalink(pcap.get());
     if (link != kLinkUsbLinuxMmapped && link != kLinkUsbLinux)
         return fail(QStringLiteral("its link type is %1, not USB on Linux (usbmon, 220 or 189)").arg(link));
@@ -669,4 +720,44 @@ std::optional<Capture> readUsbmonPcap(const QString &path, QString *error, QStri
     if (printers.empty())
         return fail(QStringLiteral("it holds no printer's arrival (start the capture, then plug the printer in)"));
     return capture;
+}
+
+}  // namespace
+
+std::optional<Capture> readUsbmonPcap(const QString &path, QString *error, QStringList *notes)
+{
+    const auto fail = [&](const QString &message) {
+        if (error)
+            *error = path + QStringLiteral(": ") + message;
+        return std::nullopt;
+    };
+    // Without waiting: a FIFO named as the pcap is refused, not read until someone writes to it.
+    RegularFile file = RegularFile::open(path, O_RDONLY, LinkAtPlace::Follow);
+    if (!file.isOpen())
+        return fail(file.problemText());
+    if (qint64(file.status().st_size) > kCaptureMaxFileBytes)
+        return fail(QStringLiteral("larger than %1 MiB").arg(kCaptureMaxFileBytes / (1024 * 1024)));
+    FILE *stream = ::fdopen(file.handle(), "rb");
+    if (!stream)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    file.release();  // the stream has it now
+    return readUsbmonStream(stream, path, error, notes);
+}
+
+std::optional<Capture> parseUsbmonPcap(const QByteArray &bytes, QString *error, QStringList *notes)
+{
+    const QString name = QStringLiteral("pcap");
+    if (bytes.isEmpty()) {
+        if (error)
+            *error = name + QStringLiteral(": not a pcap file (it is empty)");
+        return std::nullopt;
+    }
+    // fmemopen only reads the bytes; the cast is its signature's.
+    FILE *stream = ::fmemopen(const_cast<char *>(bytes.constData()), size_t(bytes.size()), "rb");
+    if (!stream) {
+        if (error)
+            *error = name + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+        return std::nullopt;
+    }
+    return readUsbmonStream(stream, name, error, notes);
 }

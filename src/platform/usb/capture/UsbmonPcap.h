@@ -11,20 +11,28 @@
 // comes back at the same location, or after its transfers began to find no device. Only devices
 // with a printer interface whose arrival is in the pcap are kept: start the capture, then plug the
 // printer in.
+//
+// A file is written whole or not at all (a new file takes the name's place), readable by its owner
+// only, and a capture that would not convert back (no printer in it, more than a pcap may hold to be
+// read) is refused.
 
 #include "platform/usb/capture/CaptureFormat.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
-// Writes the capture; its number of records in *records. False with *error set when it cannot.
+// Writes the capture; its number of records in *records. False with *error set, and the file at the
+// path unchanged, when it cannot be written whole or would not be read back.
 bool writeUsbmonPcap(const Capture &capture, const QString &path, QString *error, qsizetype *records = nullptr);
 
 // Reads a usbmon pcap. Nothing, with *error set, when it is not one or cannot be read; *notes says
 // what was left out (devices without a printer interface or without their arrival, unpaired records).
 std::optional<Capture> readUsbmonPcap(const QString &path, QString *error, QStringList *notes);
+// The same from bytes in memory ("pcap" begins an error).
+std::optional<Capture> parseUsbmonPcap(const QByteArray &bytes, QString *error, QStringList *notes);
 
 // Whether the file begins as a pcap or pcapng file does.
 bool looksLikePcap(const QByteArray &firstBytes);
