@@ -493,6 +493,8 @@ std::optional<Capture> readUsbmonStream(FILE *stream, const QString &name, QStri
     std::map<uint64_t, Pending> pending;
     qsizetype unpaired = 0;
     qsizetype withoutArrival = 0;
+    qsizetype overlong = 0;
+    qsizetype beforeArrival = 0;
     qsizetype records = 0;
     qsizetype order = 0;
 
@@ -548,6 +550,11 @@ std::optional<Capture> readUsbmonStream(FILE *stream, const QString &name, QStri
         event.kind = CaptureEventKind::Transfer;
         event.time = submit.time;
         event.durationMs = std::max(0.0, (time - submit.time) * 1000.0);
+        if (event.durationMs > kCaptureMaxDurationMs) {
+            // A capture says no more than this of one transfer (its completion came days later).
+            event.durationMs = kCaptureMaxDurationMs;
+            ++overlong;
+        }
         event.result = record.type == 'E' ? kIOReturnError : resultOf(record.status);
         event.in = submit.record.epnum & 0x80;
         if (submit.record.xferType == kXferControl) {
@@ -599,6 +606,11 @@ std::optional<Capture> readUsbmonStream(FILE *stream, const QString &name, QStri
             continue;
         }
         Device &device = atAddress.back();
+        if (event.time < device.time) {
+            // The pcap's clock ran back: the transfer is put at its device's arrival, in the pcap's order.
+            event.time = device.time;
+            ++beforeArrival;
+        }
         if (event.transferType == CaptureTransferType::Control && event.in && event.setup.bmRequestType == 0x80
             && event.setup.bRequest == 6 && (event.setup.wValue >> 8) == 2 && event.result == kIOReturnSuccess) {
             uint8_t configuration = device.description.configurationValue;
@@ -613,12 +625,18 @@ std::optional<Capture> readUsbmonStream(FILE *stream, const QString &name, QStri
     if (status == PCAP_ERROR)
         return fail(QStringLiteral("cannot be read to its end (%1)").arg(QString::fromLocal8Bit(pcap_geterr(pcap.get()))));
 
-    // The printers, each at a location: its own when the pcap is ours, else by bus and order of
-    // the printers of the same identity there.
+    // The printers, each at a location: its own when the pcap is ours (the mark in its URB ids). A
+    // printer in a pcap made elsewhere takes the place of the one before it of the same identity
+    // on its bus when that one was gone by the time it arrived (a printer that restarts comes back
+    // at another address): that one began no exchange from then on, and what its serial number
+    // string said, if read, is the same. Any other printer is given a location of its own, from its bus
+    // and device address, so that printers present together are never taken for one (nor two that
+    // a pcap gives one mark while both are busy).
     struct Found {
         Device device;
         uint32_t location = 0;
         uint16_t bus = 0;
+        uint8_t devnum = 0;
     };
     std::vector<Found> printers;
     qsizetype notPrinters = 0;
@@ -627,26 +645,84 @@ std::optional<Capture> readUsbmonStream(FILE *stream, const QString &name, QStri
             const bool printer = std::any_of(device.description.interfaces.begin(), device.description.interfaces.end(),
                                              [](const CaptureInterface &i) { return i.interfaceClass == 7; });
             if (printer)
-                printers.push_back(Found{std::move(device), 0, address.first});
+                printers.push_back(Found{std::move(device), 0, address.first, address.second});
             else
                 ++notPrinters;
         }
     }
     std::sort(printers.begin(), printers.end(), [](const Found &a, const Found &b) { return a.device.order < b.device.order; });
-    std::map<std::tuple<uint16_t, uint16_t, uint16_t>, uint32_t> byIdentity;
-    std::map<uint16_t, uint32_t> nextPort;
+
+    // The serial number string a device gave when it was asked for the one its descriptor names.
+    const auto serialNumberOf = [](const Device &device) {
+        const uint8_t index = device.description.serialNumberStringIndex;
+        for (const CaptureEvent &transfer : device.transfers) {
+            if (index != 0 && transfer.transferType == CaptureTransferType::Control && transfer.setup.bmRequestType == 0x80
+                && transfer.setup.bRequest == 6 && transfer.setup.wValue == uint16_t(0x0300 | index)
+                && transfer.result == kIOReturnSuccess && transfer.data.size() > 2)
+                return transfer.data.mid(2);
+        }
+        return QByteArray();
+    };
+    struct Place {
+        uint32_t location = 0;
+        QByteArray serial;
+    };
+    std::vector<Place> places;
+    std::map<std::tuple<uint16_t, uint16_t, uint16_t>, std::vector<size_t>> placesByIdentity;
+    std::map<uint32_t, double> busyUntil;  // a location's printer began its last exchange then
+    std::set<uint32_t> taken;              // every location given, and every mark, so none is given twice
+    std::map<uint16_t, uint32_t> nextSpare;
+    for (const Found &found : printers) {
+        if (found.device.markedLocation)
+            taken.insert(found.device.markedLocation);
+    }
     for (Found &found : printers) {
-        if (found.device.markedLocation) {
-            found.location = found.device.markedLocation;
+        const Device &device = found.device;
+        // The last exchange it began that found it there (one that found no device shows it gone).
+        double ends = device.time;
+        for (const CaptureEvent &transfer : device.transfers) {
+            if (transfer.result != kIOReturnNoDevice)
+                ends = std::max(ends, transfer.time);
+        }
+        const auto freeAtArrival = [&](uint32_t location) {
+            const auto busy = busyUntil.find(location);
+            return busy == busyUntil.end() || busy->second < device.time;
+        };
+        if (device.markedLocation && freeAtArrival(device.markedLocation)) {
+            found.location = device.markedLocation;
+            busyUntil[found.location] = ends;
             continue;
         }
-        const auto identity = std::make_tuple(found.bus, found.device.description.vendorId, found.device.description.productId);
-        auto known = byIdentity.find(identity);
-        if (known == byIdentity.end()) {
-            const uint32_t port = std::min<uint32_t>(++nextPort[found.bus], 15);
-            known = byIdentity.emplace(identity, (uint32_t(found.bus & 0xFF) << 24) | (port << 20)).first;
+        const QByteArray serial = serialNumberOf(device);
+        std::vector<size_t> &sameIdentity =
+            placesByIdentity[std::make_tuple(found.bus, device.description.vendorId, device.description.productId)];
+        Place *previous = nullptr;
+        if (!device.markedLocation) {
+            for (const size_t index : sameIdentity) {
+                Place &place = places[index];
+                if (freeAtArrival(place.location) && (place.serial.isEmpty() || serial.isEmpty() || place.serial == serial)
+                    && (!previous || busyUntil[place.location] > busyUntil[previous->location]))
+                    previous = &place;
+            }
         }
-        found.location = known->second;
+        if (previous) {
+            found.location = previous->location;
+            busyUntil[found.location] = ends;
+            if (!serial.isEmpty())
+                previous->serial = serial;
+            continue;
+        }
+        // Bus in the top byte, the device address below it; should that be taken (an address given
+        // again), one of the spare locations of the bus, which no address gives (bit 23 set).
+        const uint32_t bus = uint32_t(found.bus & 0xFF) << 24;
+        uint32_t location = bus | (uint32_t(found.devnum & 0x7F) << 16);
+        while (taken.count(location))
+            location = bus | 0x00800000u | (++nextSpare[found.bus] & 0x007FFFFFu);
+        taken.insert(location);
+        found.location = location;
+        busyUntil[location] = ends;
+        sameIdentity.push_back(places.size());
+        places.push_back(Place{location, serial});
     }
 
     Capture capture;
@@ -705,6 +781,11 @@ std::optional<Capture> readUsbmonStream(FILE *stream, const QString &name, QStri
     std::stable_sort(events.begin(), events.end(), [&](const CaptureEvent &a, const CaptureEvent &b) {
         return a.time != b.time ? a.time < b.time : rank(a) < rank(b);
     });
+    // What a capture cannot say is refused here, rather than written into a file that cannot be read.
+    if (!events.empty() && events.back().time > kCaptureMaxSeconds)
+        return fail(QStringLiteral("its printers' records span more than %1 seconds").arg(kCaptureMaxSeconds, 0, 'f', 0));
+    if (qsizetype(events.size()) > kCaptureMaxEvents)
+        return fail(QStringLiteral("it makes more than %1 events").arg(kCaptureMaxEvents));
     capture.events = std::move(events);
 
     if (notes) {
@@ -716,6 +797,15 @@ std::optional<Capture> readUsbmonStream(FILE *stream, const QString &name, QStri
                               .arg(withoutArrival));
         if (unpaired)
             notes->append(QStringLiteral("%1 records without their submission or completion were left out").arg(unpaired));
+        if (overlong)
+            notes->append(QStringLiteral("%1 transfers whose completion came more than %2 seconds after their submission "
+                                         "were cut to that")
+                              .arg(overlong)
+                              .arg(kCaptureMaxDurationMs / 1000, 0, 'f', 0));
+        if (beforeArrival)
+            notes->append(QStringLiteral("%1 transfers dated before their device's arrival (the pcap's clock ran back) "
+                                         "were put at the arrival")
+                              .arg(beforeArrival));
     }
     if (printers.empty())
         return fail(QStringLiteral("it holds no printer's arrival (start the capture, then plug the printer in)"));

@@ -7,14 +7,17 @@
 //
 // usbmon has no place for a device's port: our own pcaps carry each printer's location in the URB
 // id (with a mark that says so), and a printer in a pcap made elsewhere is given a location by its
-// bus and its order among the printers there. A pcap has no departures: a printer leaves when it
-// comes back at the same location, or after its transfers began to find no device. Only devices
+// bus and device address, or takes the location of the printer of the same identity before it when
+// that one's exchanges had ended by its arrival (a printer that restarts comes back at another
+// address); printers present together never share one. A pcap has no departures: a printer leaves
+// when another comes at its location, or after its transfers began to find no device. Only devices
 // with a printer interface whose arrival is in the pcap are kept: start the capture, then plug the
 // printer in.
 //
-// A file is written whole or not at all (a new file takes the name's place), readable by its owner
-// only, and a capture that would not convert back (no printer in it, more than a pcap may hold to be
-// read) is refused.
+// Both directions write only what the other reads back: a transfer that took longer than a capture
+// says, or is dated before its device's arrival, is brought within (and a note says so); a capture
+// that could not be read back at all is refused. A file is written whole or not at all (a new file
+// takes the name's place), readable by its owner only.
 
 #include "platform/usb/capture/CaptureFormat.h"
 
