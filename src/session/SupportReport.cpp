@@ -103,7 +103,10 @@ QByteArray versionsText(const QString &program)
     lines << QStringLiteral("%1 %2 (%3)").arg(QLatin1String("KVX Printer Utility"), QStringLiteral(KVX_VERSION_STRING), program);
     lines << QStringLiteral("Qt %1 (built with %2)").arg(QString::fromLatin1(qVersion()), QStringLiteral(QT_VERSION_STR));
     lines << QStringLiteral("libusb %1").arg(UsbBackend::libusbVersion());
-    lines << QString::fromLatin1(archive_version_details());
+    // Asked once per process: libarchive builds the text anew in a static buffer on every call and
+    // lets the previous one go unfreed (a window that saves several reports would leak each time).
+    static const QString archiveVersion = QString::fromLatin1(archive_version_details());
+    lines << archiveVersion;
     lines << QString::fromLatin1(pcap_lib_version());
     lines << QString::fromLatin1(OpenSSL_version(OPENSSL_VERSION));
     lines << QStringLiteral("System: %1, %2 %3, %4")
