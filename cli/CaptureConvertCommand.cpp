@@ -1,10 +1,14 @@
 #include "KvxctlCommands.h"
 
+#include "diagnostics/RegularFile.h"
 #include "platform/usb/capture/CaptureFormat.h"
 #include "platform/usb/capture/UsbmonPcap.h"
 
 #include <QCoreApplication>
-#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 int runCaptureConvertCommand(const KvxctlContext &context)
 {
@@ -17,13 +21,32 @@ int runCaptureConvertCommand(const KvxctlContext &context)
     }
     const QString &from = arguments.at(0);
     const QString &to = arguments.at(1);
-    QFile input(from);
-    if (!input.open(QIODevice::ReadOnly)) {
-        context.error(QCoreApplication::translate("CaptureConvertCommand", "cannot read %1: %2").arg(from, input.errorString()));
+    // The result takes the place of the file it is written to: the capture read would be lost.
+    if (isSameFile(from, to)) {
+        context.error(QCoreApplication::translate("CaptureConvertCommand",
+                                                  "%1 and %2 are the same file; name another file to write the "
+                                                  "converted capture to")
+                          .arg(from, to));
+        return KvxctlExitUsage;
+    }
+    // Opened without waiting: a FIFO named as the capture is refused instead of read until someone
+    // writes to it.
+    const RegularFile input = RegularFile::open(from, O_RDONLY, LinkAtPlace::Follow);
+    if (!input.isOpen()) {
+        context.error(QCoreApplication::translate("CaptureConvertCommand", "cannot read %1: %2").arg(from, input.problemText()));
         return KvxctlExitFailed;
     }
-    const QByteArray start = input.read(4);
-    input.close();
+    char first[4] = {};
+    qsizetype got = 0;
+    while (got < qsizetype(sizeof first)) {
+        const ssize_t n = ::read(input.handle(), first + got, sizeof first - size_t(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += qsizetype(n);
+    }
+    const QByteArray start(first, got);
 
     QString error;
     if (looksLikePcap(start)) {

@@ -2,6 +2,12 @@
 
 #include <QJsonDocument>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 QJsonObject frameTraceJson(const FrameTraceEntry &entry, const QJsonObject &printer)
 {
     QJsonObject line = printer;
@@ -19,11 +25,29 @@ QJsonObject frameTraceJson(const FrameTraceEntry &entry, const QJsonObject &prin
 
 std::shared_ptr<FrameTraceFile> FrameTraceFile::open(const QString &path, QString *error)
 {
-    std::shared_ptr<FrameTraceFile> trace(new FrameTraceFile(path));
-    if (!trace->m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+    const auto fail = [error](const QString &why) {
         if (error)
-            *error = QStringLiteral("cannot open the trace file %1: %2").arg(path, trace->m_file.errorString());
+            *error = why;
         return nullptr;
+    };
+    // Only a regular file, and opened without waiting: an open of a FIFO waits for a reader, and
+    // kvxctl holds SIGINT and SIGTERM blocked until its event loop runs, so nothing could end it.
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {};
+    if (::stat(name.constData(), &status) == 0 && !S_ISREG(status.st_mode))
+        return fail(QStringLiteral("it is not a regular file"));
+    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return fail(QStringLiteral("it is not a regular file"));
+    }
+    ::fcntl(fd, F_SETFL, O_WRONLY | O_APPEND);
+    std::shared_ptr<FrameTraceFile> trace(new FrameTraceFile(path));
+    if (!trace->m_file.open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fail(trace->m_file.errorString());
     }
     return trace;
 }

@@ -31,7 +31,8 @@ QJsonObject frameTraceJson(const FrameTraceEntry &entry, const QJsonObject &prin
 // A file that receives one JSON line per frame, appended as the frames arrive. Thread-safe.
 class FrameTraceFile {
 public:
-    // Opens (creates, or appends to) the file; on failure returns nullptr and sets *error.
+    // Opens (creates, or appends to) the file, only a regular file and without waiting (a FIFO is
+    // refused); on failure returns nullptr and sets *error to why, in a few words.
     static std::shared_ptr<FrameTraceFile> open(const QString &path, QString *error);
 
     void append(const QJsonObject &line);

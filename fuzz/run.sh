@@ -23,7 +23,7 @@ build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 target_dictionaries=(
   fuzz_device_id:deviceid fuzz_usb_descriptors:usb fuzz_reply_reader:reply fuzz_srecord_diff:srecord
   fuzz_package_report:package fuzz_sim_setup:simsetup fuzz_models_conf:simsetup
-  fuzz_kvxctl_options:simsetup fuzz_frame_parser:frame fuzz_capture:capture
+  fuzz_kvxctl_options:simsetup fuzz_frame_parser:frame fuzz_capture:capture fuzz_pcap:pcap
 )
 declare -A dictionary=()
 all_targets=()

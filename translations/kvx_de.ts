@@ -106,6 +106,10 @@
         <source>%1 usbmon records written to %2</source>
         <translation>%1 usbmon-Einträge nach %2 geschrieben</translation>
     </message>
+    <message>
+        <source>%1 and %2 are the same file; name another file to write the converted capture to</source>
+        <translation>%1 und %2 sind dieselbe Datei; geben Sie für den umgewandelten Mitschnitt eine andere Datei an</translation>
+    </message>
 </context>
 <context>
     <name>ConsoleAlertPresenter</name>
@@ -1550,6 +1554,10 @@ the window 10, watch and metrics 15)</source>
         <translation>die Drucker alle SECONDS Sekunden nach ihrem Status fragen (0: nie;
 Standard: Fenster 10, watch und metrics 15)</translation>
     </message>
+    <message>
+        <source>--record %1 is the capture being replayed; record into another file</source>
+        <translation>--record %1 ist der Mitschnitt, der gerade wiedergegeben wird; zeichnen Sie in eine andere Datei auf</translation>
+    </message>
 </context>
 <context>
     <name>SRecordCheck</name>
@@ -2213,6 +2221,10 @@ Standard: Fenster 10, watch und metrics 15)</translation>
     <message>
         <source>cannot write the capture %1: %2</source>
         <translation>der Mitschnitt %1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>it is the capture being replayed</source>
+        <translation>es ist der Mitschnitt, der gerade wiedergegeben wird</translation>
     </message>
 </context>
 <context>

@@ -106,6 +106,10 @@
         <source>%1 usbmon records written to %2</source>
         <translation>%1 registros usbmon escritos en %2</translation>
     </message>
+    <message>
+        <source>%1 and %2 are the same file; name another file to write the converted capture to</source>
+        <translation>%1 y %2 son el mismo archivo; indique otro archivo en el que escribir la captura convertida</translation>
+    </message>
 </context>
 <context>
     <name>ConsoleAlertPresenter</name>
@@ -1550,6 +1554,10 @@ the window 10, watch and metrics 15)</source>
         <translation>preguntar a las impresoras su estado cada SECONDS segundos (0: nunca;
 por defecto: la ventana 10, watch y metrics 15)</translation>
     </message>
+    <message>
+        <source>--record %1 is the capture being replayed; record into another file</source>
+        <translation>--record %1 es la captura que se está reproduciendo; grabe en otro archivo</translation>
+    </message>
 </context>
 <context>
     <name>SRecordCheck</name>
@@ -2213,6 +2221,10 @@ por defecto: la ventana 10, watch y metrics 15)</translation>
     <message>
         <source>cannot write the capture %1: %2</source>
         <translation>no se puede escribir la captura %1: %2</translation>
+    </message>
+    <message>
+        <source>it is the capture being replayed</source>
+        <translation>es la captura que se está reproduciendo</translation>
     </message>
 </context>
 <context>

@@ -106,6 +106,10 @@
         <source>%1 usbmon records written to %2</source>
         <translation>%1 enregistrements usbmon écrits dans %2</translation>
     </message>
+    <message>
+        <source>%1 and %2 are the same file; name another file to write the converted capture to</source>
+        <translation>%1 et %2 sont le même fichier&#xa0;; indiquez un autre fichier où écrire la capture convertie</translation>
+    </message>
 </context>
 <context>
     <name>ConsoleAlertPresenter</name>
@@ -1542,13 +1546,17 @@ $XDG_STATE_HOME/kvx-printer-utility/kvx-printer-utility.log)</translation>
     </message>
     <message>
         <source>--poll needs 0 (off) or a number of seconds from %1 to %2, not &quot;%3&quot;</source>
-        <translation>--poll attend 0 (désactivé) ou un nombre de secondes de %1 à %2, pas « %3 »</translation>
+        <translation>--poll attend 0 (désactivé) ou un nombre de secondes de %1 à %2, pas «&#xa0;%3&#xa0;»</translation>
     </message>
     <message>
         <source>ask the printers for their status every SECONDS (0: never; default:
 the window 10, watch and metrics 15)</source>
-        <translation>demander leur état aux imprimantes toutes les SECONDS secondes (0 : jamais ;
-par défaut : la fenêtre 10, watch et metrics 15)</translation>
+        <translation>demander leur état aux imprimantes toutes les SECONDS secondes (0&#xa0;: jamais&#xa0;;
+par défaut&#xa0;: la fenêtre 10, watch et metrics 15)</translation>
+    </message>
+    <message>
+        <source>--record %1 is the capture being replayed; record into another file</source>
+        <translation>--record %1 est la capture en cours de relecture&#xa0;; enregistrez dans un autre fichier</translation>
     </message>
 </context>
 <context>
@@ -1606,7 +1614,7 @@ par défaut : la fenêtre 10, watch et metrics 15)</translation>
     <message>
         <source>Every %1 s</source>
         <extracomment>an entry of File → Refresh Printer Status; %1 is a number of seconds</extracomment>
-        <translation>Toutes les %1 s</translation>
+        <translation>Toutes les %1&#xa0;s</translation>
     </message>
     <message>
         <source>Never</source>
@@ -2213,6 +2221,10 @@ par défaut : la fenêtre 10, watch et metrics 15)</translation>
     <message>
         <source>cannot write the capture %1: %2</source>
         <translation>impossible d&apos;écrire la capture %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>it is the capture being replayed</source>
+        <translation>c&apos;est la capture en cours de relecture</translation>
     </message>
 </context>
 <context>

@@ -106,6 +106,10 @@
         <source>%1 usbmon records written to %2</source>
         <translation>%1 件の usbmon レコードを %2 に書き出しました</translation>
     </message>
+    <message>
+        <source>%1 and %2 are the same file; name another file to write the converted capture to</source>
+        <translation>%1 と %2 は同じファイルです。変換したキャプチャの書き出し先には別のファイルを指定してください</translation>
+    </message>
 </context>
 <context>
     <name>ConsoleAlertPresenter</name>
@@ -1549,6 +1553,10 @@ the window 10, watch and metrics 15)</source>
         <translation>SECONDS 秒ごとにプリンターの状態を問い合わせる(0: 問い合わせない。
 既定: ウィンドウ 10、watch と metrics 15)</translation>
     </message>
+    <message>
+        <source>--record %1 is the capture being replayed; record into another file</source>
+        <translation>--record %1 はリプレイ中のキャプチャです。別のファイルに記録してください</translation>
+    </message>
 </context>
 <context>
     <name>SRecordCheck</name>
@@ -2211,6 +2219,10 @@ the window 10, watch and metrics 15)</source>
     <message>
         <source>cannot write the capture %1: %2</source>
         <translation>キャプチャ %1 に書き込めません: %2</translation>
+    </message>
+    <message>
+        <source>it is the capture being replayed</source>
+        <translation>リプレイ中のキャプチャです</translation>
     </message>
 </context>
 <context>

@@ -21,9 +21,12 @@ bool start(const QString &path)
     Log::setApplicationName(QLatin1String(kApplicationName));
     Log::setLogsApplicationName(true);
     const QString file = path.isEmpty() ? defaultPath() : path;
-    if (Log::setLogFile(file))
+    QString problem;
+    if (Log::setLogFile(file, &problem))
         return true;
+    // One line, and the run goes on: a log that cannot be kept is no reason to stop a command.
     logLine(LogLevel::Warn, QStringLiteral("cannot keep the diagnostic log in ") + file
+                                + (problem.isEmpty() ? QString() : QStringLiteral(" (") + problem + QLatin1Char(')'))
                                 + QStringLiteral("; it is not kept in a file in this run"));
     return false;
 }

@@ -15,7 +15,8 @@ namespace DiagnosticLog {
 QString defaultPath();
 
 // Names the application in every line and keeps the log in the file at path (defaultPath() when
-// empty). False when the file cannot be opened; a warning says so and the run goes on without it.
+// empty). False when the file cannot be opened (a link, a FIFO or a device at its place included);
+// one warning says so and why, and the run goes on without it.
 bool start(const QString &path);
 
 // Closes the file of the run (kvxctl run more than once in one process, as in the tests).

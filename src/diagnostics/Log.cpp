@@ -1,6 +1,7 @@
 #include "diagnostics/Log.h"
 
 #include "diagnostics/LogLine.h"
+#include "diagnostics/RegularFile.h"
 #include "diagnostics/VisibleText.h"
 
 #include <QCoreApplication>
@@ -10,7 +11,6 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QStringList>
-#include <QTemporaryFile>
 #include <QTimeZone>
 
 #include <fcntl.h>
@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -30,7 +31,9 @@ constexpr qsizetype kInMemoryLogLimit = 1000000;   // characters kept before tri
 constexpr qsizetype kInMemoryLogTrim = 10000;      // characters dropped from the front per trim
 constexpr uint64_t kRollSize = 1048576;            // 1 MiB
 constexpr qint64 kOldLogLimit = 10485760;          // 10 MiB
-constexpr mode_t kLogFileMode = 0664;
+// The log names the printers and their serial numbers: its owner's only, as the support report and
+// the update journal are. Set on the files the log creates; a file it was given keeps its mode.
+constexpr mode_t kLogFileMode = 0600;
 
 // The whole class-wide state, behind one lock. Nothing is called out (stderr sink, signal) while it
 // is held, so a receiver may log again.
@@ -109,72 +112,74 @@ qint64 currentSize(int fd)
     return ::fstat(fd, &info) == 0 ? qint64(info.st_size) : 0;
 }
 
-// Whether the path is a regular file itself (not a link to one).
-bool isRegularFile(const QString &path)
-{
-    struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 // The old-log content after a roll: the target's content followed by the file's, read and written in
 // pieces. A roll happens on whatever thread logs past the size, and taking megabytes at once there
 // would leave them with that thread's allocator for good: a service that rolls for months grew by
 // tens of megabytes.
 class CombinedLog {
 public:
-    CombinedLog(const QString &target, const QString &path, qint64 fileSize)
-        : m_target(target)
-        , m_path(path)
-        // Only a regular file at the old-log path is read: anything else there (a link) is not ours to copy.
-        , m_targetSize(isRegularFile(target) ? QFileInfo(target).size() : 0)
+    // current is the log file being rolled, open for reading; the old log is read only when a regular
+    // file of its own is at its place (anything else there, a link, is not ours to copy).
+    CombinedLog(const QString &target, int current, qint64 fileSize)
+        : m_oldFile(RegularFile::open(target, O_RDONLY, LinkAtPlace::Refuse))
+        , m_current(current)
+        , m_targetSize(m_oldFile.isOpen() ? qint64(m_oldFile.status().st_size) : 0)
         , m_fileSize(fileSize)
     {
     }
 
     // Writes the combination to out, keeping at most the last 10 MiB and starting behind a line end.
-    bool writeTo(QFile &out)
+    bool writeTo(int out)
     {
-        QFile old(m_target);
-        QFile current(m_path);
-        if ((m_targetSize > 0 && !old.open(QIODevice::ReadOnly)) || !current.open(QIODevice::ReadOnly))
-            return false;
         const qint64 total = m_targetSize + m_fileSize;
         qint64 start = 0;
         if (total > kOldLogLimit) {
             // The cut looks for the first line end at or after index total - limit - 1.
-            const std::optional<qint64> newline = findNewline(old, current, total - kOldLogLimit - 1);
+            const std::optional<qint64> newline = findNewline(total - kOldLogLimit - 1);
             // No line end behind the cut: nothing is kept (unless the files could not be read).
             if (!newline)
                 return !m_readFailed;
             start = *newline + 1;
         }
-        return copy(old, qMax<qint64>(0, m_targetSize - start), start, out)
-            && copy(current, m_fileSize - qMax<qint64>(0, start - m_targetSize), qMax<qint64>(0, start - m_targetSize), out);
+        return copy(m_oldFile.handle(), qMax<qint64>(0, m_targetSize - start), start, out)
+            && copy(m_current, m_fileSize - qMax<qint64>(0, start - m_targetSize), qMax<qint64>(0, start - m_targetSize), out);
     }
 
 private:
     static constexpr qint64 kPiece = 64 * 1024;
 
-    // Reads one piece of the combination from index at; empty at its end or on an error.
-    QByteArray piece(QFile &old, QFile &current, qint64 at)
+    static QByteArray readAt(int fd, qint64 offset, qint64 count)
     {
-        QFile &file = at < m_targetSize ? old : current;
-        const qint64 offset = at < m_targetSize ? at : at - m_targetSize;
-        const qint64 size = at < m_targetSize ? m_targetSize : m_fileSize;
-        if (!file.seek(offset)) {
-            m_readFailed = true;
-            return QByteArray();
+        QByteArray bytes(qsizetype(count), Qt::Uninitialized);
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t got = ::pread(fd, bytes.data() + done, size_t(bytes.size() - done), off_t(offset + done));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            done += qsizetype(got);
         }
-        const QByteArray bytes = file.read(qMin(kPiece, size - offset));
+        bytes.truncate(done);
+        return bytes;
+    }
+
+    // Reads one piece of the combination from index at; empty at its end or on an error.
+    QByteArray piece(qint64 at)
+    {
+        const bool inOld = at < m_targetSize;
+        const qint64 offset = inOld ? at : at - m_targetSize;
+        const qint64 size = inOld ? m_targetSize : m_fileSize;
+        const QByteArray bytes = readAt(inOld ? m_oldFile.handle() : m_current, offset, qMin(kPiece, size - offset));
         if (bytes.isEmpty() && offset < size)
             m_readFailed = true;
         return bytes;
     }
 
-    std::optional<qint64> findNewline(QFile &old, QFile &current, qint64 from)
+    std::optional<qint64> findNewline(qint64 from)
     {
         for (qint64 at = from; at < m_targetSize + m_fileSize;) {
-            const QByteArray bytes = piece(old, current, at);
+            const QByteArray bytes = piece(at);
             if (bytes.isEmpty())
                 return std::nullopt;
             const qsizetype found = bytes.indexOf('\n');
@@ -185,23 +190,20 @@ private:
         return std::nullopt;
     }
 
-    bool copy(QFile &in, qint64 count, qint64 from, QFile &out)
+    static bool copy(int in, qint64 count, qint64 from, int out)
     {
-        if (count <= 0)
-            return true;
-        if (!in.seek(from))
-            return false;
         while (count > 0) {
-            const QByteArray bytes = in.read(qMin(kPiece, count));
-            if (bytes.isEmpty() || out.write(bytes) != bytes.size())
+            const QByteArray bytes = readAt(in, from, qMin(kPiece, count));
+            if (bytes.isEmpty() || !writeAll(out, bytes))
                 return false;
             count -= bytes.size();
+            from += bytes.size();
         }
         return true;
     }
 
-    const QString m_target;
-    const QString m_path;
+    const RegularFile m_oldFile;
+    const int m_current;
     const qint64 m_targetSize;
     const qint64 m_fileSize;
     bool m_readFailed = false;
@@ -212,31 +214,44 @@ private:
 // there (a link planted at the old-log path included) is replaced, never written through.
 bool replaceWithCombinedLog(const QString &path, CombinedLog &content)
 {
-    QTemporaryFile out(path + QStringLiteral(".XXXXXX"));
-    out.setAutoRemove(true);
-    if (!out.open())
+    QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
+    // Created exclusively (O_EXCL) and with no access for others from the start.
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
         return false;
-    if (!content.writeTo(out) || !out.flush())
+    const bool written = ::fchmod(fd, kLogFileMode) == 0 && content.writeTo(fd) && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !written
+        || ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
+        ::unlink(temporary.constData());
         return false;
-    const int fd = out.handle();
-    if (::fchmod(fd, kLogFileMode) != 0 || ::fsync(fd) != 0)
-        return false;
-    if (::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
-        return false;
-    out.setAutoRemove(false);  // it has become the old log
+    }
     return true;
 }
 
+struct RollMessage {
+    LogLevel level;
+    QString text;
+};
+
 // Rolling with the log lock held, so no stored line reaches the file between reading and emptying it.
-// Its lines are returned and written once the lock is released.
-QStringList rollLocked(const QString &path, const QString &toPath, uint64_t atSize)
+// Its lines are returned and written once the lock is released. openFile is the log file this
+// process writes (-1: the one at the path, when a regular file of its own is there): the lines that
+// move are always that file's, never those of whatever a link at the path leads to.
+std::vector<RollMessage> rollLocked(const QString &path, const QString &toPath, uint64_t atSize, int openFile = -1)
 {
-    QStringList messages;
-    struct stat info {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0
-        || static_cast<uint64_t>(info.st_size) < atSize)
+    std::vector<RollMessage> messages;
+    if (path.isEmpty())
         return messages;
-    messages << QStringLiteral("Rolling log file.");
+    RegularFile atPath;
+    int current = openFile;
+    if (current < 0) {
+        atPath = RegularFile::open(path, O_RDWR, LinkAtPlace::Refuse);
+        current = atPath.handle();
+    }
+    struct stat info {};
+    if (current < 0 || ::fstat(current, &info) != 0 || static_cast<uint64_t>(info.st_size) < atSize)
+        return messages;
+    messages.push_back({LogLevel::Info, QStringLiteral("Rolling log file.")});
 
     QString target = toPath;
     if (target.isEmpty()) {
@@ -244,20 +259,25 @@ QStringList rollLocked(const QString &path, const QString &toPath, uint64_t atSi
         const QString stem = suffix.isEmpty() ? path : path.chopped(suffix.size() + 1);
         target = stem + QStringLiteral("_old.") + (suffix.isEmpty() ? QStringLiteral("log") : suffix);
     }
+    struct stat atTarget {};
+    const bool linkAtTarget =
+        ::lstat(QFile::encodeName(target).constData(), &atTarget) == 0 && S_ISLNK(atTarget.st_mode);
 
-    CombinedLog content(target, path, info.st_size);
+    CombinedLog content(target, current, info.st_size);
     if (!replaceWithCombinedLog(target, content)) {
         // The current file keeps its lines, the old log its own; the next roll tries again.
-        messages << QStringLiteral("Error writing old log file to ") + target;
+        messages.push_back({LogLevel::Info, QStringLiteral("Error writing old log file to ") + target});
         return messages;
     }
-    messages << QStringLiteral("Rolled previous log file into ") + target;
-
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd >= 0) {
-        messages << QStringLiteral("Starting new log file at ") + path;
-        ::close(fd);
+    messages.push_back({LogLevel::Info, QStringLiteral("Rolled previous log file into ") + target});
+    if (linkAtTarget) {
+        messages.push_back({LogLevel::Warn, QStringLiteral("a symbolic link was at the old log's place ") + target
+                                                + QStringLiteral("; the old log replaced it, and the file it led to "
+                                                                 "is left as it was")});
     }
+    // Appends (O_APPEND) go on at the new end.
+    if (::ftruncate(current, 0) == 0)
+        messages.push_back({LogLevel::Info, QStringLiteral("Starting new log file at ") + path});
     return messages;
 }
 
@@ -305,7 +325,7 @@ void Log::storeLine(int64_t level, const QString &message)
     QString stored;
     QString path;
     bool notify = false;
-    QStringList rollMessages;
+    std::vector<RollMessage> rollMessages;
     {
         QMutexLocker lock(&state.mutex);
         if (!state.logString && state.logFile < 0)
@@ -337,7 +357,7 @@ void Log::storeLine(int64_t level, const QString &message)
             state.logFileBytes += bytes.size();
             // A run of months (the watch service) rolls as it goes, as a start does.
             if (state.logFileBytes >= qint64(kRollSize)) {
-                rollMessages = rollLocked(state.openedPath, QString(), kRollSize);
+                rollMessages = rollLocked(state.openedPath, QString(), kRollSize, state.logFile);
                 state.logFileBytes = currentSize(state.logFile);
                 // An old log that could not be written is tried again after as much again.
                 if (state.logFileBytes >= qint64(kRollSize))
@@ -349,8 +369,8 @@ void Log::storeLine(int64_t level, const QString &message)
     }
     if (notify)
         emit LogNotifier::instance()->logFileUpdated(path, stored);
-    for (const QString &rollMessage : rollMessages)
-        logLine(LogLevel::Info, rollMessage);
+    for (const RollMessage &rollMessage : rollMessages)
+        logLine(rollMessage.level, rollMessage.text);
 }
 
 void Log::debug(const QString &message)
@@ -471,7 +491,7 @@ void Log::setNotifiesLogUpdates(bool enabled)
     state.shouldNotifyForUpdates = enabled;
 }
 
-bool Log::setLogFile(const QString &path)
+bool Log::setLogFile(const QString &path, QString *problem)
 {
     LogState &state = logState();
     const QString standardized = standardizedPath(path);
@@ -492,15 +512,16 @@ bool Log::setLogFile(const QString &path)
 
     rollLogFileIfNecessary(standardized);
 
-    int openError = 0;
+    QString failure;
     {
         QMutexLocker lock(&state.mutex);
         if (state.logFile >= 0)
             return false;
-        const int fd = ::open(QFile::encodeName(standardized).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
-                              kLogFileMode);
-        if (fd >= 0) {
-            ::fchmod(fd, kLogFileMode);
+        // Only a regular file, and never through a link at the log's place: the lines go nowhere else.
+        // Opened without waiting: a FIFO there makes no run wait for a reader. Read too, for the roll.
+        RegularFile file = RegularFile::open(standardized, O_RDWR | O_APPEND, LinkAtPlace::Refuse, kLogFileMode);
+        if (file.isOpen()) {
+            const int fd = file.release();
             if (state.logString && !state.logString->isEmpty())
                 writeAll(fd, state.logString->toUtf8());
             state.logString.reset();
@@ -515,10 +536,14 @@ bool Log::setLogFile(const QString &path)
             }
             return true;
         }
-        openError = errno;
+        failure = file.problem() == RegularFile::Problem::Other
+            ? QStringLiteral("error ") + QString::number(file.systemError()) + QStringLiteral(" \"")
+                  + errnoText(file.systemError()) + QLatin1Char('"')
+            : file.problemText();
+        if (problem)
+            *problem = file.problemText();
     }
-    debug(QStringLiteral("Failed to open log file at ") + standardized + QStringLiteral("; error ")
-          + QString::number(openError) + QStringLiteral(" \"") + errnoText(openError) + QLatin1Char('"'));
+    debug(QStringLiteral("Failed to open log file at ") + standardized + QStringLiteral("; ") + failure);
     return false;
 }
 
@@ -529,14 +554,14 @@ void Log::rollLogFileIfNecessary(const QString &path)
 
 void Log::rollLogFile(const QString &path, const QString &toPath, uint64_t atSize)
 {
-    QStringList messages;
+    std::vector<RollMessage> messages;
     {
         LogState &state = logState();
         QMutexLocker lock(&state.mutex);
         messages = rollLocked(path, toPath, atSize);
     }
-    for (const QString &message : messages)
-        logLine(LogLevel::Info, message);
+    for (const RollMessage &message : messages)
+        logLine(message.level, message.text);
 }
 
 namespace {

@@ -61,13 +61,18 @@ public:
 
     // Creates the directory, rolls an oversized file, opens the file for appending and moves the
     // in-memory log into it. True only when this call opened the file; a second call with another
-    // path keeps writing to the first file (notifications then name the new path).
-    static bool setLogFile(const QString &path);
+    // path keeps writing to the first file (notifications then name the new path). Only a regular
+    // file is taken, never through a link at its place, and opened without waiting (RegularFile.h);
+    // one the log creates is its owner's only (0600), one that was there keeps its mode. When it
+    // cannot be opened, *problem says why in a few English words.
+    static bool setLogFile(const QString &path, QString *problem = nullptr);
     // Rolls the file once it holds 1 MiB or more.
     static void rollLogFileIfNecessary(const QString &path);
     // Moves the file's content into toPath (default "<path without extension>_old.<ext or log>") once
     // the file holds atSize bytes or more; the old-log file keeps its last 10 MiB, cut at a line start.
-    // The file is emptied only when the old-log file was written.
+    // The file is emptied only when the old-log file was written. Only a regular file at the path is
+    // rolled, never what a link there leads to; the old log is a new file (0600) that takes the place
+    // of whatever was at toPath, a link included, which is said in a warning.
     static void rollLogFile(const QString &path, const QString &toPath, uint64_t atSize);
 
     // Closes the log file; later lines go to a fresh in-memory log until a file is set again. For a

@@ -1,5 +1,6 @@
 #include "session/RunOptions.h"
 
+#include "diagnostics/RegularFile.h"
 #include "emulator/SimSetup.h"
 #include "platform/usb/capture/ReplaySetup.h"
 
@@ -94,8 +95,14 @@ QString runOptionsProblem(const RunOptions &options)
         return QCoreApplication::translate("RunOptions", "--sim-trace is for emulated printers, not a replay");
     if (options.simulate && isReplaySetup(options.simSetup)) {
         QString problem;
-        if (!parseReplaySetup(options.simSetup, &problem))
+        const std::optional<ReplaySetup> replay = parseReplaySetup(options.simSetup, &problem);
+        if (!replay)
             return problem;
+        // The capture recorded would take the place of the one being replayed (through a link too).
+        if (!options.recordPath.isEmpty() && isSameFile(options.recordPath, replay->path))
+            return QCoreApplication::translate("RunOptions", "--record %1 is the capture being replayed; record into "
+                                                             "another file")
+                .arg(options.recordPath);
         return QString();
     }
     // A printer setup that cannot be read is a bad option like any other, found before anything starts.

@@ -1,6 +1,7 @@
 #include "session/SupportReport.h"
 
 #include "diagnostics/DiagnosticLog.h"
+#include "diagnostics/RegularFile.h"
 #include "kvx/Version.h"
 #include "session/UsbBackend.h"
 #include "platform/usb/capture/CaptureFormat.h"
@@ -40,26 +41,29 @@ struct OwnFile {
 OwnFile readOwnFile(const QString &path, qint64 maxBytes, bool keepEnd)
 {
     OwnFile file;
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        //: why a file is not in the support report
-        file.whyLeftOut = errno == ENOENT ? QCoreApplication::translate("SupportReport", "there is none")
-                        : errno == ELOOP  ? QCoreApplication::translate("SupportReport", "it is a link, which is not followed")
-                                          : QString::fromLocal8Bit(std::strerror(errno));
+    const RegularFile own = RegularFile::open(path, O_RDONLY, LinkAtPlace::Refuse);
+    if (!own.isOpen()) {
+        switch (own.problem()) {
+        case RegularFile::Problem::Missing:
+            //: why a file is not in the support report
+            file.whyLeftOut = QCoreApplication::translate("SupportReport", "there is none");
+            break;
+        case RegularFile::Problem::Link:
+            file.whyLeftOut = QCoreApplication::translate("SupportReport", "it is a link, which is not followed");
+            break;
+        case RegularFile::Problem::NotRegular:
+            file.whyLeftOut = QCoreApplication::translate("SupportReport", "it is not a regular file");
+            break;
+        default: file.whyLeftOut = own.problemText(); break;
+        }
         return file;
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        file.whyLeftOut = QCoreApplication::translate("SupportReport", "it is not a regular file");
-        return file;
-    }
+    const int fd = own.handle();
+    const struct stat &info = own.status();
     file.mtime = qint64(info.st_mtime);
     qint64 offset = 0;
     if (info.st_size > maxBytes) {
         if (!keepEnd) {
-            ::close(fd);
             file.whyLeftOut =
                 QCoreApplication::translate("SupportReport", "it is larger than %1 MiB").arg(maxBytes / (1024 * 1024));
             return file;
@@ -76,7 +80,6 @@ OwnFile readOwnFile(const QString &path, qint64 maxBytes, bool keepEnd)
             break;
         done += qsizetype(n);
     }
-    ::close(fd);
     content.truncate(done);  // the file may have shrunk meanwhile
     if (offset > 0) {
         const qsizetype lineStart = content.indexOf('\n');
@@ -100,7 +103,10 @@ QByteArray versionsText(const QString &program)
     lines << QStringLiteral("%1 %2 (%3)").arg(QLatin1String("KVX Printer Utility"), QStringLiteral(KVX_VERSION_STRING), program);
     lines << QStringLiteral("Qt %1 (built with %2)").arg(QString::fromLatin1(qVersion()), QStringLiteral(QT_VERSION_STR));
     lines << QStringLiteral("libusb %1").arg(UsbBackend::libusbVersion());
-    lines << QString::fromLatin1(archive_version_details());
+    // Asked once per process: libarchive builds the text anew in a static buffer on every call and
+    // lets the previous one go unfreed (a window that saves several reports would leak each time).
+    static const QString archiveVersion = QString::fromLatin1(archive_version_details());
+    lines << archiveVersion;
     lines << QString::fromLatin1(pcap_lib_version());
     lines << QString::fromLatin1(OpenSSL_version(OPENSSL_VERSION));
     lines << QStringLiteral("System: %1, %2 %3, %4")
@@ -129,8 +135,11 @@ public:
 
     bool open()
     {
+        // The last block unpadded: padding goes after the gzip stream's end, where gzip warns of
+        // trailing zeros and reads the original size from them as 0.
         return archive_write_add_filter_gzip(m_archive) == ARCHIVE_OK
                && archive_write_set_format_pax_restricted(m_archive) == ARCHIVE_OK
+               && archive_write_set_bytes_in_last_block(m_archive, 1) == ARCHIVE_OK
                && archive_write_open(m_archive, m_file, nullptr, &writeToSaveFile, nullptr) == ARCHIVE_OK;
     }
 
@@ -163,6 +172,27 @@ private:
     QSaveFile *m_file;
 };
 
+// The archive's one folder, named after the report's file without its ending: a plain name of
+// letters, digits, '-', '_' and '.' (not at its start), never a path ("..", "/"), else a fixed one.
+QString folderName(const QString &path)
+{
+    QString name = QFileInfo(path).fileName();
+    for (const QLatin1String ending : {QLatin1String(".tar.gz"), QLatin1String(".tgz")}) {
+        if (name.endsWith(ending, Qt::CaseInsensitive)) {
+            name.chop(ending.size());
+            break;
+        }
+    }
+    QString plain;
+    for (const QChar c : name) {
+        const bool kept = c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_') || c == QLatin1Char('.');
+        plain += kept ? c : QLatin1Char('_');
+    }
+    while (plain.startsWith(QLatin1Char('.')))
+        plain.remove(0, 1);
+    return plain.isEmpty() ? QStringLiteral("kvx-support-report") : plain;
+}
+
 }  // namespace
 
 namespace SupportReport {
@@ -183,7 +213,7 @@ std::optional<SupportReportResult> write(const QString &path, const SupportRepor
     SupportReportResult result;
     result.path = QFileInfo(path).absoluteFilePath();
     const qint64 now = QDateTime::currentSecsSinceEpoch();
-    const QString folder = QFileInfo(path).fileName().remove(QStringLiteral(".tar.gz")) + QLatin1Char('/');
+    const QString folder = folderName(path) + QLatin1Char('/');
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

@@ -4,6 +4,7 @@
 #include "emulator/FrameTrace.h"
 #include "emulator/SimSetup.h"
 #include "diagnostics/LogLine.h"
+#include "diagnostics/RegularFile.h"
 #include "kvx/Version.h"
 #include "platform/app/Resources.h"
 #include "platform/usb/capture/CaptureReplay.h"
@@ -86,6 +87,7 @@ std::unique_ptr<UsbBackend> UsbBackend::createBare(const UsbBackendOptions &opti
         backend->m_replay = CaptureReplay::start(*replaySetup, *bus, error);
         if (!backend->m_replay)
             return nullptr;
+        backend->m_replayPath = replaySetup->path;
         backend->m_bus = std::move(bus);
         Resources::setDemoFirmwareDirectory(UsbBackend::demoFirmwareDirectory());
         return backend;
@@ -147,6 +149,13 @@ bool UsbBackend::startCapture(const QString &path, const QStringList &models, do
     header.bus = m_replay ? QStringLiteral("replay") : m_simulatedBus ? QStringLiteral("simulated") : QStringLiteral("libusb");
     header.started = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
     QString problem;
+    // A new capture takes the place of the file at its name: never the capture this run replays.
+    if (m_replay && isSameFile(path, m_replayPath)) {
+        if (error)
+            *error = QCoreApplication::translate("UsbBackend", "cannot write the capture %1: %2")
+                         .arg(path, QCoreApplication::translate("UsbBackend", "it is the capture being replayed"));
+        return false;
+    }
     std::shared_ptr<CaptureWriter> writer = CaptureWriter::open(path, header, &problem);
     if (!writer) {
         if (error)

@@ -69,6 +69,7 @@ private:
     LibusbBus *m_libusbBus = nullptr;
     RecordingBus *m_recordingBus = nullptr;  // m_bus: every bus is seen through one
     std::shared_ptr<CaptureReplay> m_replay;
+    QString m_replayPath;  // the capture being replayed
     std::vector<std::shared_ptr<EmulatedPrinter>> m_emulatedPrinters;
     std::shared_ptr<FrameTraceFile> m_traceFile;
 };

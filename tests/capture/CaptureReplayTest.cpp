@@ -23,6 +23,7 @@
 #include "support/LogCapture.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -274,4 +275,35 @@ TEST(CaptureReplay, AnUnplugWhileTheUpdateWaitsForIdlePlaysBackAsTheSameFailure)
     Resources::setFirmwareDirectory(QString());
     KvxModels::setDrivenModels(drivenModels, nullptr);
     AlertPresenter::setCurrent(std::make_shared<RecordingAlertPresenter>());
+}
+
+// A capture begun during a replay (the window's Help menu) never takes the place of the capture being
+// replayed, named directly or through a link; another file records as ever.
+TEST(CaptureReplay, ACaptureBegunDuringAReplayIsNeverTheOneReplayed)
+{
+    QTemporaryDir dir;
+    const QString capture = dir.filePath(QStringLiteral("list.jsonl"));
+    openSettled(simulated(QStringLiteral("QX30:serial=S-1"), capture)).reset();
+    QFile file(capture);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray recorded = file.readAll();
+    file.close();
+    const QString link = dir.filePath(QStringLiteral("link.jsonl"));
+    ASSERT_TRUE(QFile::link(capture, link));
+
+    const auto session = openSettled(simulated(QStringLiteral("replay:") + capture));
+    ASSERT_TRUE(session);
+    for (const QString &path : {capture, link}) {
+        QString error;
+        EXPECT_FALSE(session->startCapture(path, &error));
+        EXPECT_EQ(error, QStringLiteral("cannot write the capture %1: it is the capture being replayed").arg(path));
+        EXPECT_TRUE(session->backend().capturePath().isEmpty());
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), recorded);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+
+    QString error;
+    EXPECT_TRUE(session->startCapture(dir.filePath(QStringLiteral("another.jsonl")), &error)) << error.toStdString();
+    session->backend().stopCapture();
 }

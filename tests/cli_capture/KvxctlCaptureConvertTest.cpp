@@ -4,9 +4,14 @@
 #include "CaptureTestSupport.h"
 #include "support/KvxctlInProcess.h"
 
+#include "platform/usb/capture/CaptureFormat.h"
+
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -15,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -178,4 +184,179 @@ TEST_F(KvxctlCaptureConvert, WhatIsNeitherACaptureNorAUsbPcapIsRefused)
         EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out"))));
     }
     EXPECT_EQ(kvxctl({QStringLiteral("capture-convert"), capture}).exitCode, 2);
+}
+
+namespace {
+
+// The offsets of a pcap's records (their 16-byte record headers), in a pcap libpcap wrote on this
+// machine (its own byte order).
+QList<qsizetype> pcapRecords(const QByteArray &pcap)
+{
+    QList<qsizetype> offsets;
+    for (qsizetype at = 24; at + 16 + 64 <= pcap.size();) {
+        offsets << at;
+        at += 16 + qsizetype(qFromLittleEndian<uint32_t>(pcap.constData() + at + 8));
+    }
+    return offsets;
+}
+
+// The URB ids as the kernel gives them (addresses), without the mark of ours that carries a location.
+QByteArray withoutLocationMarks(QByteArray pcap)
+{
+    for (const qsizetype at : pcapRecords(pcap)) {
+        const uint64_t id = qFromLittleEndian<uint64_t>(pcap.constData() + at + 16);
+        qToLittleEndian<uint64_t>(0xffff000000000000ull | (id & 0x0000ffffffffffffull), pcap.data() + at + 16);
+    }
+    return pcap;
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// The printers of list --json without what depends on where they are, in one order.
+QStringList printersApartFromTheirPlace(const QString &json)
+{
+    QStringList printers;
+    for (const QJsonValue &value : QJsonDocument::fromJson(json.toUtf8()).array()) {
+        QJsonObject printer = value.toObject();
+        printer.remove(QStringLiteral("keyUSBdevice"));
+        printer.remove(QStringLiteral("idLocation"));
+        // The device ID the utility completes names the location too.
+        static const QRegularExpression location(QStringLiteral("\\*LOC:[0-9A-Fa-f]+;"));
+        printer.insert(QStringLiteral("deviceID"),
+                       printer.value(QStringLiteral("deviceID")).toString().replace(location, QStringLiteral("*LOC:;")));
+        printers << QString::fromUtf8(QJsonDocument(printer).toJson(QJsonDocument::Compact));
+    }
+    printers.sort();
+    return printers;
+}
+
+}  // namespace
+
+// A pcap made elsewhere (tcpdump's URB ids, no location mark of ours): printers present together
+// keep apart, each at a location of its own, and a printer that restarts comes back at its place.
+TEST_F(KvxctlCaptureConvert, APcapWithoutOurMarksKeepsPrintersApartAndARestartInItsPlace)
+{
+    struct Case {
+        const char *name;
+        QStringList recordArguments;  // before --record FILE
+        QStringList command;
+        int arrivals;
+        int locations;
+        int departures;
+        std::function<QStringList(const QString &out)> sameAs;  // what must match between recording and replay
+    };
+    const Case cases[] = {
+        {"two printers of one model present together", {QStringLiteral("--simulate")},
+         {QStringLiteral("list"), QStringLiteral("--json")}, 2, 2, 0, printersApartFromTheirPlace},
+        {"one printer restarting twice in an update", {QStringLiteral("--simulate=QX10:fw=QX10_0100")}, kQX10Update, 3, 1,
+         2, [](const QString &out) { return QStringList{resultLines(out)}; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString recordedCapture = dir.filePath(QStringLiteral("recorded.jsonl"));
+        const KvxctlRun recording = kvxctl(c.recordArguments + QStringList{QStringLiteral("--record"), recordedCapture} + c.command);
+        ASSERT_EQ(recording.exitCode, 0) << recording.err.toStdString();
+        const QString ours = dir.filePath(QStringLiteral("ours.pcap"));
+        ASSERT_EQ(kvxctl({QStringLiteral("capture-convert"), recordedCapture, ours}).exitCode, 0);
+        const QString theirs = dir.filePath(QStringLiteral("theirs.pcap"));
+        writeBytes(theirs, withoutLocationMarks(readBytes(ours)));
+        const QString back = dir.filePath(QStringLiteral("back.jsonl"));
+        const KvxctlRun converted = kvxctl({QStringLiteral("capture-convert"), theirs, back});
+        ASSERT_EQ(converted.exitCode, 0) << converted.err.toStdString();
+
+        QSet<QString> locations;
+        int arrivals = 0;
+        int departures = 0;
+        for (const QByteArray &line : readBytes(back).split('\n')) {
+            const QJsonObject event = QJsonDocument::fromJson(line).object();
+            const QString kind = event.value(QStringLiteral("event")).toString();
+            arrivals += kind == QLatin1String("arrival");
+            departures += kind == QLatin1String("departure");
+            if (kind == QLatin1String("arrival"))
+                locations << event.value(QStringLiteral("location")).toString();
+        }
+        EXPECT_EQ(arrivals, c.arrivals);
+        EXPECT_EQ(locations.size(), c.locations) << QStringList(locations.values()).join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(departures, c.departures);
+
+        const KvxctlRun replayed = kvxctl(QStringList{QStringLiteral("--simulate=replay:") + back} + c.command);
+        EXPECT_EQ(replayed.exitCode, 0) << replayed.err.toStdString();
+        EXPECT_EQ(c.sameAs(replayed.out).join(QLatin1Char('\n')).toStdString(),
+                  c.sameAs(recording.out).join(QLatin1Char('\n')).toStdString());
+    }
+}
+
+// What a pcap says that a capture cannot (a completion weeks after its submission, a clock that ran
+// back) is brought within what a capture says, with a note, and the capture written reads back; a
+// pcap whose records span more than a capture can is refused, and nothing is written.
+TEST_F(KvxctlCaptureConvert, APcapConvertsOnlyToACaptureThatReadsBack)
+{
+    const QByteArray original = readBytes(pcap);
+    const QList<qsizetype> records = pcapRecords(original);
+    // The first bulk transfer's submission and completion (usbmon's type 'S'/'C', transfer type 3).
+    qsizetype submission = -1;
+    qsizetype completion = -1;
+    for (const qsizetype at : records) {
+        if (original.at(at + 16 + 9) != 3)
+            continue;
+        if (submission < 0 && original.at(at + 16 + 8) == 'S')
+            submission = at;
+        else if (submission >= 0 && original.at(at + 16 + 8) == 'C') {
+            completion = at;
+            break;
+        }
+    }
+    ASSERT_GT(submission, 0);
+    ASSERT_GT(completion, 0);
+    const auto moved = [&](qsizetype record, int64_t seconds) {
+        QByteArray bytes = original;
+        const uint32_t at = qFromLittleEndian<uint32_t>(bytes.constData() + record);
+        qToLittleEndian<uint32_t>(uint32_t(int64_t(at) + seconds), bytes.data() + record);
+        return bytes;
+    };
+    struct Case {
+        const char *name;
+        QByteArray pcap;
+        int exitCode;
+        QString said;
+    };
+    const Case cases[] = {
+        {"a completion 2,000,000 s after its submission", moved(completion, 2000000), 0,
+         QStringLiteral("1 transfers whose completion came more than 1000000 seconds after their submission were cut to that")},
+        {"a submission 10 s before the first arrival", moved(submission, -10), 0,
+         QStringLiteral("1 transfers dated before their device's arrival (the pcap's clock ran back) were put at the arrival")},
+        // The first arrival's first record 35 years back: everything after it is that far from it.
+        {"records more than 31 years apart", moved(records.first(), -1100000000), 1,
+         QStringLiteral("its printers' records span more than 1000000000 seconds")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString input = dir.filePath(QStringLiteral("edited.pcap"));
+        writeBytes(input, c.pcap);
+        const QString back = dir.filePath(QStringLiteral("back.jsonl"));
+        QFile::remove(back);
+        const KvxctlRun converted = kvxctl({QStringLiteral("capture-convert"), input, back});
+        EXPECT_EQ(converted.exitCode, c.exitCode) << converted.err.toStdString();
+        EXPECT_TRUE(converted.err.contains(c.said)) << converted.err.toStdString();
+        if (c.exitCode != 0) {
+            EXPECT_FALSE(QFile::exists(back));
+            continue;
+        }
+        QString error;
+        EXPECT_TRUE(readCaptureFile(back, &error).has_value()) << error.toStdString();
+        const KvxctlRun replayed = kvxctl(QStringList{QStringLiteral("--simulate=replay:") + back} + kQX10Update);
+        EXPECT_EQ(replayed.exitCode, 0) << replayed.err.toStdString();
+        EXPECT_EQ(resultLines(replayed.out).toStdString(), resultLines(recorded.out).toStdString());
+    }
 }

@@ -7,8 +7,11 @@
 #include "support/LogCapture.h"
 
 #include "platform/usb/capture/CaptureFormat.h"
+#include "platform/usb/capture/CaptureWriter.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -235,4 +238,26 @@ TEST_F(KvxctlCapture, RecordAndReplayOptionsAreCheckedBeforeAnythingStarts)
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_TRUE(run.err.contains(c.expected)) << run.err.toStdString();
     }
+}
+
+// The note that remembers the last capture for the support report takes the place of a link planted
+// at its name; the file the link led to keeps what it held.
+TEST_F(KvxctlCapture, TheLastCaptureNoteReplacesALinkAtItsPlace)
+{
+    const QString note = CaptureWriter::lastCaptureNotePath();
+    QDir().mkpath(QFileInfo(note).path());
+    QFile::remove(note);
+    const QString elsewhere = path("elsewhere");
+    writeAll(elsewhere, "someone else's\n");
+    ASSERT_TRUE(QFile::link(elsewhere, note));
+
+    const QString capture = path("list.jsonl");
+    ASSERT_EQ(kvxctl({QStringLiteral("--simulate"), QStringLiteral("--record"), capture, QStringLiteral("list")}).exitCode, 0);
+
+    EXPECT_EQ(readAll(elsewhere), QByteArray("someone else's\n"));
+    EXPECT_FALSE(QFileInfo(note).isSymLink());
+    EXPECT_EQ(readAll(note), capture.toUtf8() + '\n');
+    EXPECT_EQ(CaptureWriter::lastCapturePath(), capture);
+    EXPECT_EQ(QFileInfo(note).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+    QFile::remove(note);
 }

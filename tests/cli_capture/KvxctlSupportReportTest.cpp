@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,9 @@ TEST(KvxctlSupportReport, HoldsTheLogPrintersJournalModelsVersionsAndLastCapture
     ASSERT_TRUE(KvxUpdateJournal().write(entry));
 
     const QString report = dir.filePath(QStringLiteral("report.tar.gz"));
-    const KvxctlRun run = kvxctl({QStringLiteral("--simulate"), QStringLiteral("support-report"), report});
+    // A log of its own: the tests' shared log may have grown an older part, depending on the tests before.
+    const KvxctlRun run = kvxctl({QStringLiteral("--simulate"), QStringLiteral("--log-file"), dir.filePath(QStringLiteral("run.log")),
+                                  QStringLiteral("support-report"), report});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     // Every kvxctl run of the test before tar is started (ThreadSanitizer loses track of this process's
     // locks after a fork while other threads live).
@@ -169,4 +172,57 @@ TEST(KvxctlSupportReport, AnOldLogBeyondItsBoundGoesInAsItsNewestWholeLines)
     EXPECT_GT(kept.size(), SupportReport::kMaxOldLogBytes - 200);
     EXPECT_TRUE(kept.startsWith("I [old line ")) << kept.left(40).toStdString();
     EXPECT_TRUE(old.endsWith(kept));
+}
+
+// The archive's folder is named after the report's file, as a plain name: a name that would make it
+// a path ("..", "/") gives a fixed one. Its gzip stream ends where gzip expects, with the length of
+// what it holds.
+TEST(KvxctlSupportReport, ItsFolderIsAPlainNameAndItsGzipStreamEndsClean)
+{
+    QTemporaryDir dir;
+    struct Case {
+        QString file;
+        QString folder;
+    };
+    const Case cases[] = {
+        {QStringLiteral("...tar.gz"), QStringLiteral("kvx-support-report")},
+        {QStringLiteral(".tar.gz"), QStringLiteral("kvx-support-report")},
+        {QStringLiteral("report.tar.gz"), QStringLiteral("report")},
+        {QStringLiteral("two words; more.TGZ"), QStringLiteral("two_words__more")},
+        {QStringLiteral("Bericht-für-Kunde.tar.gz"), QStringLiteral("Bericht-für-Kunde")},
+    };
+    // Every kvxctl run before tar and gzip are started.
+    for (const Case &c : cases) {
+        const KvxctlRun run = kvxctl({QStringLiteral("--simulate"), QStringLiteral("support-report"), dir.filePath(c.file)});
+        ASSERT_EQ(run.exitCode, 0) << c.file.toStdString() << run.err.toStdString();
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        const QString report = dir.filePath(c.file);
+        int status = -1;
+        const QStringList names = tar({QStringLiteral("-tzf"), report}, &status).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        EXPECT_EQ(status, 0);
+        ASSERT_FALSE(names.isEmpty());
+        for (const QString &name : names) {
+            EXPECT_TRUE(name.startsWith(c.folder + QLatin1Char('/'))) << name.toStdString();
+            EXPECT_FALSE(name.split(QLatin1Char('/')).contains(QStringLiteral(".."))) << name.toStdString();
+        }
+
+        QProcess test;
+        test.start(QStringLiteral("gzip"), {QStringLiteral("-t"), report});
+        ASSERT_TRUE(test.waitForFinished(30000));
+        EXPECT_EQ(test.exitCode(), 0);
+        EXPECT_EQ(QString::fromUtf8(test.readAllStandardError()), QString());  // no "trailing zero bytes ignored"
+        QProcess unpack;
+        unpack.start(QStringLiteral("gzip"), {QStringLiteral("-dc"), report});
+        ASSERT_TRUE(unpack.waitForFinished(30000));
+        const QByteArray archive = unpack.readAllStandardOutput();
+        QFile file(report);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray gzip = file.readAll();
+        ASSERT_GE(gzip.size(), 4);
+        // The stream's last four bytes are the length of what it holds.
+        EXPECT_EQ(qFromLittleEndian<uint32_t>(gzip.constData() + gzip.size() - 4), uint32_t(archive.size()));
+        EXPECT_GT(archive.size(), 0);
+    }
 }

@@ -1,14 +1,20 @@
 #include "LogFixture.h"
 
+#include "diagnostics/DiagnosticLog.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <csignal>
+#include <cstdio>
+#include <functional>
 #include <unistd.h>
 
 namespace {
@@ -70,7 +76,7 @@ TEST_F(LogFile, RollsOnlyFromTheGivenSize)
     const QString old = path(QStringLiteral("app_old.log"));
     EXPECT_EQ(readFile(old), content);
     EXPECT_EQ(QFileInfo(log).size(), 0);
-    EXPECT_EQ(permissions(old), mode_t(0664));
+    EXPECT_EQ(permissions(old), mode_t(0600));
     EXPECT_EQ(stderrLines(), (QStringList{
                                  QStringLiteral("INFO: KVX Printer Utility: Rolling log file.\n"),
                                  QStringLiteral("INFO: KVX Printer Utility: Rolled previous log file into ") + old + '\n',
@@ -163,8 +169,12 @@ TEST_F(LogFile, RollingNeverFollowsALinkAtTheOldLogPath)
     EXPECT_EQ(permissions(victim), mode_t(0600));
     EXPECT_FALSE(QFileInfo(old).isSymLink());
     EXPECT_EQ(readFile(old), QByteArray("line one\nline two\n"));
-    EXPECT_EQ(permissions(old), mode_t(0664));
+    EXPECT_EQ(permissions(old), mode_t(0600));
     EXPECT_EQ(readFile(log), QByteArray());
+    // Said once, as a warning.
+    EXPECT_EQ(stderrLines().filter(QStringLiteral("WARN: ")),
+              QStringList{QStringLiteral("WARN: KVX Printer Utility: a symbolic link was at the old log's place ") + old
+                          + QStringLiteral("; the old log replaced it, and the file it led to is left as it was\n")});
 }
 
 // A write of the old log that fails part-way (here: the file size limit) leaves both the old log
@@ -216,7 +226,7 @@ TEST_F(LogFile, SetLogFileMovesTheInMemoryLogIntoTheFile)
     Log::debug(QStringLiteral("before"));
     const QString log = path(QStringLiteral("deep/er/app.log"));
     ASSERT_TRUE(Log::setLogFile(log));
-    EXPECT_EQ(permissions(log), mode_t(0664));
+    EXPECT_EQ(permissions(log), mode_t(0600));
     EXPECT_TRUE(Log::inMemoryLog().isEmpty());
 
     Log::err(QStringLiteral("after"));
@@ -313,4 +323,109 @@ TEST_F(LogFile, QuietLogTakesOverStderr)
     EXPECT_TRUE(content.contains(" stored\n"));
     EXPECT_TRUE(content.endsWith(direct));
     EXPECT_TRUE(stderrLines().isEmpty());
+}
+
+// Whatever is at the log's place that is not a regular file of its own is left as it is: nothing is
+// written through a link (nor rolled out of its target), a FIFO never holds the run up, a device node
+// keeps its mode. One warning says why, and the run goes on with its lines in memory.
+TEST_F(LogFile, OnlyARegularFileAtItsPlaceKeepsTheLog)
+{
+    struct Case {
+        const char *name;
+        // Puts the kind of thing at the place; false when this machine cannot make it.
+        std::function<bool(const QString &place, const QString &elsewhere)> plant;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const QString &place, const QString &) { return ::mkfifo(QFile::encodeName(place), 0600) == 0; },
+         QStringLiteral("it is not a regular file")},
+        {"a link to a full log of someone else's",
+         [](const QString &place, const QString &elsewhere) {
+             writeFile(elsewhere, "secret\n" + lines("theirs", kOneMiB));
+             return ::chmod(QFile::encodeName(elsewhere).constData(), 0600) == 0 && QFile::link(elsewhere, place);
+         },
+         QStringLiteral("it is a symbolic link, which is not followed")},
+        {"a link to nothing", [](const QString &place, const QString &elsewhere) { return QFile::link(elsewhere, place); },
+         QStringLiteral("it is a symbolic link, which is not followed")},
+        {"a device node",
+         [](const QString &place, const QString &) {
+             // The same device as /dev/null, in the test's own directory: a fault could only change this one.
+             return ::mknod(QFile::encodeName(place).constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+         },
+         QStringLiteral("it is not a regular file")},
+        {"a directory", [](const QString &place, const QString &) { return QDir().mkpath(place); },
+         QStringLiteral("it is not a regular file")},
+        {"a place no file can be made at",
+         [](const QString &, const QString &elsewhere) {
+             writeFile(elsewhere, "a file where a directory would be\n");
+             return true;
+         },
+         QStringLiteral("Not a directory")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Log::resetState();
+        QTemporaryDir dir;
+        const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+        const bool noPlace = c.reason == QLatin1String("Not a directory");
+        const QString place = noPlace ? elsewhere + QStringLiteral("/kvx-printer-utility.log")
+                                      : dir.filePath(QStringLiteral("kvx-printer-utility.log"));
+        if (!c.plant(place, elsewhere)) {
+            std::printf("[  NOTE    ] %s cannot be made here; that case is left out\n", c.name);
+            continue;
+        }
+        struct stat before {};
+        ::lstat(QFile::encodeName(place).constData(), &before);
+        const QByteArray elsewhereBefore = readFile(elsewhere);
+        // Were the FIFO opened after all, a reader is there, so the open returns rather than hang the test.
+        const int reader = S_ISFIFO(before.st_mode) ? ::open(QFile::encodeName(place).constData(), O_RDONLY | O_NONBLOCK) : -1;
+        const qsizetype warningsBefore = stderrLines().filter(QStringLiteral("WARN: ")).size();
+
+        EXPECT_FALSE(DiagnosticLog::start(place));
+        Log::debug(QStringLiteral("a line of this run"));
+
+        const QStringList warnings = stderrLines().filter(QStringLiteral("WARN: ")).mid(warningsBefore);
+        EXPECT_EQ(warnings, QStringList{QStringLiteral("WARN: KVX Printer Utility: cannot keep the diagnostic log in ") + place
+                                        + QStringLiteral(" (") + c.reason
+                                        + QStringLiteral("); it is not kept in a file in this run\n")});
+        EXPECT_TRUE(Log::inMemoryLog().contains(QStringLiteral(" a line of this run\n")));
+        struct stat after {};
+        ::lstat(QFile::encodeName(place).constData(), &after);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(readFile(elsewhere), elsewhereBefore);
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("kvx-printer-utility_old.log"))));
+        EXPECT_FALSE(QFileInfo::exists(elsewhere + QStringLiteral("_old.log")));
+        if (QFileInfo(elsewhere).isFile() && !noPlace) {
+            EXPECT_EQ(permissions(elsewhere), mode_t(0600));
+        }
+        if (reader >= 0) {
+            char byte = 0;
+            EXPECT_EQ(::read(reader, &byte, 1), 0);  // nothing was written into it
+            ::close(reader);
+        }
+        DiagnosticLog::stop();
+    }
+}
+
+// The log sets a mode only on a file it creates: its owner's only, whatever the umask. A file that
+// was there keeps its own.
+TEST_F(LogFile, SetsTheModeOnlyOfAFileItCreates)
+{
+    const QString created = path(QStringLiteral("created.log"));
+    const mode_t umaskBefore = ::umask(0);
+    const bool opened = Log::setLogFile(created);
+    ::umask(umaskBefore);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(permissions(created), mode_t(0600));
+    Log::resetState();
+
+    const QString given = path(QStringLiteral("given.log"));
+    writeFile(given, "earlier line\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(given).constData(), 0640), 0);
+    ASSERT_TRUE(Log::setLogFile(given));
+    Log::debug(QStringLiteral("later line"));
+    EXPECT_EQ(permissions(given), mode_t(0640));
+    EXPECT_TRUE(readFile(given).startsWith("earlier line\n"));
+    EXPECT_TRUE(readFile(given).endsWith(" later line\n"));
 }

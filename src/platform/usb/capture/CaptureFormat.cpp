@@ -1,16 +1,19 @@
 #include "platform/usb/capture/CaptureFormat.h"
 
+#include "base/FileReplacement.h"
+#include "diagnostics/RegularFile.h"
 #include "platform/usb/IOReturnNames.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -241,7 +244,7 @@ std::optional<CaptureEvent> eventFromJson(const QJsonObject &object, QString *er
 {
     LineReader reader(object);
     CaptureEvent event;
-    event.time = reader.number("t", 0, 1e9);
+    event.time = reader.number("t", 0, kCaptureMaxSeconds);
     event.device = reader.integer("device", 0xFFFFFFFFu);
     const QString kind = reader.string("event", 32);
     if (!reader.ok()) {
@@ -323,7 +326,7 @@ std::optional<CaptureEvent> eventFromJson(const QJsonObject &object, QString *er
         }
         event.data = reader.bytes("data", kCaptureMaxTransferBytes);
         event.result = reader.resultCode("result");
-        event.durationMs = reader.number("ms", 0, 1e9);
+        event.durationMs = reader.number("ms", 0, kCaptureMaxDurationMs);
         if (reader.ok() && event.transferType == CaptureTransferType::Control) {
             if (event.data.size() > event.setup.wLength)
                 reader.fail(QStringLiteral("\"data\" is longer than the setup packet's length"));
@@ -525,20 +528,31 @@ std::optional<Capture> readCaptureFile(const QString &path, QString *error)
             *error = path + QStringLiteral(": ") + message;
         return std::nullopt;
     };
-    const QFileInfo info(path);
-    if (!info.exists())
-        return fail(QStringLiteral("no such file"));
-    if (!info.isFile())
-        return fail(QStringLiteral("not a regular file"));
-    if (info.size() > kCaptureMaxFileBytes)
+    // Without waiting: a FIFO named as the capture is refused, not read until someone writes to it.
+    const RegularFile file = RegularFile::open(path, O_RDONLY, LinkAtPlace::Follow);
+    if (!file.isOpen())
+        return fail(file.problemText());
+    if (file.status().st_size > kCaptureMaxFileBytes)
         return fail(QStringLiteral("larger than %1 MiB").arg(kCaptureMaxFileBytes / (1024 * 1024)));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
     // Read at most the bound even if the file grew since it was looked at.
-    const QByteArray bytes = file.read(kCaptureMaxFileBytes + 1);
-    if (bytes.size() > kCaptureMaxFileBytes)
-        return fail(QStringLiteral("larger than %1 MiB").arg(kCaptureMaxFileBytes / (1024 * 1024)));
+    QByteArray bytes(qsizetype(file.status().st_size) + 1, Qt::Uninitialized);
+    qsizetype done = 0;
+    for (;;) {
+        if (done == bytes.size()) {
+            if (bytes.size() > kCaptureMaxFileBytes)
+                return fail(QStringLiteral("larger than %1 MiB").arg(kCaptureMaxFileBytes / (1024 * 1024)));
+            bytes.resize(std::min<qsizetype>(bytes.size() * 2, kCaptureMaxFileBytes + 1));
+        }
+        const ssize_t got = ::read(file.handle(), bytes.data() + done, size_t(bytes.size() - done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return fail(QString::fromLocal8Bit(std::strerror(errno)));
+        if (got == 0)
+            break;
+        done += qsizetype(got);
+    }
+    bytes.truncate(done);
     QString problem;
     auto capture = parseCapture(bytes, &problem);
     if (!capture)
@@ -576,18 +590,29 @@ QString boundedHex(const QByteArray &bytes, qsizetype from, qsizetype maxBytes)
 
 bool writeCaptureFile(const Capture &capture, const QString &path, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // A new file that takes the name's place only once it is whole: a write that fails (a full disk)
+    // leaves what was there. Its owner's only: a capture holds serial numbers.
+    FileReplacement file(path, 0600, FileReplacement::Target::RegularFileOrLink);
+    QString why;
+    qint64 size = 0;
+    const auto write = [&](const QJsonObject &object) {
+        const QByteArray line = captureLine(object) + '\n';
+        size += line.size();
+        if (size > kCaptureMaxFileBytes) {
+            why = QStringLiteral("it would be larger than %1 MiB, more than a capture may hold to be read")
+                      .arg(kCaptureMaxFileBytes / (1024 * 1024));
+            return false;
+        }
+        return file.write(line);
+    };
+    bool written = file.open(&why) && write(captureHeaderToJson(capture.header));
+    for (size_t i = 0; written && i < capture.events.size(); ++i)
+        written = write(captureEventToJson(capture.events[i]));
+    if (!written && why.isEmpty())
+        file.commit(&why);  // the write's reason
+    if (!written || !file.commit(&why)) {
         if (error)
-            *error = file.errorString();
-        return false;
-    }
-    file.write(captureLine(captureHeaderToJson(capture.header)) + '\n');
-    for (const CaptureEvent &event : capture.events)
-        file.write(captureLine(captureEventToJson(event)) + '\n');
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
+            *error = why;
         return false;
     }
     return true;

@@ -46,6 +46,9 @@ inline constexpr qsizetype kCaptureMaxEndpoints = 32;
 inline constexpr qsizetype kCaptureMaxAsRead = 256;
 inline constexpr qsizetype kCaptureMaxModels = 64;
 inline constexpr double kCaptureMaxPollSeconds = 86400;
+// An event's time from the start ("t") and a transfer's duration ("ms").
+inline constexpr double kCaptureMaxSeconds = 1e9;
+inline constexpr double kCaptureMaxDurationMs = 1e9;
 
 struct CaptureSetup {
     uint8_t bmRequestType = 0;
@@ -152,5 +155,8 @@ QString describeTransfer(const CaptureEvent &event);
 // At most maxBytes of the bytes as spaced hex, with "…" and the full length when cut.
 QString boundedHex(const QByteArray &bytes, qsizetype from, qsizetype maxBytes);
 
-// Writes a whole capture to a file, replacing it only once it is complete.
+// Writes a whole capture to a file, replacing it only once it is complete; the file is its owner's
+// only. What is at the path must be a regular file or a link (which is replaced, not written
+// through). False with *error set (a few words) when it cannot be written whole or would be larger
+// than a capture that is read may be; the file at the path is then unchanged.
 bool writeCaptureFile(const Capture &capture, const QString &path, QString *error);

@@ -1,10 +1,16 @@
 #include "platform/usb/capture/CaptureWriter.h"
 
+#include "base/FileReplacement.h"
 #include "diagnostics/LogLine.h"
+#include "diagnostics/RegularFile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -17,15 +23,19 @@ QString stateDirectory()
     return base + QStringLiteral("/kvx-printer-utility");
 }
 
-// Remembers the capture for the support report. Failing to is not worth stopping a capture for.
+// A capture holds the printers' serial numbers: its owner's only, as the support report is.
+constexpr mode_t kCaptureMode = 0600;
+
+// Remembers the capture for the support report. Failing to is not worth stopping a capture for. The
+// note takes the place of whatever is there: a link planted at its place is replaced, never written
+// through.
 void rememberCapture(const QString &path)
 {
     QDir().mkpath(stateDirectory());
-    QSaveFile note(CaptureWriter::lastCaptureNotePath());
-    if (!note.open(QIODevice::WriteOnly))
-        return;
-    note.write(QFileInfo(path).absoluteFilePath().toUtf8() + '\n');
-    note.commit();
+    QString error;
+    if (!replaceFileContents(CaptureWriter::lastCaptureNotePath(), QFileInfo(path).absoluteFilePath().toUtf8() + '\n',
+                             &error, kCaptureMode))
+        logLine(LogLevel::Debug, QStringLiteral("the last capture is not noted for the support report: ") + error);
 }
 
 }  // namespace
@@ -34,18 +44,20 @@ std::shared_ptr<CaptureWriter> CaptureWriter::open(const QString &path, const Ca
 {
     std::shared_ptr<CaptureWriter> writer(new CaptureWriter);
     writer->m_path = path;
-    writer->m_file.setFileName(path);
-    if (!writer->m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        if (error)
-            *error = writer->m_file.errorString();
-        return nullptr;
-    }
+    // A new file that takes the name's place once its first line is written: never a write through a
+    // link there, never an open that waits (a FIFO at the name is refused), and its owner's only from
+    // the start, whatever the umask.
+    FileReplacement file(path, kCaptureMode, FileReplacement::Target::RegularFileOrLink);
+    QString why;
     writer->m_clock.start();
-    if (!writer->writeLine(captureLine(captureHeaderToJson(header)))) {
+    if (!file.open(&why) || !file.write(captureLine(captureHeaderToJson(header)) + '\n') || !file.commit(&why, true)) {
+        if (why.isEmpty())
+            file.commit(&why);  // the write's reason
         if (error)
-            *error = writer->m_file.errorString();
+            *error = why;
         return nullptr;
     }
+    writer->m_fd = file.takeHandle();
     rememberCapture(path);
     return writer;
 }
@@ -53,7 +65,8 @@ std::shared_ptr<CaptureWriter> CaptureWriter::open(const QString &path, const Ca
 CaptureWriter::~CaptureWriter()
 {
     std::lock_guard lock(m_mutex);
-    m_file.close();
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 double CaptureWriter::now() const
@@ -77,7 +90,7 @@ void CaptureWriter::write(const CaptureEvent &event)
             return;
         if (!writeLine(line)) {
             m_good = false;
-            failure = m_file.errorString();
+            failure = QString::fromLocal8Bit(std::strerror(errno));
         }
     }
     if (!failure.isNull())
@@ -86,7 +99,23 @@ void CaptureWriter::write(const CaptureEvent &event)
 
 bool CaptureWriter::writeLine(const QByteArray &line)
 {
-    return m_file.write(line + '\n') == line.size() + 1 && m_file.flush();
+    // Straight to the file, one whole line per call: nothing waits in a buffer when the program stops.
+    const QByteArray bytes = line + '\n';
+    const char *at = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(m_fd, at, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        at += written;
+        left -= written;
+    }
+    return true;
 }
 
 QString CaptureWriter::lastCaptureNotePath()
@@ -96,10 +125,20 @@ QString CaptureWriter::lastCaptureNotePath()
 
 QString CaptureWriter::lastCapturePath()
 {
-    QFile note(lastCaptureNotePath());
-    const QFileInfo info(note.fileName());
-    if (!info.isFile() || info.isSymLink() || info.size() > 8192 || !note.open(QIODevice::ReadOnly))
+    // Only a regular file of its own at the note's place, and read without waiting.
+    const RegularFile note = RegularFile::open(lastCaptureNotePath(), O_RDONLY, LinkAtPlace::Refuse);
+    if (!note.isOpen() || note.status().st_size > 8192)
         return QString();
-    const QString path = QString::fromUtf8(note.read(8192)).trimmed();
+    char buffer[8192];
+    qsizetype done = 0;
+    while (done < qsizetype(sizeof buffer)) {
+        const ssize_t got = ::read(note.handle(), buffer + done, sizeof buffer - size_t(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += qsizetype(got);
+    }
+    const QString path = QString::fromUtf8(buffer, done).trimmed();
     return path.isEmpty() || QDir::isRelativePath(path) ? QString() : path;
 }

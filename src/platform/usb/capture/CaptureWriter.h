@@ -1,13 +1,15 @@
 #pragma once
 
 // Writes a capture file (CaptureFormat.h) as events happen, from any thread: each event is one whole
-// line, flushed at once, so a capture survives the program being stopped mid-update. A write that
-// fails (disk full) is reported once and ends the capture; the run goes on.
+// line, written at once, so a capture survives the program being stopped mid-update. A write that
+// fails (disk full) is reported once and ends the capture; the run goes on. The file is its owner's
+// only (it holds serial numbers) and a new one: it takes the place of what was at its name (a link
+// there is replaced, never written through), and anything but a regular file or a link there (a
+// FIFO, a device) is refused.
 
 #include "platform/usb/capture/CaptureFormat.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QString>
 
 #include <memory>
@@ -15,7 +17,7 @@
 
 class CaptureWriter {
 public:
-    // Creates (or empties) the file and writes the first line. Null with *error set when it cannot.
+    // Creates the file and writes the first line. Null with *error set (a few words) when it cannot.
     static std::shared_ptr<CaptureWriter> open(const QString &path, const CaptureHeader &header, QString *error);
     ~CaptureWriter();
 
@@ -43,6 +45,6 @@ private:
     QString m_path;
     QElapsedTimer m_clock;
     mutable std::mutex m_mutex;
-    QFile m_file;
+    int m_fd = -1;
     bool m_good = true;
 };

@@ -1,20 +1,26 @@
 #include "platform/usb/capture/UsbmonPcap.h"
 
+#include "base/FileReplacement.h"
+#include "diagnostics/RegularFile.h"
 #include "kvx/Version.h"
 
 #include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
 #include <QtEndian>
 
 #include <pcap/pcap.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -277,7 +283,11 @@ public:
         add(event.time + event.durationMs / 1000.0, complete, received);
     }
 
-    bool write(const QString &path, QString *error, qsizetype *count)
+    qsizetype count() const { return qsizetype(m_records.size()); }
+
+    // Writes the pcap into the new file of the replacement; false with *error set when any of it
+    // could not be written.
+    bool write(FileReplacement &file, QString *error)
     {
         std::stable_sort(m_records.begin(), m_records.end(), [](const Timed &a, const Timed &b) {
             return a.time < b.time;
@@ -287,11 +297,20 @@ public:
             *error = QStringLiteral("libpcap cannot write this link type");
             return false;
         }
-        const QByteArray name = QFile::encodeName(path);
-        std::unique_ptr<pcap_dumper_t, decltype(&pcap_dump_close)> dumper(pcap_dump_open(dead.get(), name.constData()),
+        // libpcap writes through a stream of its own on a copy of the descriptor, and closes that.
+        const int fd = ::fcntl(file.handle(), F_DUPFD_CLOEXEC, 0);
+        FILE *stream = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+        if (!stream) {
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+            if (fd >= 0)
+                ::close(fd);
+            return false;
+        }
+        std::unique_ptr<pcap_dumper_t, decltype(&pcap_dump_close)> dumper(pcap_dump_fopen(dead.get(), stream),
                                                                            &pcap_dump_close);
         if (!dumper) {
             *error = QString::fromLocal8Bit(pcap_geterr(dead.get()));
+            ::fclose(stream);
             return false;
         }
         for (const Timed &record : m_records) {
@@ -302,12 +321,12 @@ public:
             header.caplen = header.len = uint32_t(record.bytes.size());
             pcap_dump(reinterpret_cast<u_char *>(dumper.get()), &header, bytes);
         }
-        if (pcap_dump_flush(dumper.get()) != 0) {
-            *error = QStringLiteral("the pcap could not be written");
+        // pcap_dump reports nothing: a write that failed on the way (a full disk) shows in the stream.
+        errno = 0;
+        if (pcap_dump_flush(dumper.get()) != 0 || ::ferror(pcap_dump_file(dumper.get()))) {
+            *error = errno ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("the pcap could not be written");
             return false;
         }
-        if (count)
-            *count = qsizetype(m_records.size());
         return true;
     }
 
@@ -337,10 +356,21 @@ bool looksLikePcap(const QByteArray &firstBytes)
 
 bool writeUsbmonPcap(const Capture &capture, const QString &path, QString *error, qsizetype *records)
 {
-    QDateTime started = QDateTime::fromString(capture.header.started, Qt::ISODateWithMs);
-    if (!started.isValid())
-        started = QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
-    PcapWriter writer(double(started.toMSecsSinceEpoch()) / 1000.0);
+    const auto fail = [error](const QString &message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    // A pcap keeps a record's seconds in 32 bits: a start that would not fit (a capture's "started"
+    // far off) begins at 1970 instead, so that the times read back are the ones written.
+    double latest = 0;
+    for (const CaptureEvent &event : capture.events)
+        latest = std::max(latest, event.time + event.durationMs / 1000.0);
+    const QDateTime started = QDateTime::fromString(capture.header.started, Qt::ISODateWithMs);
+    double base = started.isValid() ? double(started.toMSecsSinceEpoch()) / 1000.0 : 0;
+    if (base < 0 || base + latest + 1 > double(std::numeric_limits<int32_t>::max()))
+        base = 0;
+    PcapWriter writer(base);
 
     // Every arrival with all its interfaces, and where it is on its bus.
     struct Placed {
@@ -393,32 +423,53 @@ bool writeUsbmonPcap(const Capture &capture, const QString &path, QString *error
             continue;
         writer.addTransfer(event, arrival->second.bus, arrival->second.devnum, urbId(arrival->second.device.location));
     }
+    // What the pcap reader would refuse is not written: a pcap with no printer in it, or with more
+    // records than a pcap may hold to be read.
+    const bool anyPrinter = std::any_of(placed.begin(), placed.end(), [](const auto &entry) {
+        const std::vector<CaptureInterface> &interfaces = entry.second.device.interfaces;
+        return std::any_of(interfaces.begin(), interfaces.end(), [](const CaptureInterface &i) { return i.interfaceClass == 7; });
+    });
+    if (!anyPrinter)
+        return fail(QStringLiteral("the capture holds no printer's arrival: a pcap of it would not convert back"));
+    if (writer.count() > 2 * kCaptureMaxEvents)
+        return fail(QStringLiteral("the capture makes %1 usbmon records, more than the %2 a pcap may hold to be read")
+                        .arg(writer.count())
+                        .arg(2 * kCaptureMaxEvents));
+
+    // A new file that takes the name's place only once it is whole; its owner's only (serial numbers).
+    FileReplacement file(path, 0600, FileReplacement::Target::RegularFileOrLink);
     QString problem;
-    if (!writer.write(path, &problem, records)) {
-        if (error)
-            *error = QStringLiteral("cannot write %1: %2").arg(path, problem);
-        return false;
-    }
+    if (!file.open(&problem) || !writer.write(file, &problem))
+        return fail(QStringLiteral("cannot write %1: %2").arg(path, problem));
+    struct stat written {};
+    if (::fstat(file.handle(), &written) == 0 && qint64(written.st_size) > kCaptureMaxFileBytes)
+        return fail(QStringLiteral("cannot write %1: it would be larger than %2 MiB, more than a pcap may be to be read")
+                        .arg(path)
+                        .arg(kCaptureMaxFileBytes / (1024 * 1024)));
+    if (!file.commit(&problem))
+        return fail(QStringLiteral("cannot write %1: %2").arg(path, problem));
+    if (records)
+        *records = writer.count();
     return true;
 }
 
-std::optional<Capture> readUsbmonPcap(const QString &path, QString *error, QStringList *notes)
+namespace {
+
+// Reads a usbmon pcap from the stream, which it closes; name begins an error.
+std::optional<Capture> readUsbmonStream(FILE *stream, const QString &name, QString *error, QStringList *notes)
 {
     const auto fail = [&](const QString &message) {
         if (error)
-            *error = path + QStringLiteral(": ") + message;
+            *error = name + QStringLiteral(": ") + message;
         return std::nullopt;
     };
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return fail(info.exists() ? QStringLiteral("not a regular file") : QStringLiteral("no such file"));
-    if (info.size() > kCaptureMaxFileBytes)
-        return fail(QStringLiteral("larger than %1 MiB").arg(kCaptureMaxFileBytes / (1024 * 1024)));
     char errorBuffer[PCAP_ERRBUF_SIZE] = {};
-    const QByteArray name = QFile::encodeName(path);
-    std::unique_ptr<pcap_t, decltype(&pcap_close)> pcap(pcap_open_offline(name.constData(), errorBuffer), &pcap_close);
-    if (!pcap)
+    // pcap_close closes the stream too, also when it was not a pcap.
+    std::unique_ptr<pcap_t, decltype(&pcap_close)> pcap(pcap_fopen_offline(stream, errorBuffer), &pcap_close);
+    if (!pcap) {
+        ::fclose(stream);
         return fail(QStringLiteral("not a pcap file (%1)").arg(QString::fromLocal8Bit(errorBuffer)));
+    }
     const int link = pcap_datalink(pcap.get());
     if (link != kLinkUsbLinuxMmapped && link != kLinkUsbLinux)
         return fail(QStringLiteral("its link type is %1, not USB on Linux (usbmon, 220 or 189)").arg(link));
@@ -442,6 +493,8 @@ std::optional<Capture> readUsbmonPcap(const QString &path, QString *error, QStri
     std::map<uint64_t, Pending> pending;
     qsizetype unpaired = 0;
     qsizetype withoutArrival = 0;
+    qsizetype overlong = 0;
+    qsizetype beforeArrival = 0;
     qsizetype records = 0;
     qsizetype order = 0;
 
@@ -497,6 +550,11 @@ std::optional<Capture> readUsbmonPcap(const QString &path, QString *error, QStri
         event.kind = CaptureEventKind::Transfer;
         event.time = submit.time;
         event.durationMs = std::max(0.0, (time - submit.time) * 1000.0);
+        if (event.durationMs > kCaptureMaxDurationMs) {
+            // A capture says no more than this of one transfer (its completion came days later).
+            event.durationMs = kCaptureMaxDurationMs;
+            ++overlong;
+        }
         event.result = record.type == 'E' ? kIOReturnError : resultOf(record.status);
         event.in = submit.record.epnum & 0x80;
         if (submit.record.xferType == kXferControl) {
@@ -548,6 +606,11 @@ std::optional<Capture> readUsbmonPcap(const QString &path, QString *error, QStri
             continue;
         }
         Device &device = atAddress.back();
+        if (event.time < device.time) {
+            // The pcap's clock ran back: the transfer is put at its device's arrival, in the pcap's order.
+            event.time = device.time;
+            ++beforeArrival;
+        }
         if (event.transferType == CaptureTransferType::Control && event.in && event.setup.bmRequestType == 0x80
             && event.setup.bRequest == 6 && (event.setup.wValue >> 8) == 2 && event.result == kIOReturnSuccess) {
             uint8_t configuration = device.description.configurationValue;
@@ -562,12 +625,18 @@ std::optional<Capture> readUsbmonPcap(const QString &path, QString *error, QStri
     if (status == PCAP_ERROR)
         return fail(QStringLiteral("cannot be read to its end (%1)").arg(QString::fromLocal8Bit(pcap_geterr(pcap.get()))));
 
-    // The printers, each at a location: its own when the pcap is ours, else by bus and order of
-    // the printers of the same identity there.
+    // The printers, each at a location: its own when the pcap is ours (the mark in its URB ids). A
+    // printer in a pcap made elsewhere takes the place of the one before it of the same identity
+    // on its bus when that one was gone by the time it arrived (a printer that restarts comes back
+    // at another address): that one began no exchange from then on, and what its serial number
+    // string said, if read, is the same. Any other printer is given a location of its own, from its bus
+    // and device address, so that printers present together are never taken for one (nor two that
+    // a pcap gives one mark while both are busy).
     struct Found {
         Device device;
         uint32_t location = 0;
         uint16_t bus = 0;
+        uint8_t devnum = 0;
     };
     std::vector<Found> printers;
     qsizetype notPrinters = 0;
@@ -576,26 +645,84 @@ std::optional<Capture> readUsbmonPcap(const QString &path, QString *error, QStri
             const bool printer = std::any_of(device.description.interfaces.begin(), device.description.interfaces.end(),
                                              [](const CaptureInterface &i) { return i.interfaceClass == 7; });
             if (printer)
-                printers.push_back(Found{std::move(device), 0, address.first});
+                printers.push_back(Found{std::move(device), 0, address.first, address.second});
             else
                 ++notPrinters;
         }
     }
     std::sort(printers.begin(), printers.end(), [](const Found &a, const Found &b) { return a.device.order < b.device.order; });
-    std::map<std::tuple<uint16_t, uint16_t, uint16_t>, uint32_t> byIdentity;
-    std::map<uint16_t, uint32_t> nextPort;
+
+    // The serial number string a device gave when it was asked for the one its descriptor names.
+    const auto serialNumberOf = [](const Device &device) {
+        const uint8_t index = device.description.serialNumberStringIndex;
+        for (const CaptureEvent &transfer : device.transfers) {
+            if (index != 0 && transfer.transferType == CaptureTransferType::Control && transfer.setup.bmRequestType == 0x80
+                && transfer.setup.bRequest == 6 && transfer.setup.wValue == uint16_t(0x0300 | index)
+                && transfer.result == kIOReturnSuccess && transfer.data.size() > 2)
+                return transfer.data.mid(2);
+        }
+        return QByteArray();
+    };
+    struct Place {
+        uint32_t location = 0;
+        QByteArray serial;
+    };
+    std::vector<Place> places;
+    std::map<std::tuple<uint16_t, uint16_t, uint16_t>, std::vector<size_t>> placesByIdentity;
+    std::map<uint32_t, double> busyUntil;  // a location's printer began its last exchange then
+    std::set<uint32_t> taken;              // every location given, and every mark, so none is given twice
+    std::map<uint16_t, uint32_t> nextSpare;
+    for (const Found &found : printers) {
+        if (found.device.markedLocation)
+            taken.insert(found.device.markedLocation);
+    }
     for (Found &found : printers) {
-        if (found.device.markedLocation) {
-            found.location = found.device.markedLocation;
+        const Device &device = found.device;
+        // The last exchange it began that found it there (one that found no device shows it gone).
+        double ends = device.time;
+        for (const CaptureEvent &transfer : device.transfers) {
+            if (transfer.result != kIOReturnNoDevice)
+                ends = std::max(ends, transfer.time);
+        }
+        const auto freeAtArrival = [&](uint32_t location) {
+            const auto busy = busyUntil.find(location);
+            return busy == busyUntil.end() || busy->second < device.time;
+        };
+        if (device.markedLocation && freeAtArrival(device.markedLocation)) {
+            found.location = device.markedLocation;
+            busyUntil[found.location] = ends;
             continue;
         }
-        const auto identity = std::make_tuple(found.bus, found.device.description.vendorId, found.device.description.productId);
-        auto known = byIdentity.find(identity);
-        if (known == byIdentity.end()) {
-            const uint32_t port = std::min<uint32_t>(++nextPort[found.bus], 15);
-            known = byIdentity.emplace(identity, (uint32_t(found.bus & 0xFF) << 24) | (port << 20)).first;
+        const QByteArray serial = serialNumberOf(device);
+        std::vector<size_t> &sameIdentity =
+            placesByIdentity[std::make_tuple(found.bus, device.description.vendorId, device.description.productId)];
+        Place *previous = nullptr;
+        if (!device.markedLocation) {
+            for (const size_t index : sameIdentity) {
+                Place &place = places[index];
+                if (freeAtArrival(place.location) && (place.serial.isEmpty() || serial.isEmpty() || place.serial == serial)
+                    && (!previous || busyUntil[place.location] > busyUntil[previous->location]))
+                    previous = &place;
+            }
         }
-        found.location = known->second;
+        if (previous) {
+            found.location = previous->location;
+            busyUntil[found.location] = ends;
+            if (!serial.isEmpty())
+                previous->serial = serial;
+            continue;
+        }
+        // Bus in the top byte, the device address below it; should that be taken (an address given
+        // again), one of the spare locations of the bus, which no address gives (bit 23 set).
+        const uint32_t bus = uint32_t(found.bus & 0xFF) << 24;
+        uint32_t location = bus | (uint32_t(found.devnum & 0x7F) << 16);
+        while (taken.count(location))
+            location = bus | 0x00800000u | (++nextSpare[found.bus] & 0x007FFFFFu);
+        taken.insert(location);
+        found.location = location;
+        busyUntil[location] = ends;
+        sameIdentity.push_back(places.size());
+        places.push_back(Place{location, serial});
     }
 
     Capture capture;
@@ -654,6 +781,11 @@ std::optional<Capture> readUsbmonPcap(const QString &path, QString *error, QStri
     std::stable_sort(events.begin(), events.end(), [&](const CaptureEvent &a, const CaptureEvent &b) {
         return a.time != b.time ? a.time < b.time : rank(a) < rank(b);
     });
+    // What a capture cannot say is refused here, rather than written into a file that cannot be read.
+    if (!events.empty() && events.back().time > kCaptureMaxSeconds)
+        return fail(QStringLiteral("its printers' records span more than %1 seconds").arg(kCaptureMaxSeconds, 0, 'f', 0));
+    if (qsizetype(events.size()) > kCaptureMaxEvents)
+        return fail(QStringLiteral("it makes more than %1 events").arg(kCaptureMaxEvents));
     capture.events = std::move(events);
 
     if (notes) {
@@ -665,8 +797,57 @@ std::optional<Capture> readUsbmonPcap(const QString &path, QString *error, QStri
                               .arg(withoutArrival));
         if (unpaired)
             notes->append(QStringLiteral("%1 records without their submission or completion were left out").arg(unpaired));
+        if (overlong)
+            notes->append(QStringLiteral("%1 transfers whose completion came more than %2 seconds after their submission "
+                                         "were cut to that")
+                              .arg(overlong)
+                              .arg(kCaptureMaxDurationMs / 1000, 0, 'f', 0));
+        if (beforeArrival)
+            notes->append(QStringLiteral("%1 transfers dated before their device's arrival (the pcap's clock ran back) "
+                                         "were put at the arrival")
+                              .arg(beforeArrival));
     }
     if (printers.empty())
         return fail(QStringLiteral("it holds no printer's arrival (start the capture, then plug the printer in)"));
     return capture;
+}
+
+}  // namespace
+
+std::optional<Capture> readUsbmonPcap(const QString &path, QString *error, QStringList *notes)
+{
+    const auto fail = [&](const QString &message) {
+        if (error)
+            *error = path + QStringLiteral(": ") + message;
+        return std::nullopt;
+    };
+    // Without waiting: a FIFO named as the pcap is refused, not read until someone writes to it.
+    RegularFile file = RegularFile::open(path, O_RDONLY, LinkAtPlace::Follow);
+    if (!file.isOpen())
+        return fail(file.problemText());
+    if (qint64(file.status().st_size) > kCaptureMaxFileBytes)
+        return fail(QStringLiteral("larger than %1 MiB").arg(kCaptureMaxFileBytes / (1024 * 1024)));
+    FILE *stream = ::fdopen(file.handle(), "rb");
+    if (!stream)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    file.release();  // the stream has it now
+    return readUsbmonStream(stream, path, error, notes);
+}
+
+std::optional<Capture> parseUsbmonPcap(const QByteArray &bytes, QString *error, QStringList *notes)
+{
+    const QString name = QStringLiteral("pcap");
+    if (bytes.isEmpty()) {
+        if (error)
+            *error = name + QStringLiteral(": not a pcap file (it is empty)");
+        return std::nullopt;
+    }
+    // fmemopen only reads the bytes; the cast is its signature's.
+    FILE *stream = ::fmemopen(const_cast<char *>(bytes.constData()), size_t(bytes.size()), "rb");
+    if (!stream) {
+        if (error)
+            *error = name + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+        return std::nullopt;
+    }
+    return readUsbmonStream(stream, name, error, notes);
 }
