@@ -590,6 +590,14 @@ Mit den Firmware-Dateien stimmt etwas nicht.</translation>
         <extracomment>a stage of the firmware update and why the update ended in it</extracomment>
         <translation>%1: %2</translation>
     </message>
+    <message>
+        <source>Another program&apos;s firmware update is writing the update journal (%1). Nothing was sent; try again when that update has ended.</source>
+        <translation>Das Firmware-Update eines anderen Programms schreibt gerade das Update-Journal (%1). Es wurde nichts gesendet; versuchen Sie es erneut, wenn jenes Update beendet ist.</translation>
+    </message>
+    <message>
+        <source>The color tables were written; the firmware was already %1.</source>
+        <translation>Die Farbtabellen wurden geschrieben; die Firmware war bereits %1.</translation>
+    </message>
 </context>
 <context>
     <name>KvxUpdateOperations</name>
@@ -628,6 +636,10 @@ Mit den Firmware-Dateien stimmt etwas nicht.</translation>
     <message>
         <source>--models: %1</source>
         <translation>--models: %1</translation>
+    </message>
+    <message>
+        <source>cannot write to standard output (%1): what it shows is incomplete</source>
+        <translation>Standardausgabe kann nicht geschrieben werden (%1): was sie zeigt, ist unvollständig</translation>
     </message>
 </context>
 <context>
@@ -1888,6 +1900,14 @@ Standard: Fenster 10, watch und metrics 15)</translation>
     <message>
         <source>the firmware update failed while %1</source>
         <translation>Firmware-Update fehlgeschlagen beim %1</translation>
+    </message>
+    <message>
+        <source>The printer runs firmware %1, which is newer than the package&apos;s %2. Go back to the older firmware %2?</source>
+        <translation>Der Drucker hat die Firmware %1, die neuer ist als die des Pakets (%2). Zur älteren Firmware %2 zurückkehren?</translation>
+    </message>
+    <message>
+        <source>%1 runs firmware %2, which is newer than the package&apos;s %3; nothing was sent</source>
+        <translation>%1 hat die Firmware %2, die neuer ist als die des Pakets (%3); es wurde nichts gesendet</translation>
     </message>
 </context>
 <context>

@@ -590,6 +590,14 @@ Hay un problema con los archivos del firmware.</translation>
         <extracomment>a stage of the firmware update and why the update ended in it</extracomment>
         <translation>%1: %2</translation>
     </message>
+    <message>
+        <source>Another program&apos;s firmware update is writing the update journal (%1). Nothing was sent; try again when that update has ended.</source>
+        <translation>La actualización de firmware de otro programa está escribiendo el registro de actualizaciones (%1). No se ha enviado nada; inténtelo de nuevo cuando esa actualización haya terminado.</translation>
+    </message>
+    <message>
+        <source>The color tables were written; the firmware was already %1.</source>
+        <translation>Se escribieron las tablas de color; el firmware ya era %1.</translation>
+    </message>
 </context>
 <context>
     <name>KvxUpdateOperations</name>
@@ -628,6 +636,10 @@ Hay un problema con los archivos del firmware.</translation>
     <message>
         <source>--models: %1</source>
         <translation>--models: %1</translation>
+    </message>
+    <message>
+        <source>cannot write to standard output (%1): what it shows is incomplete</source>
+        <translation>no se puede escribir en la salida estándar (%1): lo que muestra está incompleto</translation>
     </message>
 </context>
 <context>
@@ -1888,6 +1900,14 @@ por defecto: la ventana 10, watch y metrics 15)</translation>
     <message>
         <source>the firmware update failed while %1</source>
         <translation>la actualización del firmware falló en la etapa de %1</translation>
+    </message>
+    <message>
+        <source>The printer runs firmware %1, which is newer than the package&apos;s %2. Go back to the older firmware %2?</source>
+        <translation>La impresora tiene el firmware %1, más reciente que el del paquete (%2). ¿Volver al firmware anterior %2?</translation>
+    </message>
+    <message>
+        <source>%1 runs firmware %2, which is newer than the package&apos;s %3; nothing was sent</source>
+        <translation>%1 tiene el firmware %2, más reciente que el del paquete (%3); no se ha enviado nada</translation>
     </message>
 </context>
 <context>

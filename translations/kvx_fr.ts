@@ -590,6 +590,14 @@ Les fichiers du micrologiciel présentent un problème.</translation>
         <extracomment>a stage of the firmware update and why the update ended in it</extracomment>
         <translation>%1&#xa0;: %2</translation>
     </message>
+    <message>
+        <source>Another program&apos;s firmware update is writing the update journal (%1). Nothing was sent; try again when that update has ended.</source>
+        <translation>La mise à jour du micrologiciel d&apos;un autre programme écrit le journal des mises à jour (%1). Rien n&apos;a été envoyé ; réessayez quand cette mise à jour sera terminée.</translation>
+    </message>
+    <message>
+        <source>The color tables were written; the firmware was already %1.</source>
+        <translation>Les tables de couleurs ont été écrites ; le micrologiciel était déjà %1.</translation>
+    </message>
 </context>
 <context>
     <name>KvxUpdateOperations</name>
@@ -628,6 +636,10 @@ Les fichiers du micrologiciel présentent un problème.</translation>
     <message>
         <source>--models: %1</source>
         <translation>--models&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>cannot write to standard output (%1): what it shows is incomplete</source>
+        <translation>impossible d&apos;écrire sur la sortie standard (%1) : ce qu&apos;elle montre est incomplet</translation>
     </message>
 </context>
 <context>
@@ -1888,6 +1900,14 @@ par défaut&#xa0;: la fenêtre 10, watch et metrics 15)</translation>
     <message>
         <source>the firmware update failed while %1</source>
         <translation>la mise à jour du micrologiciel a échoué à l&apos;étape&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>The printer runs firmware %1, which is newer than the package&apos;s %2. Go back to the older firmware %2?</source>
+        <translation>L&apos;imprimante utilise le micrologiciel %1, plus récent que celui du paquet (%2). Revenir au micrologiciel plus ancien %2 ?</translation>
+    </message>
+    <message>
+        <source>%1 runs firmware %2, which is newer than the package&apos;s %3; nothing was sent</source>
+        <translation>%1 utilise le micrologiciel %2, plus récent que celui du paquet (%3) ; rien n&apos;a été envoyé</translation>
     </message>
 </context>
 <context>

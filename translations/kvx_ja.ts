@@ -590,6 +590,14 @@ There is a problem with the firmware files.</source>
         <extracomment>a stage of the firmware update and why the update ended in it</extracomment>
         <translation>%1: %2</translation>
     </message>
+    <message>
+        <source>Another program&apos;s firmware update is writing the update journal (%1). Nothing was sent; try again when that update has ended.</source>
+        <translation>別のプログラムのファームウェア更新が更新ジャーナルに書き込んでいます(%1)。何も送信していません。その更新が終わってから、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>The color tables were written; the firmware was already %1.</source>
+        <translation>カラーテーブルを書き込みました。ファームウェアはすでに %1 でした。</translation>
+    </message>
 </context>
 <context>
     <name>KvxUpdateOperations</name>
@@ -628,6 +636,10 @@ There is a problem with the firmware files.</source>
     <message>
         <source>--models: %1</source>
         <translation>--models: %1</translation>
+    </message>
+    <message>
+        <source>cannot write to standard output (%1): what it shows is incomplete</source>
+        <translation>標準出力に書き込めません(%1)。表示された内容は不完全です</translation>
     </message>
 </context>
 <context>
@@ -1887,6 +1899,14 @@ the window 10, watch and metrics 15)</source>
     <message>
         <source>the firmware update failed while %1</source>
         <translation>ファームウェアの更新に失敗しました (%1)</translation>
+    </message>
+    <message>
+        <source>The printer runs firmware %1, which is newer than the package&apos;s %2. Go back to the older firmware %2?</source>
+        <translation>プリンターのファームウェア %1 はパッケージの %2 より新しいです。古いファームウェア %2 に戻しますか?</translation>
+    </message>
+    <message>
+        <source>%1 runs firmware %2, which is newer than the package&apos;s %3; nothing was sent</source>
+        <translation>%1 のファームウェア %2 はパッケージの %3 より新しいため、何も送信していません</translation>
     </message>
 </context>
 <context>
