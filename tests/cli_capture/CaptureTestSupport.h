@@ -1,9 +1,14 @@
 #pragma once
 
-// What the capture tests share: the update they record and replay, and how they compare its output.
+// What the capture tests share: the update they record and replay, how they compare its output, and
+// reading and writing a file whole.
 
+#include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
+
+#include <gtest/gtest.h>
 
 // A whole update of the QX10, confirmed in advance.
 inline const QStringList kQX10Update = {QStringLiteral("--models"), QStringLiteral("QX10"),
@@ -18,4 +23,18 @@ inline QString resultLines(const QString &out)
             kept << line;
     }
     return kept.join(QLatin1Char('\n'));
+}
+
+// A file's bytes, or none when it cannot be read.
+inline QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
 }

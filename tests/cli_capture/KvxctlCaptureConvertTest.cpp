@@ -210,18 +210,7 @@ QByteArray withoutLocationMarks(QByteArray pcap)
     return pcap;
 }
 
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 // The printers of list --json without what depends on where they are, in one order.
 QStringList printersApartFromTheirPlace(const QString &json)
@@ -270,7 +259,7 @@ TEST_F(KvxctlCaptureConvert, APcapWithoutOurMarksKeepsPrintersApartAndARestartIn
         const QString ours = dir.filePath(QStringLiteral("ours.pcap"));
         ASSERT_EQ(kvxctl({QStringLiteral("capture-convert"), recordedCapture, ours}).exitCode, 0);
         const QString theirs = dir.filePath(QStringLiteral("theirs.pcap"));
-        writeBytes(theirs, withoutLocationMarks(readBytes(ours)));
+        writeAll(theirs, withoutLocationMarks(readAll(ours)));
         const QString back = dir.filePath(QStringLiteral("back.jsonl"));
         const KvxctlRun converted = kvxctl({QStringLiteral("capture-convert"), theirs, back});
         ASSERT_EQ(converted.exitCode, 0) << converted.err.toStdString();
@@ -278,7 +267,7 @@ TEST_F(KvxctlCaptureConvert, APcapWithoutOurMarksKeepsPrintersApartAndARestartIn
         QSet<QString> locations;
         int arrivals = 0;
         int departures = 0;
-        for (const QByteArray &line : readBytes(back).split('\n')) {
+        for (const QByteArray &line : readAll(back).split('\n')) {
             const QJsonObject event = QJsonDocument::fromJson(line).object();
             const QString kind = event.value(QStringLiteral("event")).toString();
             arrivals += kind == QLatin1String("arrival");
@@ -302,7 +291,7 @@ TEST_F(KvxctlCaptureConvert, APcapWithoutOurMarksKeepsPrintersApartAndARestartIn
 // pcap whose records span more than a capture can is refused, and nothing is written.
 TEST_F(KvxctlCaptureConvert, APcapConvertsOnlyToACaptureThatReadsBack)
 {
-    const QByteArray original = readBytes(pcap);
+    const QByteArray original = readAll(pcap);
     const QList<qsizetype> records = pcapRecords(original);
     // The first bulk transfer's submission and completion (usbmon's type 'S'/'C', transfer type 3).
     qsizetype submission = -1;
@@ -343,7 +332,7 @@ TEST_F(KvxctlCaptureConvert, APcapConvertsOnlyToACaptureThatReadsBack)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString input = dir.filePath(QStringLiteral("edited.pcap"));
-        writeBytes(input, c.pcap);
+        writeAll(input, c.pcap);
         const QString back = dir.filePath(QStringLiteral("back.jsonl"));
         QFile::remove(back);
         const KvxctlRun converted = kvxctl({QStringLiteral("capture-convert"), input, back});

@@ -11,6 +11,8 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include "CaptureTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -68,18 +70,7 @@ ProgramRun kvxctlProgram(const QStringList &arguments, ChildSetup setup = ChildS
     return run;
 }
 
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
-}
 
 struct Entry {
     bool exists = false;
@@ -174,8 +165,8 @@ TEST(KvxctlFilePlaces, CaptureOutputs)
     // Every in-process run before the first program is started.
     ASSERT_EQ(kvxctl({QStringLiteral("--simulate"), QStringLiteral("--record"), capture, QStringLiteral("list")}).exitCode, 0);
     ASSERT_EQ(kvxctl({QStringLiteral("capture-convert"), capture, pcap}).exitCode, 0);
-    const QByteArray captureBytes = contentOf(capture);
-    const QByteArray pcapBytes = contentOf(pcap);
+    const QByteArray captureBytes = readAll(capture);
+    const QByteArray pcapBytes = readAll(pcap);
     const QString replay = QStringLiteral("--simulate=replay:") + capture;
 
     enum class Place { Nothing, OldFile, LinkElsewhere, LinkToInput, DeviceNode };
@@ -227,9 +218,9 @@ TEST(KvxctlFilePlaces, CaptureOutputs)
         const QString elsewhere = outDir.filePath(QStringLiteral("elsewhere"));
         switch (c.place) {
         case Place::Nothing: break;
-        case Place::OldFile: writeFile(out, "the old file\n"); break;
+        case Place::OldFile: writeAll(out, "the old file\n"); break;
         case Place::LinkElsewhere:
-            writeFile(elsewhere, "someone else's\n");
+            writeAll(elsewhere, "someone else's\n");
             ASSERT_EQ(::chmod(QFile::encodeName(elsewhere).constData(), 0640), 0);
             ASSERT_TRUE(QFile::link(elsewhere, out));
             break;
@@ -248,9 +239,9 @@ TEST(KvxctlFilePlaces, CaptureOutputs)
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
         EXPECT_TRUE((c.exitCode == 0 ? run.out : run.err).contains(c.expected)) << run.err.toStdString();
         // What is read or replayed is never changed.
-        EXPECT_EQ(contentOf(capture), captureBytes);
-        EXPECT_EQ(contentOf(pcap), pcapBytes);
-        EXPECT_EQ(contentOf(elsewhere), c.place == Place::LinkElsewhere ? QByteArray("someone else's\n") : QByteArray());
+        EXPECT_EQ(readAll(capture), captureBytes);
+        EXPECT_EQ(readAll(pcap), pcapBytes);
+        EXPECT_EQ(readAll(elsewhere), c.place == Place::LinkElsewhere ? QByteArray("someone else's\n") : QByteArray());
         if (c.place == Place::LinkElsewhere) {
             EXPECT_EQ(entryAt(elsewhere).mode & 07777, mode_t(0640));
         }
@@ -272,7 +263,7 @@ TEST(KvxctlFilePlaces, CaptureOutputs)
             EXPECT_EQ(after.mode, before.mode);
             EXPECT_EQ(after.inode, before.inode);
             if (c.place == Place::OldFile) {
-                EXPECT_EQ(contentOf(out), QByteArray("the old file\n"));
+                EXPECT_EQ(readAll(out), QByteArray("the old file\n"));
             }
         }
     }

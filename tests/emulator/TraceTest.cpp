@@ -103,7 +103,8 @@ TEST(Trace, AnUnwritableTraceFileIsAnError)
 {
     QString error;
     EXPECT_FALSE(FrameTraceFile::open(QStringLiteral("/nonexistent-dir/trace.jsonl"), &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("/nonexistent-dir/trace.jsonl")));
+    // The reason; the caller names the file (kvxctl: "cannot open the trace file PATH: REASON").
+    EXPECT_TRUE(error.contains(QStringLiteral("No such file or directory"))) << error.toStdString();
 }
 
 TEST(Trace, RecordsKeptInMemoryAreBounded)
