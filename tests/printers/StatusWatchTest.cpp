@@ -271,6 +271,53 @@ TEST_F(StatusWatchTest, ThisProgramsOwnWorkComesFirst)
     EXPECT_EQ(bus->holdByOtherClient(location, false), kIOReturnSuccess);
 }
 
+TEST_F(StatusWatchTest, EchoesThatArriveLateAreTakenInTheOrderOfTheCalls)
+{
+    // A busy main thread hears the bus's echoes long after the calls: an open and close of ours, then
+    // a quiet look, all before the first echo is delivered. Each echo must be told as what it is: the
+    // quiet look's are silent, ours never read as another application, and a real one still does.
+    auto printer = settledPrinterWatched(QStringLiteral("QX30"), 0ms);
+    ASSERT_TRUE(printer);
+    drainEvents();
+    QStringList shown;
+    QObject::connect(printer.get(), &UsbPrinter::changed, [&](PrinterField field) {
+        if (field == PrinterField::UsbStatus)
+            shown << printer->usbStatus();
+    });
+
+    ASSERT_EQ(printer->openInterface(), kIOReturnSuccess);
+    printer->closeInterface();
+    ASSERT_EQ(printer->openInterfaceQuietly(), kIOReturnSuccess);
+    printer->closeInterfaceQuietly();
+    ASSERT_EQ(printer->openInterfaceQuietly(), kIOReturnSuccess);  // the echoes of this one come later still
+    drainEvents();
+    EXPECT_FALSE(shown.contains(QStringLiteral("Busy"))) << shown.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("Open"))) << shown.join(QLatin1Char(' ')).toStdString();
+    printer->closeInterfaceQuietly();
+    drainEvents();
+    EXPECT_EQ(printer->usbStatus(), QStringLiteral("Available"));
+
+    // Opened again before the echo of our close arrives: the interface is open, and says so.
+    shown.clear();
+    ASSERT_EQ(printer->openInterface(), kIOReturnSuccess);
+    printer->closeInterface();
+    ASSERT_EQ(printer->openInterface(), kIOReturnSuccess);
+    drainEvents();
+    EXPECT_EQ(printer->usbStatus(), QStringLiteral("Open")) << shown.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("Available"))) << shown.join(QLatin1Char(' ')).toStdString();
+    printer->closeInterface();
+    drainEvents();
+    EXPECT_EQ(printer->usbStatus(), QStringLiteral("Available"));
+
+    // Another application's attempt, with nothing of ours to come: Busy, and Available when it lets go.
+    shown.clear();
+    ASSERT_EQ(bus->holdByOtherClient(location, true), kIOReturnSuccess);
+    ASSERT_TRUE(waitUntil([&] { return printer->usbStatus() == QLatin1String("Busy"); }));
+    ASSERT_EQ(bus->holdByOtherClient(location, false), kIOReturnSuccess);
+    ASSERT_TRUE(waitUntil([&] { return printer->usbStatus() == QLatin1String("Available"); }));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Busy"), QStringLiteral("Available")}));
+}
+
 TEST_F(StatusWatchTest, APrinterThatDoesNotAnswerIsAskedAfterLongerAndLongerPauses)
 {
     auto printer = settledPrinterWatched(QStringLiteral("QX30:status=01200"), 200ms);

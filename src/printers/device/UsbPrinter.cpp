@@ -11,6 +11,8 @@
 #include <QMetaProperty>
 #include <QMutexLocker>
 
+#include <algorithm>
+
 namespace {
 
 std::atomic<int> liveObjects{0};
@@ -394,7 +396,9 @@ IOReturn UsbPrinter::openInterface()
             QMutexLocker lock(&m_mutex);
             m_quietOpen = false;
         }
+        const quint64 echo = expectEcho(kIOMessageServiceIsAttemptingOpen, false);
         result = interface->openSeize();
+        endEcho(kIOMessageServiceIsAttemptingOpen, echo, result);
     }
     // The states are final before this open stops counting as under way: "opening" with no open
     // under way is then exactly an open that failed and waits.
@@ -435,7 +439,9 @@ IOReturn UsbPrinter::closeInterface()
         const std::shared_ptr<UsbInterface> interface = interfaceInterface();
         if (interface) {
             QMutexLocker call(&m_interfaceCallMutex);
+            const quint64 echo = expectEcho(kIOMessageServiceWasClosed, false);
             result = interface->close();
+            endEcho(kIOMessageServiceWasClosed, echo, result);
         } else {
             result = kIOReturnNoDevice;
         }
@@ -496,11 +502,10 @@ IOReturn UsbPrinter::openInterfaceQuietly()
                           || m_interfaceStatus == UsbStateOpen || m_interfaceStatus == UsbStateOpening;
         if (ours)
             return kIOReturnStillOpen;
-        // Every attempt is echoed, ours included (unless the printer has left, and then nothing is
-        // heard from it again).
-        ++m_quietAttemptEchoes;
     }
+    const quint64 echo = expectEcho(kIOMessageServiceIsAttemptingOpen, true);
     const IOReturn result = interface->openSeize();
+    endEcho(kIOMessageServiceIsAttemptingOpen, echo, result);
     if (result == kIOReturnSuccess) {
         QMutexLocker lock(&m_mutex);
         m_quietOpen = true;
@@ -523,29 +528,48 @@ void UsbPrinter::closeInterfaceQuietly()
         QMutexLocker lock(&m_mutex);
         if (!std::exchange(m_quietOpen, false))
             return;  // taken over by an open of our own, whose owner closes it
-        ++m_quietCloseEchoes;
     }
+    const quint64 echo = expectEcho(kIOMessageServiceWasClosed, true);
     const IOReturn result = interface ? interface->close() : kIOReturnNoDevice;
+    endEcho(kIOMessageServiceWasClosed, echo, result);
     if (result != kIOReturnSuccess) {
-        {
-            // A close that failed echoes nothing.
-            QMutexLocker lock(&m_mutex);
-            --m_quietCloseEchoes;
-        }
         logLine(LogLevel::Debug, QStringLiteral("close interface returned error ") + LogFormat::ioReturnName(result));
     }
 }
 
-bool UsbPrinter::takeQuietEcho(IOMessage messageType)
+quint64 UsbPrinter::expectEcho(IOMessage messageType, bool quiet)
 {
     QMutexLocker lock(&m_mutex);
-    int *echoes = messageType == kIOMessageServiceIsAttemptingOpen ? &m_quietAttemptEchoes
-                  : messageType == kIOMessageServiceWasClosed      ? &m_quietCloseEchoes
-                                                                   : nullptr;
-    if (!echoes || *echoes == 0)
-        return false;
-    --*echoes;
-    return true;
+    const quint64 call = ++m_echoCalls;
+    (messageType == kIOMessageServiceIsAttemptingOpen ? m_attemptEchoes : m_closeEchoes).push_back({call, quiet});
+    return call;
+}
+
+void UsbPrinter::endEcho(IOMessage messageType, quint64 call, IOReturn result)
+{
+    const bool open = messageType == kIOMessageServiceIsAttemptingOpen;
+    QMutexLocker lock(&m_mutex);
+    std::deque<ExpectedEcho> &echoes = open ? m_attemptEchoes : m_closeEchoes;
+    const auto entry = std::ranges::find(echoes, call, &ExpectedEcho::call);
+    if (entry == echoes.end())
+        return;  // already heard
+    if (open ? result == kIOReturnNoDevice : result != kIOReturnSuccess)
+        echoes.erase(entry);
+    else
+        entry->refused = result == kIOReturnExclusiveAccess;
+}
+
+UsbPrinter::EchoOf UsbPrinter::takeEcho(IOMessage messageType)
+{
+    QMutexLocker lock(&m_mutex);
+    std::deque<ExpectedEcho> *echoes = messageType == kIOMessageServiceIsAttemptingOpen ? &m_attemptEchoes
+                                       : messageType == kIOMessageServiceWasClosed      ? &m_closeEchoes
+                                                                                        : nullptr;
+    if (!echoes || echoes->empty())
+        return EchoOf::AnotherClient;
+    const ExpectedEcho echo = echoes->front();
+    echoes->pop_front();
+    return echo.quiet ? EchoOf::QuietLook : echo.refused ? EchoOf::OwnOpenRefused : EchoOf::OwnCall;
 }
 
 bool UsbPrinter::isOwned() const
@@ -692,7 +716,8 @@ void UsbPrinter::usbInterfaceInterestCallback(UsbPrinter *printer, io_service_t 
     logLine(LogLevel::Debug2, printer->descriptionUTF8() + QLatin1Char(' ') + LogFormat::ioMessageName(messageType)
                                   + QStringLiteral("; arg = ") + LogFormat::pointer(messageArgument));
     // The echoes of a quiet look change nothing: it was never seen as open.
-    if (printer->takeQuietEcho(messageType))
+    const EchoOf echoOf = printer->takeEcho(messageType);
+    if (echoOf == EchoOf::QuietLook)
         return;
     const bool updating = printer->inFirmwareUpdate();
     switch (messageType) {
@@ -705,6 +730,8 @@ void UsbPrinter::usbInterfaceInterestCallback(UsbPrinter *printer, io_service_t 
             break;
         if (printer->willOpenInterface())
             printer->retryWaitingOpen();
+        else if (echoOf == EchoOf::OwnCall && printer->isInterfaceOpen())
+            break;  // the late echo of a close of ours, opened again since: the next close tells
         else if (!updating)
             printer->setUsbStatus(QStringLiteral("Available"));
         break;
@@ -719,14 +746,15 @@ void UsbPrinter::usbInterfaceInterestCallback(UsbPrinter *printer, io_service_t 
         } else if (printer->isInterfaceOpen()) {
             if (!updating)
                 printer->setUsbStatus(QStringLiteral("Open"));
-        } else if (printer->state() != UsbStateProbed) {
-            // Another client is trying to open the interface.
+        } else if (echoOf == EchoOf::AnotherClient || echoOf == EchoOf::OwnOpenRefused) {
+            // Another client is trying to open the interface, or has it and refused ours.
             if (!updating)
                 printer->setUsbStatus(QStringLiteral("Busy"));
-        } else {
+        } else if (printer->state() == UsbStateProbed) {
             // The echo of the registration's own test open.
             printer->setState(UsbStateClosed);
         }
+        // Else the late echo of an open of ours that has closed again: nothing to show.
         break;
     case kIOMessageServiceBusyStateChange:
         break;

@@ -26,6 +26,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -307,8 +308,21 @@ private:
     void readIdentity(UsbInterface &interfaceInterface);
     QString descriptorStringAtIndexWithInterface(UsbInterface &interfaceInterface, qint64 index);
 
-    // Whether a notice is the echo of a quiet open or close (takes it when it is).
-    bool takeQuietEcho(IOMessage messageType);
+    // Whose open or close a notice echoes. The bus echoes every open attempt and every close in the
+    // order they were made, so the calls of this object are remembered in that order and each echo
+    // takes the oldest; a notice with none waiting comes from another client.
+    enum class EchoOf { AnotherClient, OwnCall, OwnOpenRefused, QuietLook };
+    struct ExpectedEcho {
+        quint64 call = 0;
+        bool quiet = false;
+        bool refused = false;  // the open found the interface held by another application
+    };
+    // Called with m_interfaceCallMutex held, before the call that echoes; returns the call's number.
+    quint64 expectEcho(IOMessage messageType, bool quiet);
+    // Called when the call returned: one that never reached the bus (the printer left, a close that
+    // failed) echoes nothing and its entry goes; a refused open is marked as such.
+    void endEcho(IOMessage messageType, quint64 call, IOReturn result);
+    EchoOf takeEcho(IOMessage messageType);
 
     mutable QMutex m_mutex;
     // Taken around each open and close call to the interface, so that a quiet open is either taken
@@ -337,8 +351,9 @@ private:
     int m_opensUnderWay = 0;          // openInterface calls not yet done with the states
     bool m_freedDuringOpen = false;   // a WasClosed notice came while an open was under way
     bool m_quietOpen = false;         // the interface is open for a quiet look only
-    int m_quietAttemptEchoes = 0;     // IsAttemptingOpen notices still to come from quiet opens
-    int m_quietCloseEchoes = 0;       // WasClosed notices still to come from quiet closes
+    std::deque<ExpectedEcho> m_attemptEchoes;  // IsAttemptingOpen notices still to come from our calls
+    std::deque<ExpectedEcho> m_closeEchoes;    // WasClosed notices still to come from our closes
+    quint64 m_echoCalls = 0;
     bool m_isBusy = false;
     std::shared_ptr<UsbInterface> m_iInterface;
     std::shared_ptr<UsbDevice> m_dInterface;
