@@ -541,7 +541,12 @@ quint64 UsbPrinter::expectEcho(IOMessage messageType, bool quiet)
 {
     QMutexLocker lock(&m_mutex);
     const quint64 call = ++m_echoCalls;
-    (messageType == kIOMessageServiceIsAttemptingOpen ? m_attemptEchoes : m_closeEchoes).push_back({call, quiet});
+    const bool open = messageType == kIOMessageServiceIsAttemptingOpen;
+    (open ? m_attemptEchoes : m_closeEchoes).push_back({call, quiet});
+    if (open && !quiet) {
+        m_lastOwnOpen = call;
+        m_lastOwnOpenFailed = false;
+    }
     return call;
 }
 
@@ -549,6 +554,8 @@ void UsbPrinter::endEcho(IOMessage messageType, quint64 call, IOReturn result)
 {
     const bool open = messageType == kIOMessageServiceIsAttemptingOpen;
     QMutexLocker lock(&m_mutex);
+    if (open && call == m_lastOwnOpen)
+        m_lastOwnOpenFailed = result != kIOReturnSuccess;
     std::deque<ExpectedEcho> &echoes = open ? m_attemptEchoes : m_closeEchoes;
     const auto entry = std::ranges::find(echoes, call, &ExpectedEcho::call);
     if (entry == echoes.end())
@@ -569,7 +576,15 @@ UsbPrinter::EchoOf UsbPrinter::takeEcho(IOMessage messageType)
         return EchoOf::AnotherClient;
     const ExpectedEcho echo = echoes->front();
     echoes->pop_front();
-    return echo.quiet ? EchoOf::QuietLook : echo.refused ? EchoOf::OwnOpenRefused : EchoOf::OwnCall;
+    if (echo.quiet)
+        return EchoOf::QuietLook;
+    if (echo.refused)
+        return EchoOf::OwnOpenRefused;
+    // A close of ours followed by an open of ours that did not fail (or has not returned yet): the
+    // interface is ours again, whatever the states say at this moment.
+    if (echoes == &m_closeEchoes && m_lastOwnOpen > echo.call && !m_lastOwnOpenFailed)
+        return EchoOf::OwnCloseReopened;
+    return EchoOf::OwnCall;
 }
 
 bool UsbPrinter::isOwned() const
@@ -730,7 +745,7 @@ void UsbPrinter::usbInterfaceInterestCallback(UsbPrinter *printer, io_service_t 
             break;
         if (printer->willOpenInterface())
             printer->retryWaitingOpen();
-        else if (echoOf == EchoOf::OwnCall && printer->isInterfaceOpen())
+        else if (echoOf == EchoOf::OwnCloseReopened)
             break;  // the late echo of a close of ours, opened again since: the next close tells
         else if (!updating)
             printer->setUsbStatus(QStringLiteral("Available"));

@@ -311,7 +311,7 @@ private:
     // Whose open or close a notice echoes. The bus echoes every open attempt and every close in the
     // order they were made, so the calls of this object are remembered in that order and each echo
     // takes the oldest; a notice with none waiting comes from another client.
-    enum class EchoOf { AnotherClient, OwnCall, OwnOpenRefused, QuietLook };
+    enum class EchoOf { AnotherClient, OwnCall, OwnOpenRefused, OwnCloseReopened, QuietLook };
     struct ExpectedEcho {
         quint64 call = 0;
         bool quiet = false;
@@ -354,6 +354,8 @@ private:
     std::deque<ExpectedEcho> m_attemptEchoes;  // IsAttemptingOpen notices still to come from our calls
     std::deque<ExpectedEcho> m_closeEchoes;    // WasClosed notices still to come from our closes
     quint64 m_echoCalls = 0;
+    quint64 m_lastOwnOpen = 0;         // the number of the last open of ours (not a quiet look)
+    bool m_lastOwnOpenFailed = false;  // ...and whether it returned a failure
     bool m_isBusy = false;
     std::shared_ptr<UsbInterface> m_iInterface;
     std::shared_ptr<UsbDevice> m_dInterface;
