@@ -123,6 +123,8 @@ TEST_F(UpdateScenario, WholeUpdateThroughBothRestarts)
     EXPECT_FALSE(after->inFirmwareUpdate());
     EXPECT_EQ(after->statusNote(), QString(""));
     EXPECT_FALSE(journalEntry().has_value());
+    // The row shows the interface again, not the update's last stage.
+    EXPECT_TRUE(waitUntil([&] { return after->usbStatus() == QLatin1String("Available"); })) << after->usbStatus().toStdString();
 }
 
 TEST_F(UpdateScenario, CancelStartsNothing)
@@ -351,6 +353,7 @@ TEST_F(UpdateScenario, TableUpdateFailureShowsFailureSheetAndClearsFlags)
     const auto after = printer();
     EXPECT_FALSE(after->updateInProgress());
     EXPECT_FALSE(after->inFirmwareUpdate());
+    EXPECT_TRUE(waitUntil([&] { return after->usbStatus() == QLatin1String("Available"); })) << after->usbStatus().toStdString();
     // The printer runs its new firmware without the tables it needs: a resume writes them.
     ASSERT_TRUE(journalEntry().has_value());
     EXPECT_EQ(journalEntry()->stage, QStringLiteral("writing-color-tables"));

@@ -195,9 +195,9 @@ public:
     // After the last table: the color-table queries again, and the version the printer answered; the
     // interface is closed after them.
     UpdateEvent readColorTableVersion(UpdateFacts &facts);
-    // The update ended: its flags are cleared (and the status text, for an update that did not get to
-    // the tables).
-    void finishFirmwareUpdate(bool clearStatus);
+    // The update ended, whatever its outcome: its flags are cleared and the USB status shows the
+    // interface again instead of the update's last stage.
+    void finishFirmwareUpdate();
     // Writes the line that names the command about to follow (1: update mode, 2: image).
     void setFirmwareUpdateStatus(int32_t value);
     bool openForUpdate();

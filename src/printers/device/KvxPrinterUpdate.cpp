@@ -395,14 +395,16 @@ void KvxPrinter::queueColorTableQueries()
 
 // ---- the end ----
 
-void KvxPrinter::finishFirmwareUpdate(bool clearStatus)
+void KvxPrinter::finishFirmwareUpdate()
 {
     setUpdateInProgress(false);
     setInFirmwareUpdate(false);
-    if (clearStatus)
-        setUsbStatus(QStringLiteral(""));
+    // The update's last stage text goes: the row and the details show the interface as it is again
+    // (the close below then tells "Available" as any close does).
+    const bool open = state() == UsbStateOpen;
+    setUsbStatus(open ? QStringLiteral("Open") : QStringLiteral("Available"));
     setStatusNote(QStringLiteral(""));
-    if (state() == UsbStateOpen)
+    if (open)
         asyncOnCommandQueue([this] { closeInterface(); });
 }
 

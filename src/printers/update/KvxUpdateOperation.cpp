@@ -701,7 +701,7 @@ void KvxUpdateOperation::end(const UpdateStep &step, const UpdateFacts &facts, K
         break;
     }
     if (printer) {
-        printer->finishFirmwareUpdate(step.result != UpdateResult::Succeeded && step.result != UpdateResult::TablesFailed);
+        printer->finishFirmwareUpdate();
         if (step.action == UpdateAction::ReEnumerate)
             printer->reEnumerateUSBDevice();
     }
