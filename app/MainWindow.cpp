@@ -82,9 +82,14 @@ MainWindow::MainWindow(PrinterRegistry *registry, QWidget *parent) : QMainWindow
                                           new PrinterStatusDelegate(PrinterListModel::PrinterRole, m_tableView));
     m_tableView->horizontalHeader()->setSectionResizeMode(PrinterListModel::ImageColumn, QHeaderView::Fixed);
     m_tableView->setColumnWidth(PrinterListModel::ImageColumn, ModelPictureDelegate::kPictureSide + 16);
-    m_tableView->setColumnWidth(PrinterListModel::ManufacturerColumn, 160);
-    m_tableView->setColumnWidth(PrinterListModel::ModelColumn, 140);
-    m_tableView->setColumnWidth(PrinterListModel::SerialNumberColumn, 200);
+    m_tableView->setColumnWidth(PrinterListModel::ManufacturerColumn, 100);
+    m_tableView->setColumnWidth(PrinterListModel::ModelColumn, 90);
+    m_tableView->setColumnWidth(PrinterListModel::PrinterSerialNumberColumn, 130);
+    m_tableView->setColumnWidth(PrinterListModel::StatusColumn, 250);
+    m_tableView->setColumnWidth(PrinterListModel::FirmwareColumn, 110);
+    // The row the keyboard is on stands out from the selected one (which stays on the first row):
+    // a strong frame around the focused cell instead of the style's faint dotted one.
+    m_tableView->setStyleSheet(QStringLiteral("QTableView#printerTable::item:focus { border: 2px solid palette(highlight); }"));
 
     m_detailView = new PrinterDetailView(this);
     m_detailView->setObjectName(QStringLiteral("printerDetails"));
@@ -136,9 +141,12 @@ MainWindow::MainWindow(PrinterRegistry *registry, QWidget *parent) : QMainWindow
     connect(list, &PrinterListModel::rowPrinterReturned, this, &MainWindow::selectedPrinterChanged);
     connect(list, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
         const QModelIndexList rows = m_registry->selectionModel()->selectedRows();
-        if (!rows.isEmpty() && rows.first().row() >= topLeft.row() && rows.first().row() <= bottomRight.row()
-            && m_registry->controller()->isHeld(rows.first().row()))
+        if (rows.isEmpty() || rows.first().row() < topLeft.row() || rows.first().row() > bottomRight.row())
+            return;
+        if (m_registry->controller()->isHeld(rows.first().row()))
             selectedPrinterChanged();
+        else
+            updateCommandTarget();  // the selected printer's name may have become known
     });
     printerCountChanged();
 
@@ -194,6 +202,16 @@ void MainWindow::buildToolBar()
     toolBar->setObjectName(QStringLiteral("printerToolBar"));
     toolBar->setMovable(false);
     toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Whose commands these are, before anything is pressed: the selected printer, which the keyboard's
+    // row in the list need not be.
+    m_targetLabel = new QLabel(toolBar);
+    m_targetLabel->setObjectName(QStringLiteral("commandTarget"));
+    m_targetLabel->setTextFormat(Qt::PlainText);
+    m_targetLabel->setContentsMargins(6, 0, 12, 0);
+    QFont targetFont = m_targetLabel->font();
+    targetFont.setBold(true);
+    m_targetLabel->setFont(targetFont);
+    toolBar->addWidget(m_targetLabel);
     toolBar->addAction(m_actions->updateFirmware());
     toolBar->addSeparator();
 
@@ -223,6 +241,11 @@ void MainWindow::buildToolBar()
     toolBar->addSeparator();
     toolBar->addAction(m_actions->refresh());
     toolBar->addAction(m_actions->reEnumerate());
+    // Tab reaches the toolbar's buttons too (a toolbar's buttons take no focus by default).
+    for (QAction *action : toolBar->actions()) {
+        if (QWidget *widget = toolBar->widgetForAction(action); widget && widget != m_targetLabel)
+            widget->setFocusPolicy(Qt::TabFocus);
+    }
 }
 
 QWidget *MainWindow::buildEmptyState()
@@ -312,6 +335,7 @@ void MainWindow::selectedPrinterChanged()
     const std::shared_ptr<KvxPrinter> selected = m_registry->selectedPrinter();
     m_detailView->setPrinter(selected.get());
     m_actions->setPrinter(selected.get());
+    updateCommandTarget();
     // A row held for a restarting printer says so in the details too.
     PrinterListModel *list = m_registry->controller();
     const QModelIndexList rows = m_registry->selectionModel()->selectedRows();
@@ -325,6 +349,24 @@ void MainWindow::selectedPrinterChanged()
         m_detailView->setAbsentText(QString(), QString());
         m_actions->setAbsentReason(QString());
     }
+}
+
+void MainWindow::updateCommandTarget()
+{
+    if (!m_targetLabel)
+        return;
+    const std::shared_ptr<KvxPrinter> selected = m_registry->selectedPrinter();
+    const QString name = selected ? AlertSubject::nameOf(selected.get()) : QString();
+    //: at the toolbar's start: the printer its commands act on, "QX10, serial number QX10-000001"
+    m_targetLabel->setText(name.isEmpty() ? QString() : tr("%1:").arg(name));
+    m_targetLabel->setAccessibleName(name.isEmpty() ? tr("No printer selected")
+                                                    //: the toolbar label's accessible name; %1 names the printer
+                                                    : tr("The commands act on %1").arg(name));
+    m_targetLabel->setToolTip(name.isEmpty() ? QString()
+                                             : tr("The toolbar's and the Printer menu's commands act on %1, the "
+                                                  "selected printer. To act on another printer, open its row's "
+                                                  "menu (right click or the menu key).")
+                                                   .arg(name));
 }
 
 QString MainWindow::printerNameFor(const QString &keyUSBdevice) const

@@ -87,6 +87,7 @@ private:
     void buildToolBar();
     QWidget *buildEmptyState();
     void selectedPrinterChanged();
+    void updateCommandTarget();
     void printerCountChanged();
     void updateUsbProblems();
     void showUpdate(KvxUpdateOperation *operation, bool runningBefore);
@@ -102,6 +103,8 @@ private:
     QTableView *m_tableView = nullptr;
     PrinterDetailView *m_detailView = nullptr;
     QLabel *m_countLabel = nullptr;
+    // Names the printer the toolbar's and the Printer menu's commands act on (the selected one).
+    QLabel *m_targetLabel = nullptr;
     QLabel *m_simulatedLabel = nullptr;
     QLabel *m_usbProblems = nullptr;
     QTimer *m_usbProblemsTimer = nullptr;

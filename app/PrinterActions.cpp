@@ -209,7 +209,12 @@ void PrinterActions::updateEnabled()
             reason = KvxFirmwarePackage::unavailableReason(printer->model());
         action->setEnabled(reason.isEmpty());
         const QString help = action->property(kHelpProperty).toString();
-        action->setToolTip(reason.isEmpty() ? help : reason);
+        // The tip names the printer the command acts on; the status bar's tip says the same as the
+        // tooltip, so a disabled command gives its reason in both.
+        //: a command's tooltip: %1 what it does, %2 the printer it acts on ("QX10, serial number QX10-000001")
+        const QString tip = reason.isEmpty() ? (printer ? tr("%1\nPrinter: %2").arg(help, AlertSubject::nameOf(printer)) : help) : reason;
+        action->setToolTip(tip);
+        action->setStatusTip(reason.isEmpty() ? help : reason);
     };
     for (QAction *action : {m_updateFirmware, m_resetCounterA, m_resetCounterB, m_resetCounterM, m_usbSerialNumber,
                             m_refresh, m_reEnumerate, m_showDetails})

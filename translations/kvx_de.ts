@@ -964,6 +964,23 @@ Falls nicht, prüfen Sie das Kabel und stellen Sie sicher, dass kein anderes Pro
         <extracomment>The title of a printer&apos;s details window; %1 names the printer.</extracomment>
         <translation>%1 — Details</translation>
     </message>
+    <message>
+        <source>%1:</source>
+        <extracomment>at the toolbar&apos;s start: the printer its commands act on, &quot;QX10, serial number QX10-000001&quot;</extracomment>
+        <translation>%1:</translation>
+    </message>
+    <message>
+        <source>No printer selected</source>
+        <translation>Kein Drucker ausgewählt</translation>
+    </message>
+    <message>
+        <source>The commands act on %1</source>
+        <translation>Die Befehle wirken auf %1</translation>
+    </message>
+    <message>
+        <source>The toolbar&apos;s and the Printer menu&apos;s commands act on %1, the selected printer. To act on another printer, open its row&apos;s menu (right click or the menu key).</source>
+        <translation>Die Befehle der Symbolleiste und des Menüs „Drucker“ wirken auf %1, den ausgewählten Drucker. Um einen anderen Drucker zu bedienen, öffnen Sie das Menü seiner Zeile (Rechtsklick oder Menütaste).</translation>
+    </message>
 </context>
 <context>
     <name>MaintenanceCommands</name>
@@ -1212,6 +1229,13 @@ Falls nicht, prüfen Sie das Kabel und stellen Sie sicher, dass kein anderes Pro
         <source>Firmware updates of %1 are not available: its firmware package is not installed (missing: %2). Put the package files into one of: %3. &quot;kvxctl verify-package %1&quot; shows what it finds.</source>
         <translation>Firmware-Updates für %1 sind nicht verfügbar: Sein Firmware-Paket ist nicht installiert (fehlend: %2). Legen Sie die Paketdateien in eines dieser Verzeichnisse: %3. „kvxctl verify-package %1“ zeigt, was es findet.</translation>
     </message>
+    <message>
+        <source>%1
+Printer: %2</source>
+        <extracomment>a command&apos;s tooltip: %1 what it does, %2 the printer it acts on (&quot;QX10, serial number QX10-000001&quot;)</extracomment>
+        <translation>%1
+Drucker: %2</translation>
+    </message>
 </context>
 <context>
     <name>PrinterAttentionWatch</name>
@@ -1416,10 +1440,6 @@ Open KVX Printer Utility to resume or retry the update.</source>
         <translation>%1 — Update-Phase %2 von %3</translation>
     </message>
     <message>
-        <source>Picture of the %1</source>
-        <translation>Bild des %1</translation>
-    </message>
-    <message>
         <source>. Keep the printer connected and switched on: it comes back by itself.</source>
         <translation>. Lassen Sie den Drucker angeschlossen und eingeschaltet: Er kommt von selbst zurück.</translation>
     </message>
@@ -1442,6 +1462,26 @@ Open KVX Printer Utility to resume or retry the update.</source>
     <message>
         <source>Status</source>
         <translation>Status</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <extracomment>how a screen reader says a printer&apos;s state: %1 its USB status, %2 what the printer reports</extracomment>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <extracomment>a printer&apos;s row as a screen reader says it: %1 the printer (&quot;QX10, serial number QX10-000003&quot;), %2 its state</extracomment>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Serial Number</source>
+        <extracomment>the column of the serial number the printer itself reports</extracomment>
+        <translation>Seriennummer</translation>
+    </message>
+    <message>
+        <source>Firmware</source>
+        <extracomment>the column of the printer&apos;s firmware version</extracomment>
+        <translation>Firmware</translation>
     </message>
 </context>
 <context>

@@ -964,6 +964,23 @@ Si no aparece, compruebe el cable y asegúrese de que ningún otro programa est�
         <extracomment>The title of a printer&apos;s details window; %1 names the printer.</extracomment>
         <translation>%1 — Detalles</translation>
     </message>
+    <message>
+        <source>%1:</source>
+        <extracomment>at the toolbar&apos;s start: the printer its commands act on, &quot;QX10, serial number QX10-000001&quot;</extracomment>
+        <translation>%1:</translation>
+    </message>
+    <message>
+        <source>No printer selected</source>
+        <translation>Ninguna impresora seleccionada</translation>
+    </message>
+    <message>
+        <source>The commands act on %1</source>
+        <translation>Los comandos actúan sobre %1</translation>
+    </message>
+    <message>
+        <source>The toolbar&apos;s and the Printer menu&apos;s commands act on %1, the selected printer. To act on another printer, open its row&apos;s menu (right click or the menu key).</source>
+        <translation>Los comandos de la barra de herramientas y del menú Impresora actúan sobre %1, la impresora seleccionada. Para actuar sobre otra impresora, abra el menú de su fila (clic derecho o la tecla de menú).</translation>
+    </message>
 </context>
 <context>
     <name>MaintenanceCommands</name>
@@ -1212,6 +1229,13 @@ Si no aparece, compruebe el cable y asegúrese de que ningún otro programa est�
         <source>Firmware updates of %1 are not available: its firmware package is not installed (missing: %2). Put the package files into one of: %3. &quot;kvxctl verify-package %1&quot; shows what it finds.</source>
         <translation>Las actualizaciones de firmware de %1 no están disponibles: su paquete de firmware no está instalado (falta: %2). Coloque los archivos del paquete en una de estas ubicaciones: %3. «kvxctl verify-package %1» muestra lo que encuentra.</translation>
     </message>
+    <message>
+        <source>%1
+Printer: %2</source>
+        <extracomment>a command&apos;s tooltip: %1 what it does, %2 the printer it acts on (&quot;QX10, serial number QX10-000001&quot;)</extracomment>
+        <translation>%1
+Impresora: %2</translation>
+    </message>
 </context>
 <context>
     <name>PrinterAttentionWatch</name>
@@ -1416,10 +1440,6 @@ Abra KVX Printer Utility para reanudar o reintentar la actualización.</translat
         <translation>%1 — actualización, etapa %2 de %3</translation>
     </message>
     <message>
-        <source>Picture of the %1</source>
-        <translation>Imagen de %1</translation>
-    </message>
-    <message>
         <source>. Keep the printer connected and switched on: it comes back by itself.</source>
         <translation>. Mantenga la impresora conectada y encendida: volverá por sí sola.</translation>
     </message>
@@ -1442,6 +1462,26 @@ Abra KVX Printer Utility para reanudar o reintentar la actualización.</translat
     <message>
         <source>Status</source>
         <translation>Estado</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <extracomment>how a screen reader says a printer&apos;s state: %1 its USB status, %2 what the printer reports</extracomment>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <extracomment>a printer&apos;s row as a screen reader says it: %1 the printer (&quot;QX10, serial number QX10-000003&quot;), %2 its state</extracomment>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Serial Number</source>
+        <extracomment>the column of the serial number the printer itself reports</extracomment>
+        <translation>Número de serie</translation>
+    </message>
+    <message>
+        <source>Firmware</source>
+        <extracomment>the column of the printer&apos;s firmware version</extracomment>
+        <translation>Firmware</translation>
     </message>
 </context>
 <context>

@@ -592,11 +592,11 @@ Les fichiers du micrologiciel présentent un problème.</translation>
     </message>
     <message>
         <source>Another program&apos;s firmware update is writing the update journal (%1). Nothing was sent; try again when that update has ended.</source>
-        <translation>La mise à jour du micrologiciel d&apos;un autre programme écrit le journal des mises à jour (%1). Rien n&apos;a été envoyé ; réessayez quand cette mise à jour sera terminée.</translation>
+        <translation>La mise à jour du micrologiciel d&apos;un autre programme écrit le journal des mises à jour (%1). Rien n&apos;a été envoyé&#xa0;; réessayez quand cette mise à jour sera terminée.</translation>
     </message>
     <message>
         <source>The color tables were written; the firmware was already %1.</source>
-        <translation>Les tables de couleurs ont été écrites ; le micrologiciel était déjà %1.</translation>
+        <translation>Les tables de couleurs ont été écrites&#xa0;; le micrologiciel était déjà %1.</translation>
     </message>
 </context>
 <context>
@@ -639,7 +639,7 @@ Les fichiers du micrologiciel présentent un problème.</translation>
     </message>
     <message>
         <source>cannot write to standard output (%1): what it shows is incomplete</source>
-        <translation>impossible d&apos;écrire sur la sortie standard (%1) : ce qu&apos;elle montre est incomplet</translation>
+        <translation>impossible d&apos;écrire sur la sortie standard (%1)&#xa0;: ce qu&apos;elle montre est incomplet</translation>
     </message>
 </context>
 <context>
@@ -964,6 +964,23 @@ Sinon, vérifiez le câble et assurez-vous qu&apos;aucun autre programme n&apos;
         <extracomment>The title of a printer&apos;s details window; %1 names the printer.</extracomment>
         <translation>%1 — Détails</translation>
     </message>
+    <message>
+        <source>%1:</source>
+        <extracomment>at the toolbar&apos;s start: the printer its commands act on, &quot;QX10, serial number QX10-000001&quot;</extracomment>
+        <translation>%1 :</translation>
+    </message>
+    <message>
+        <source>No printer selected</source>
+        <translation>Aucune imprimante sélectionnée</translation>
+    </message>
+    <message>
+        <source>The commands act on %1</source>
+        <translation>Les commandes agissent sur %1</translation>
+    </message>
+    <message>
+        <source>The toolbar&apos;s and the Printer menu&apos;s commands act on %1, the selected printer. To act on another printer, open its row&apos;s menu (right click or the menu key).</source>
+        <translation>Les commandes de la barre d’outils et du menu Imprimante agissent sur %1, l’imprimante sélectionnée. Pour agir sur une autre imprimante, ouvrez le menu de sa ligne (clic droit ou touche Menu).</translation>
+    </message>
 </context>
 <context>
     <name>MaintenanceCommands</name>
@@ -1212,6 +1229,13 @@ Sinon, vérifiez le câble et assurez-vous qu&apos;aucun autre programme n&apos;
         <source>Firmware updates of %1 are not available: its firmware package is not installed (missing: %2). Put the package files into one of: %3. &quot;kvxctl verify-package %1&quot; shows what it finds.</source>
         <translation>Les mises à jour du micrologiciel de %1 ne sont pas disponibles&#xa0;: son paquet de micrologiciel n&apos;est pas installé (manquant&#xa0;: %2). Placez les fichiers du paquet dans l&apos;un des dossiers suivants&#xa0;: %3. «&#xa0;kvxctl verify-package %1&#xa0;» indique ce qu&apos;il trouve.</translation>
     </message>
+    <message>
+        <source>%1
+Printer: %2</source>
+        <extracomment>a command&apos;s tooltip: %1 what it does, %2 the printer it acts on (&quot;QX10, serial number QX10-000001&quot;)</extracomment>
+        <translation>%1
+Imprimante : %2</translation>
+    </message>
 </context>
 <context>
     <name>PrinterAttentionWatch</name>
@@ -1416,10 +1440,6 @@ Ouvrez KVX Printer Utility pour reprendre ou relancer la mise à jour.</translat
         <translation>%1 — étape de mise à jour %2 sur %3</translation>
     </message>
     <message>
-        <source>Picture of the %1</source>
-        <translation>Photo de l&apos;imprimante %1</translation>
-    </message>
-    <message>
         <source>. Keep the printer connected and switched on: it comes back by itself.</source>
         <translation>. Laissez l&apos;imprimante connectée et allumée&#xa0;: elle revient d&apos;elle-même.</translation>
     </message>
@@ -1442,6 +1462,26 @@ Ouvrez KVX Printer Utility pour reprendre ou relancer la mise à jour.</translat
     <message>
         <source>Status</source>
         <translation>État</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <extracomment>how a screen reader says a printer&apos;s state: %1 its USB status, %2 what the printer reports</extracomment>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <extracomment>a printer&apos;s row as a screen reader says it: %1 the printer (&quot;QX10, serial number QX10-000003&quot;), %2 its state</extracomment>
+        <translation>%1 : %2</translation>
+    </message>
+    <message>
+        <source>Serial Number</source>
+        <extracomment>the column of the serial number the printer itself reports</extracomment>
+        <translation>Numéro de série</translation>
+    </message>
+    <message>
+        <source>Firmware</source>
+        <extracomment>the column of the printer&apos;s firmware version</extracomment>
+        <translation>Micrologiciel</translation>
     </message>
 </context>
 <context>
@@ -1903,11 +1943,11 @@ par défaut&#xa0;: la fenêtre 10, watch et metrics 15)</translation>
     </message>
     <message>
         <source>The printer runs firmware %1, which is newer than the package&apos;s %2. Go back to the older firmware %2?</source>
-        <translation>L&apos;imprimante utilise le micrologiciel %1, plus récent que celui du paquet (%2). Revenir au micrologiciel plus ancien %2 ?</translation>
+        <translation>L&apos;imprimante utilise le micrologiciel %1, plus récent que celui du paquet (%2). Revenir au micrologiciel plus ancien %2&#xa0;?</translation>
     </message>
     <message>
         <source>%1 runs firmware %2, which is newer than the package&apos;s %3; nothing was sent</source>
-        <translation>%1 utilise le micrologiciel %2, plus récent que celui du paquet (%3) ; rien n&apos;a été envoyé</translation>
+        <translation>%1 utilise le micrologiciel %2, plus récent que celui du paquet (%3)&#xa0;; rien n&apos;a été envoyé</translation>
     </message>
 </context>
 <context>

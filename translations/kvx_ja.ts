@@ -963,6 +963,23 @@ If it does not, check the cable and make sure no other program holds the printer
         <extracomment>The title of a printer&apos;s details window; %1 names the printer.</extracomment>
         <translation>%1 — 詳細</translation>
     </message>
+    <message>
+        <source>%1:</source>
+        <extracomment>at the toolbar&apos;s start: the printer its commands act on, &quot;QX10, serial number QX10-000001&quot;</extracomment>
+        <translation>%1:</translation>
+    </message>
+    <message>
+        <source>No printer selected</source>
+        <translation>プリンターが選択されていません</translation>
+    </message>
+    <message>
+        <source>The commands act on %1</source>
+        <translation>コマンドの対象: %1</translation>
+    </message>
+    <message>
+        <source>The toolbar&apos;s and the Printer menu&apos;s commands act on %1, the selected printer. To act on another printer, open its row&apos;s menu (right click or the menu key).</source>
+        <translation>ツールバーと「プリンター」メニューのコマンドは、選択中のプリンター %1 に対して実行されます。ほかのプリンターを操作するには、その行のメニューを開いてください (右クリックまたはメニューキー)。</translation>
+    </message>
 </context>
 <context>
     <name>MaintenanceCommands</name>
@@ -1211,6 +1228,13 @@ If it does not, check the cable and make sure no other program holds the printer
         <source>Firmware updates of %1 are not available: its firmware package is not installed (missing: %2). Put the package files into one of: %3. &quot;kvxctl verify-package %1&quot; shows what it finds.</source>
         <translation>%1 のファームウェア更新は利用できません: ファームウェアパッケージがインストールされていません (不足: %2)。パッケージファイルを次のいずれかに配置してください: %3。「kvxctl verify-package %1」で、見つかったファイルを確認できます。</translation>
     </message>
+    <message>
+        <source>%1
+Printer: %2</source>
+        <extracomment>a command&apos;s tooltip: %1 what it does, %2 the printer it acts on (&quot;QX10, serial number QX10-000001&quot;)</extracomment>
+        <translation>%1
+プリンター: %2</translation>
+    </message>
 </context>
 <context>
     <name>PrinterAttentionWatch</name>
@@ -1415,10 +1439,6 @@ KVX Printer Utility を開いて、更新を再開または再試行してくだ
         <translation>%1 — 更新ステージ %2/%3</translation>
     </message>
     <message>
-        <source>Picture of the %1</source>
-        <translation>%1 の画像</translation>
-    </message>
-    <message>
         <source>. Keep the printer connected and switched on: it comes back by itself.</source>
         <translation>。プリンターを接続したまま電源を入れておいてください。自動的に復帰します。</translation>
     </message>
@@ -1441,6 +1461,26 @@ KVX Printer Utility を開いて、更新を再開または再試行してくだ
     <message>
         <source>Status</source>
         <translation>状態</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <extracomment>how a screen reader says a printer&apos;s state: %1 its USB status, %2 what the printer reports</extracomment>
+        <translation>%1、%2</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <extracomment>a printer&apos;s row as a screen reader says it: %1 the printer (&quot;QX10, serial number QX10-000003&quot;), %2 its state</extracomment>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Serial Number</source>
+        <extracomment>the column of the serial number the printer itself reports</extracomment>
+        <translation>シリアル番号</translation>
+    </message>
+    <message>
+        <source>Firmware</source>
+        <extracomment>the column of the printer&apos;s firmware version</extracomment>
+        <translation>ファームウェア</translation>
     </message>
 </context>
 <context>

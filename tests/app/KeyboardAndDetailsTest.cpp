@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace {
@@ -122,6 +123,40 @@ TEST_F(KeyboardAndDetailsTest, KeysMoveTheFocusOverEveryRowOpenItsMenuAndLeaveTh
             EXPECT_EQ(focused, &table());
         }
     }
+}
+
+TEST_F(KeyboardAndDetailsTest, TheToolbarNamesThePrinterItsCommandsActOnWhereverTheKeyboardIs)
+{
+    ASSERT_NO_FATAL_FAILURE(openThreeQX10());
+    const QString selected = AlertSubject::nameOf(printerAt(0));
+    table().setFocus();
+    table().selectionModel()->setCurrentIndex(list().index(0, 0), QItemSelectionModel::NoUpdate);
+    ASSERT_TRUE(waitUntil([&] { return table().hasFocus(); }));
+    QTest::keyClick(&table(), Qt::Key_Down);
+    QTest::keyClick(&table(), Qt::Key_Down);
+    ASSERT_EQ(table().currentIndex().row(), 2);
+
+    // The keyboard is on the third printer; the toolbar's commands name the first, the selected one,
+    // in view before anything is pressed, and in the tip of each command.
+    auto *target = session->window().findChild<QLabel *>(QStringLiteral("commandTarget"));
+    ASSERT_NE(target, nullptr);
+    EXPECT_TRUE(target->isVisible());
+    EXPECT_TRUE(target->text().contains(selected)) << target->text().toStdString();
+    EXPECT_FALSE(target->text().contains(AlertSubject::nameOf(printerAt(2))));
+    EXPECT_TRUE(session->window().actions()->updateFirmware()->toolTip().contains(selected));
+    EXPECT_EQ(session->window().detailView()->printer(), printerAt(0));
+
+    // Tab reaches the toolbar's Update button.
+    QWidget *update = nullptr;
+    for (QToolBar *bar : session->window().findChildren<QToolBar *>())
+        update = update ? update : bar->widgetForAction(session->window().actions()->updateFirmware());
+    ASSERT_NE(update, nullptr);
+    bool reached = false;
+    for (int press = 0; press < 30 && !reached; ++press) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &table(), Qt::Key_Tab);
+        reached = QApplication::focusWidget() == update;
+    }
+    EXPECT_TRUE(reached);
 }
 
 TEST_F(KeyboardAndDetailsTest, DetailsOfTheThirdRowOpenInAWindowOfTheirOwnWhileTheSelectionStays)

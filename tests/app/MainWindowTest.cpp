@@ -34,7 +34,16 @@ TEST_F(MainWindowTest, IsTitledAndBoundToTheRegistry)
     EXPECT_EQ(table().model(), &list());
     EXPECT_EQ(table().selectionModel(), session->registry().selectionModel());
     EXPECT_FALSE(window.showsEmptyState());
-    EXPECT_EQ(list().columnCount(), 5);
+    EXPECT_EQ(list().columnCount(), 7);
+    // Two printers of one model differ in a column a person sees: the printer's serial number, the
+    // name the desktop notices use too.
+    ASSERT_TRUE(waitUntil([&] { return !printerAt(0)->printerSerialNumber().isEmpty() && !printerAt(1)->printerSerialNumber().isEmpty(); }));
+    const auto shown = [&](int row, int column) { return list().index(row, column).data().toString(); };
+    EXPECT_EQ(shown(0, PrinterListModel::ModelColumn), shown(1, PrinterListModel::ModelColumn));
+    EXPECT_NE(shown(0, PrinterListModel::PrinterSerialNumberColumn), shown(1, PrinterListModel::PrinterSerialNumberColumn));
+    EXPECT_EQ(shown(1, PrinterListModel::PrinterSerialNumberColumn), printerAt(1)->printerSerialNumber());
+    EXPECT_EQ(shown(1, PrinterListModel::FirmwareColumn), printerAt(1)->firmwareVersion());
+    EXPECT_FALSE(table().isColumnHidden(PrinterListModel::PrinterSerialNumberColumn));
     // The first printer is the selected one and its details are shown.
     ASSERT_TRUE(waitUntil([&] { return window.detailView()->printer() == printerAt(0); }));
     EXPECT_EQ(window.actions()->printer(), printerAt(0));

@@ -88,7 +88,8 @@ TEST(AccessibleTree, RowsCommandsAndTheUpdatesStageAndProgressReachAScreenReader
     AppOptions options;
     options.simulate = true;
     // The image link slow enough that the image transfer lasts while the tree is read.
-    options.simSetup = QStringLiteral("QX10,QX10:restart_ms=200:rate=1500");
+    // The first printer out of ribbon: its row must say so.
+    options.simSetup = QStringLiteral("QX10:status=01200,QX10:restart_ms=200:rate=1500");
     options.models = {QStringLiteral("QX10")};
     std::unique_ptr<AppSession> session = launchOnScreen(options, QSize(1100, 760));
     ASSERT_TRUE(session);
@@ -127,6 +128,19 @@ TEST(AccessibleTree, RowsCommandsAndTheUpdatesStageAndProgressReachAScreenReader
     }
     EXPECT_TRUE(find(nodes, [](const Node &n) { return n.role == QLatin1String("push button") && n.name == QLatin1String("Printer Commands"); }))
         << tree;
+    // A row reads as its printer and its state, the printer's own report included; every cell of it
+    // describes the same.
+    const QString ribbonPrinter = list.printerAt(0)->printerSerialNumber();
+    const QString spoken = QStringLiteral("QX10, serial number %1: Available, Ribbon End").arg(ribbonPrinter);
+    EXPECT_TRUE(find(nodes, [&](const Node &n) { return n.role.contains(QLatin1String("cell")) && n.name == spoken; }))
+        << spoken.toStdString() << "\n" << tree;
+    EXPECT_TRUE(find(nodes, [&](const Node &n) {
+        return n.role.contains(QLatin1String("cell")) && n.name == QLatin1String("Available, Ribbon End") && n.description == spoken;
+    })) << tree;
+    // Whose commands the toolbar's are, named before anything is pressed.
+    EXPECT_TRUE(find(nodes, [&](const Node &n) {
+        return n.name == QStringLiteral("The commands act on QX10, serial number %1").arg(ribbonPrinter);
+    })) << tree;
     // The panel's stage in words, and the progress of the image as a value.
     const QString stage = view->currentStageText();
     EXPECT_TRUE(stage.startsWith(QStringLiteral("Stage 2 of 3")));

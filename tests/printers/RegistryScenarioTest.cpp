@@ -359,16 +359,21 @@ TEST_F(RegistryScenarioTest, TheTableRefreshesARowWhenItsPrinterChanges)
         return !probed->hasPendingWork();
     }));
     flushMainQueue();
-    QList<QModelIndex> changed;
+    QList<std::pair<QModelIndex, QModelIndex>> changed;
     QObject context;
     QObject::connect(registry->controller(), &QAbstractItemModel::dataChanged, &context,
-                     [&](const QModelIndex &topLeft) { changed << topLeft; });
+                     [&](const QModelIndex &topLeft, const QModelIndex &bottomRight) { changed.append({topLeft, bottomRight}); });
     registry->printers().first()->setUsbStatus(QStringLiteral("Open"));
+    // The whole row: every cell's spoken summary carries the status.
     ASSERT_EQ(changed.size(), 1);
-    const QModelIndex index = changed.first();
-    EXPECT_EQ(index.row(), 0);
-    EXPECT_EQ(index.column(), int(PrinterListModel::StatusColumn));
+    EXPECT_EQ(changed.first().first.row(), 0);
+    EXPECT_EQ(changed.first().second.row(), 0);
+    EXPECT_EQ(changed.first().first.column(), 0);
+    EXPECT_EQ(changed.first().second.column(), int(PrinterListModel::ColumnCount) - 1);
+    const QModelIndex index = registry->controller()->index(0, PrinterListModel::StatusColumn);
     EXPECT_EQ(registry->controller()->data(index).toString(), QStringLiteral("Open"));
+    EXPECT_TRUE(registry->controller()->data(index, Qt::AccessibleDescriptionRole).toString().startsWith(QStringLiteral("QX30, serial number ")))
+        << registry->controller()->data(index, Qt::AccessibleDescriptionRole).toString().toStdString();
 
     // The window's table view hook: a selected row 0 is selected again when a printer arrives.
     int selectCalls = 0;

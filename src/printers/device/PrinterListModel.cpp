@@ -3,6 +3,8 @@
 #include "diagnostics/LogLine.h"
 #include "printers/update/KvxUpdateOperations.h"
 #include "printers/device/KvxPrinter.h"
+#include "printers/device/PrinterName.h"
+#include "printers/protocol/KvxStatus.h"
 
 #include <QMutexLocker>
 
@@ -120,6 +122,31 @@ void PrinterListModel::refreshInterrupted(int row)
     emit dataChanged(index(row, StatusColumn), index(row, StatusColumn));
 }
 
+QString PrinterListModel::spokenStatus(const KvxPrinter &printer)
+{
+    const QString usb = UsbPrinter::displayUsbStatus(printer.usbStatus());
+    const QString reported = displayStatusText(printer.printerStatus());
+    if (reported.isEmpty())
+        return usb;
+    if (usb.isEmpty())
+        return reported;
+    //: how a screen reader says a printer's state: %1 its USB status, %2 what the printer reports
+    return tr("%1, %2").arg(usb, reported);
+}
+
+QString PrinterListModel::accessibleSummary(const KvxPrinter &printer)
+{
+    //: a printer's row as a screen reader says it: %1 the printer ("QX10, serial number QX10-000003"),
+    //: %2 its state
+    return tr("%1: %2").arg(printerName(&printer), spokenStatus(printer));
+}
+
+QString PrinterListModel::heldSummary(const Row &row)
+{
+    const QString name = printerNameFrom(row.model, row.printerSerialNumber.isEmpty() ? row.serialNumberUSB : row.printerSerialNumber);
+    return tr("%1: %2").arg(name, restartingText(row.step, row.stepCount));
+}
+
 QString PrinterListModel::restartingText(int step, int stepCount)
 {
     return tr("Restarting \u2014 update stage %1 of %2").arg(step).arg(stepCount);
@@ -175,10 +202,18 @@ QVariant PrinterListModel::data(const QModelIndex &index, int role) const
     case UpdateInterruptedRole:
         return row.interrupted;
     case Qt::AccessibleTextRole:
-        // The picture column is read out as what it shows; the others as their text.
+        // The picture column (where the keyboard lands on a row) is read out as the whole row; the
+        // status as the words of both statuses; the others as their text.
         if (index.column() == ImageColumn)
-            return tr("Picture of the %1").arg(printer ? printer->model() : row.model);
+            return printer ? accessibleSummary(*printer)
+                           : heldSummary(row);
+        if (index.column() == StatusColumn && printer && !row.interrupted
+            && (row.updateStage.isEmpty() || !updateRunsFor(row.key)))
+            return spokenStatus(*printer);
         return data(index, Qt::DisplayRole);
+    case Qt::AccessibleDescriptionRole:
+        // Whichever cell the keyboard is on, the printer and its state are told.
+        return printer ? accessibleSummary(*printer) : heldSummary(row);
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
         switch (index.column()) {
@@ -186,6 +221,8 @@ QVariant PrinterListModel::data(const QModelIndex &index, int role) const
         case ManufacturerColumn: return printer ? printer->manufacturer() : row.manufacturer;
         case ModelColumn: return printer ? printer->model() : row.model;
         case SerialNumberColumn: return printer ? printer->serialNumberUSB() : row.serialNumberUSB;
+        case PrinterSerialNumberColumn: return printer ? printer->printerSerialNumber() : row.printerSerialNumber;
+        case FirmwareColumn: return printer ? printer->firmwareVersion() : row.firmwareVersion;
         case StatusColumn:
             if (!printer) {
                 const QString text = restartingText(row.step, row.stepCount);
@@ -215,6 +252,10 @@ QVariant PrinterListModel::headerData(int section, Qt::Orientation orientation, 
     case ManufacturerColumn: return tr("Manufacturer");
     case ModelColumn: return tr("Model");
     case SerialNumberColumn: return tr("USB Serial Number");
+    //: the column of the serial number the printer itself reports
+    case PrinterSerialNumberColumn: return tr("Serial Number");
+    //: the column of the printer's firmware version
+    case FirmwareColumn: return tr("Firmware");
     case StatusColumn: return tr("Status");
     }
     return QVariant();
@@ -322,6 +363,8 @@ std::shared_ptr<KvxPrinter> PrinterListModel::removePrinterAt(int row)
             held.manufacturer = printer->manufacturer();
             held.model = printer->model();
             held.serialNumberUSB = printer->serialNumberUSB();
+            held.printerSerialNumber = printer->printerSerialNumber();
+            held.firmwareVersion = printer->firmwareVersion();
             held.step = progress.step;
             held.stepCount = progress.stepCount;
             held.interrupted = false;
@@ -363,12 +406,12 @@ QList<std::shared_ptr<KvxPrinter>> PrinterListModel::removeAll()
 void PrinterListModel::onPrinterChanged(const KvxPrinter *printer, PrinterField field)
 {
     int column = -1;
+    // The model, the serial numbers and the statuses are also in every cell's spoken summary: their
+    // changes refresh the whole row (below).
     switch (field) {
     case PrinterField::Image: column = ImageColumn; break;
     case PrinterField::Manufacturer: column = ManufacturerColumn; break;
-    case PrinterField::Model: column = ModelColumn; break;
-    case PrinterField::SerialNumberUsb: column = SerialNumberColumn; break;
-    case PrinterField::UsbStatus: column = StatusColumn; break;
+    case PrinterField::FirmwareVersion: column = FirmwareColumn; break;
     default: break;
     }
     const int row = rowOfPrinter(printer);

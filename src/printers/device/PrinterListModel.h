@@ -31,7 +31,18 @@ class PrinterListModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    enum Column { ImageColumn, ManufacturerColumn, ModelColumn, SerialNumberColumn, StatusColumn, ColumnCount };
+    // The printer's own serial number comes before the status: it is what tells two printers of one
+    // model apart (most report no USB serial number) and what the desktop notices name.
+    enum Column {
+        ImageColumn,
+        ManufacturerColumn,
+        ModelColumn,
+        PrinterSerialNumberColumn,
+        StatusColumn,
+        FirmwareColumn,
+        SerialNumberColumn,  // the USB serial number
+        ColumnCount
+    };
     enum Role {
         // The printer object of the row (KvxPrinter *), valid while the row exists; null while the
         // row is held for a restarting printer.
@@ -73,6 +84,12 @@ public:
     std::shared_ptr<KvxPrinter> removePrinterAt(int row);
     QList<std::shared_ptr<KvxPrinter>> removeAll();
 
+    // The printer as a screen reader says it, with its state: "QX10, serial number QX10-000003:
+    // Available, Ribbon End". Every cell of the row carries it as its description.
+    static QString accessibleSummary(const KvxPrinter &printer);
+    // The status cell's words: the interface's and the printer's own status ("Available, Ribbon End").
+    static QString spokenStatus(const KvxPrinter &printer);
+
     // The status text of a held row.
     static QString restartingText(int step, int stepCount);
     static QString interruptedText();
@@ -89,13 +106,15 @@ private:
         std::shared_ptr<KvxPrinter> printer;  // null while held
         QString key;                               // keyUSBdevice
         // What a held row shows of the printer that left.
-        QString image, imagePath, manufacturer, model, serialNumberUSB;
+        QString image, imagePath, manufacturer, model, serialNumberUSB, printerSerialNumber, firmwareVersion;
         int step = 1;
         int stepCount = 3;
         QString updateStage;  // the stage of the update running on the row's printer; empty: none
         bool interrupted = false;
     };
 
+    // What a screen reader says of a row held for a restarting printer.
+    static QString heldSummary(const Row &row);
     void onPrinterChanged(const KvxPrinter *printer, PrinterField field);
     void watchOperation(KvxUpdateOperation *operation);
     void operationProgressed(const QString &key, const KvxUpdateProgress &progress);
