@@ -61,14 +61,29 @@ TEST(Trace, EveryFrameIsTracedWithItsCommandLengthAndDigest)
     EXPECT_EQ(lines.at(0).value(QLatin1String("location")).toString(), QStringLiteral("14100000"));
 }
 
-TEST(Trace, PrintersShareATraceFileOneLinePerFrameAsReceived)
-{
+// A trace file in a directory of its own, and what has been written to it so far.
+class TraceFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        QString error;
+        file = FrameTraceFile::open(path, &error);
+        ASSERT_TRUE(file) << error.toStdString();
+    }
+    QList<QJsonObject> written() const
+    {
+        QFile trace(path);
+        return trace.open(QIODevice::ReadOnly) ? jsonLines(trace.readAll()) : QList<QJsonObject>();
+    }
+
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("trace.jsonl"));
-    QString error;
-    const auto file = FrameTraceFile::open(path, &error);
-    ASSERT_TRUE(file) << error.toStdString();
+    std::shared_ptr<FrameTraceFile> file;
+};
+
+TEST_F(TraceFileTest, PrintersShareATraceFileOneLinePerFrameAsReceived)
+{
 
     const SimSetup setup = SimSetup::parse(QStringLiteral("QX30,QX10"));
     auto printers = EmulatedPrinter::createAll(setup);
@@ -80,9 +95,7 @@ TEST(Trace, PrintersShareATraceFileOneLinePerFrameAsReceived)
     ask(*printers.at(0), QStringLiteral("INFO  SERIAL_NUMBER"));
 
     // Lines are in the file as soon as the frames arrived.
-    QFile written(path);
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    const QList<QJsonObject> lines = jsonLines(written.readAll());
+    const QList<QJsonObject> lines = written();
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines.at(0).value(QLatin1String("model")).toString(), QStringLiteral("QX30"));
     EXPECT_EQ(lines.at(0).value(QLatin1String("command")).toString(), QStringLiteral("STATUS"));
@@ -95,8 +108,7 @@ TEST(Trace, PrintersShareATraceFileOneLinePerFrameAsReceived)
 
     printers.at(0)->setTraceFile(nullptr);
     ask(*printers.at(0), QStringLiteral("STATUS"));
-    written.seek(0);
-    EXPECT_EQ(jsonLines(written.readAll()).size(), 3);
+    EXPECT_EQ(written().size(), 3);
 }
 
 TEST(Trace, AnUnwritableTraceFileIsAnError)
@@ -146,14 +158,8 @@ TEST(Trace, EachFrameIsTimedFromTheTraceStart)
         EXPECT_TRUE(line.contains(QLatin1String(key))) << key;
 }
 
-TEST(Trace, AFileSharedByBusyPrintersNeverGoesBackInTime)
+TEST_F(TraceFileTest, AFileSharedByBusyPrintersNeverGoesBackInTime)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("trace.jsonl"));
-    QString error;
-    const auto file = FrameTraceFile::open(path, &error);
-    ASSERT_TRUE(file) << error.toStdString();
     const auto start = steady_clock::now();
     auto printers = EmulatedPrinter::createAll(SimSetup::parse(QStringLiteral("QX30,QX10,QX20")), start);
     for (const auto &printer : printers)
@@ -171,9 +177,7 @@ TEST(Trace, AFileSharedByBusyPrintersNeverGoesBackInTime)
         host.join();
     const auto end = steady_clock::now();
 
-    QFile written(path);
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    const QList<QJsonObject> lines = jsonLines(written.readAll());
+    const QList<QJsonObject> lines = written();
     ASSERT_EQ(lines.size(), 3 * kFrames);
     double previous = 0;
     const double last = std::chrono::duration<double>(end - start).count();
