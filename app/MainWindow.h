@@ -79,6 +79,9 @@ public:
     QList<UpdateProgressView *> updateViews() const;
     UpdateProgressView *updateViewFor(const QString &keyUSBdevice) const;
 
+    // None: the window's own menu of its bars would let a click hide the toolbar with no way back.
+    QMenu *createPopupMenu() override { return nullptr; }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

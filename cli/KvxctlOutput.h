@@ -20,6 +20,8 @@ QString printerTextValue(const UsbPrinter &printer, const QString &key);
 
 // Aligned columns: a header row, then one row per entry; two spaces between columns, no trailing blanks.
 QString formatTable(const QStringList &headers, const QList<QStringList> &rows);
+// How many terminal cells the text takes: East Asian wide characters two, combining marks none.
+qsizetype terminalWidth(QStringView text);
 
 // A JSON document on one line (no line end).
 QString compactJson(const QJsonObject &object);

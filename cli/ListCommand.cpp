@@ -54,6 +54,12 @@ QString cellText(const KvxPrinter &printer, const QString &property)
         return UsbPrinter::displayUsbStatus(text);
     if (property == QLatin1String("printerStatus"))
         return displayStatusText(text);
+    if (property == QLatin1String("usbISerial") && text != QLatin1String("-"))
+        return text == QLatin1String("yes")
+                   //: kvxctl list's USB SN column: the printer reports its USB serial number
+                   ? QCoreApplication::translate("ListCommand", "yes")
+                   //: kvxctl list's USB SN column: the printer does not report its USB serial number
+                   : QCoreApplication::translate("ListCommand", "no");
     return text;
 }
 

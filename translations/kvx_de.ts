@@ -868,6 +868,15 @@ models.conf, Versionen, den letzten USB-Mitschnitt</translation>
         <source>timed out after %1 s waiting for the printers to answer; the list shows what was known by then</source>
         <translation>Zeitüberschreitung nach %1 s beim Warten auf die Antwort der Drucker; die Liste zeigt den bis dahin bekannten Stand</translation>
     </message>
+    <message>
+        <source>yes</source>
+        <extracomment>kvxctl list&apos;s USB SN column: the printer reports its USB serial number</extracomment>
+        <translation>ja</translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation>nein</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>

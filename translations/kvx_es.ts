@@ -868,6 +868,15 @@ actualización, models.conf, versiones, la última captura USB</translation>
         <source>timed out after %1 s waiting for the printers to answer; the list shows what was known by then</source>
         <translation>se agotó el tiempo tras %1 s esperando a que respondieran las impresoras; la lista muestra lo que se sabía hasta entonces</translation>
     </message>
+    <message>
+        <source>yes</source>
+        <extracomment>kvxctl list&apos;s USB SN column: the printer reports its USB serial number</extracomment>
+        <translation>sí</translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation>no</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>

@@ -868,6 +868,15 @@ models.conf, versions, dernière capture USB</translation>
         <source>timed out after %1 s waiting for the printers to answer; the list shows what was known by then</source>
         <translation>délai dépassé après %1 s d&apos;attente de la réponse des imprimantes&#xa0;; la liste montre ce qui était connu à ce moment-là</translation>
     </message>
+    <message>
+        <source>yes</source>
+        <extracomment>kvxctl list&apos;s USB SN column: the printer reports its USB serial number</extracomment>
+        <translation>oui</translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation>non</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>

@@ -868,6 +868,15 @@ models.conf、バージョン、最新の USB キャプチャ</translation>
         <source>timed out after %1 s waiting for the printers to answer; the list shows what was known by then</source>
         <translation>プリンターの応答を待って %1 秒でタイムアウトしました。一覧にはその時点で判明していた情報を表示しています</translation>
     </message>
+    <message>
+        <source>yes</source>
+        <extracomment>kvxctl list&apos;s USB SN column: the printer reports its USB serial number</extracomment>
+        <translation>はい</translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation>いいえ</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>

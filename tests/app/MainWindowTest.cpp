@@ -3,8 +3,10 @@
 #include "AboutDialog.h"
 #include "PrinterStatusDelegate.h"
 
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QLabel>
+#include <QToolBar>
 
 #include "emulator/SimSetup.h"
 
@@ -44,6 +46,13 @@ TEST_F(MainWindowTest, IsTitledAndBoundToTheRegistry)
     EXPECT_EQ(shown(1, PrinterListModel::PrinterSerialNumberColumn), printerAt(1)->printerSerialNumber());
     EXPECT_EQ(shown(1, PrinterListModel::FirmwareColumn), printerAt(1)->firmwareVersion());
     EXPECT_FALSE(table().isColumnHidden(PrinterListModel::PrinterSerialNumberColumn));
+    // A right click on the toolbar opens nothing that could hide it.
+    auto *toolBar = window.findChild<QToolBar *>(QStringLiteral("printerToolBar"));
+    ASSERT_NE(toolBar, nullptr);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(2, 2), toolBar->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(toolBar, &request);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(toolBar->isVisibleTo(&window));
     // The first printer is the selected one and its details are shown.
     ASSERT_TRUE(waitUntil([&] { return window.detailView()->printer() == printerAt(0); }));
     EXPECT_EQ(window.actions()->printer(), printerAt(0));

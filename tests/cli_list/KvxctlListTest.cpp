@@ -250,6 +250,20 @@ TEST(KvxctlListTest, TablesAlignAndTrimTheLastColumn)
                           {{QStringLiteral("wide cell"), QStringLiteral("x"), QStringLiteral("end")}}),
               QStringLiteral("A          LONGER  Z\n"
                              "wide cell  x       end\n"));
+    // Japanese takes two terminal cells a character: the columns still line up on the terminal.
+    EXPECT_EQ(formatTable({QStringLiteral("モデル"), QStringLiteral("状態")},
+                          {{QStringLiteral("QX10"), QStringLiteral("使用可能")}, {QStringLiteral("QX1000000"), QStringLiteral("x")}}),
+              QStringLiteral("モデル     状態\n"
+                             "QX10       使用可能\n"
+                             "QX1000000  x\n"));
+    const struct {
+        QString text;
+        qsizetype width;
+    } widths[] = {{QString(), 0},          {QStringLiteral("QX10"), 4},
+                  {QStringLiteral("状態"), 4}, {QStringLiteral("ｱ"), 1},  // halfwidth katakana: one cell
+                  {QStringLiteral("e\u0301"), 1}};                     // a combining accent takes none
+    for (const auto &c : widths)
+        EXPECT_EQ(terminalWidth(c.text), c.width) << c.text.toStdString();
 }
 
 // A printer's text with C1 controls (CSI U+009B, NEL U+0085) in its model name reaches no output raw:

@@ -359,6 +359,7 @@ public:
             int status = 0;
             if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
                 m_status = status;
+                drain();
                 break;
             }
             if (std::chrono::steady_clock::now() > deadline)
@@ -369,6 +370,19 @@ public:
     }
 
 private:
+    // Takes what an ended program left on the terminal: all of it is there by now.
+    void drain()
+    {
+        char buffer[4096];
+        pollfd descriptor{m_terminal, POLLIN, 0};
+        while (::poll(&descriptor, 1, 0) > 0 && (descriptor.revents & POLLIN)) {
+            const ssize_t got = ::read(m_terminal, buffer, sizeof buffer);
+            if (got <= 0)
+                return;
+            m_shown.append(buffer, qsizetype(got));
+        }
+    }
+
     // Waits for output until the deadline; false when none came or the terminal closed.
     bool readFor(std::chrono::steady_clock::time_point deadline)
     {
