@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QHeaderView>
 #include <QLabel>
@@ -60,7 +61,6 @@ MainWindow::MainWindow(PrinterRegistry *registry, QWidget *parent) : QMainWindow
     m_tableView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_tableView->verticalHeader()->setDefaultSectionSize(ModelPictureDelegate::kPictureSide + 8);
     m_tableView->horizontalHeader()->setHighlightSections(false);
-    m_tableView->horizontalHeader()->setStretchLastSection(true);
     m_tableView->setAccessibleName(tr("Printers"));
     m_tableView->setAccessibleDescription(tr("The attached printers. The first one is the selected one; the menu "
                                              "key opens the commands of the printer the keyboard is on."));
@@ -85,8 +85,11 @@ MainWindow::MainWindow(PrinterRegistry *registry, QWidget *parent) : QMainWindow
     m_tableView->setColumnWidth(PrinterListModel::ManufacturerColumn, 100);
     m_tableView->setColumnWidth(PrinterListModel::ModelColumn, 90);
     m_tableView->setColumnWidth(PrinterListModel::PrinterSerialNumberColumn, 130);
-    m_tableView->setColumnWidth(PrinterListModel::StatusColumn, 250);
     m_tableView->setColumnWidth(PrinterListModel::FirmwareColumn, 110);
+    m_tableView->setColumnWidth(PrinterListModel::SerialNumberColumn, 150);
+    // The status takes the room that is left: an update's stage is its longest text.
+    m_tableView->horizontalHeader()->setStretchLastSection(false);
+    m_tableView->horizontalHeader()->setSectionResizeMode(PrinterListModel::StatusColumn, QHeaderView::Stretch);
     // The row the keyboard is on stands out from the selected one (which stays on the first row):
     // a strong frame around the focused cell instead of the style's faint dotted one.
     m_tableView->setStyleSheet(QStringLiteral("QTableView#printerTable::item:focus { border: 2px solid palette(highlight); }"));
@@ -97,9 +100,17 @@ MainWindow::MainWindow(PrinterRegistry *registry, QWidget *parent) : QMainWindow
     m_detailView->actions()->setUpdateOperations(&registry->updateOperations());
     connect(m_detailView->actions(), &PrinterActions::detailsRequested, this, &MainWindow::showDetailsWindow);
 
+    // The details scroll rather than make the window taller than a booth's small screen (1024×600),
+    // above all while an update's panel shows.
+    auto *detailScroll = new QScrollArea(this);
+    detailScroll->setObjectName(QStringLiteral("printerDetailsScroll"));
+    detailScroll->setWidget(m_detailView);
+    detailScroll->setWidgetResizable(true);
+    detailScroll->setFrameShape(QFrame::NoFrame);
+    detailScroll->setMinimumHeight(120);
     auto *splitter = new QSplitter(Qt::Vertical, this);
     splitter->addWidget(m_tableView);
-    splitter->addWidget(m_detailView);
+    splitter->addWidget(detailScroll);
     splitter->setStretchFactor(0, 2);
     splitter->setStretchFactor(1, 3);
     splitter->setChildrenCollapsible(false);

@@ -145,6 +145,10 @@ TEST_F(UpdateWindowTest, SecondPrinterUpdatedFromItsRowStaysInViewThroughBothRes
                     stageProblems << QStringLiteral("row status: ") + rowStatus;
                 if (table().viewport()->height() < 2 * table().verticalHeader()->defaultSectionSize())
                     stageProblems << QStringLiteral("rows cut off: %1 px").arg(table().viewport()->height());
+                // A booth's small screen holds the window with the panel.
+                const QSize least = window.minimumSizeHint().expandedTo(window.minimumSize());
+                if (least.width() > 1024 || least.height() > 600)
+                    stageProblems << QStringLiteral("needs %1x%2 px").arg(least.width()).arg(least.height());
                 // Whatever object stands for the printer now, its row's menu offers no update.
                 if (QMenu *menu = window.popUpPrinterMenu(1, QPoint())) {
                     for (QAction *action : menu->actions())

@@ -137,6 +137,11 @@ TEST(GermanScreenshot, EveryTextOfTheWindowFitsInGerman)
         commandsShown = commandsShown || (button->isVisible() && button->text() == commands);
     EXPECT_TRUE(commandsShown);
 
+    // A booth's small screen holds the window in German too.
+    const QSize least = window.minimumSizeHint().expandedTo(window.minimumSize());
+    EXPECT_LE(least.width(), 1024);
+    EXPECT_LE(least.height(), 600);
+
     const QStringList clipped = clippedTexts(&window);
     EXPECT_TRUE(clipped.isEmpty()) << clipped.join(QLatin1Char('\n')).toStdString();
     ASSERT_NO_FATAL_FAILURE(saveScreenshot(&window, QStringLiteral("main-window-de.png")));
