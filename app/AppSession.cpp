@@ -67,6 +67,10 @@ std::unique_ptr<AppSession> AppSession::open(const AppOptions &options, QString 
     session->m_supportActions = new SupportActions(*session->m_printers, options.logFilePath, session->m_window.get());
     session->m_window->addHelpActions(
         {session->m_supportActions->recordUsbTraffic(), session->m_supportActions->saveSupportReport()});
+    // A run recorded from its start (--record) shows it as one begun from the menu does.
+    QObject::connect(session->m_supportActions, &SupportActions::recordingChanged, session->m_window.get(),
+                     &MainWindow::setRecordingPath);
+    session->m_window->setRecordingPath(session->m_supportActions->recordingPath());
     session->m_notifications = std::make_unique<DesktopNotifications>(*registry, *session->m_window);
     session->m_statusPollMenu = std::make_unique<StatusPollMenu>(session->m_printers->statusWatch());
     session->m_window->addPreferenceActions(

@@ -140,6 +140,11 @@ MainWindow::MainWindow(PrinterRegistry *registry, QWidget *parent) : QMainWindow
     m_simulatedLabel = new QLabel(tr("Emulated printers on a simulated USB bus"), this);
     m_simulatedLabel->setVisible(false);
     statusBar()->addPermanentWidget(m_simulatedLabel);
+    m_recordingLabel = new QLabel(this);
+    m_recordingLabel->setObjectName(QStringLiteral("recordingIndicator"));
+    m_recordingLabel->setTextFormat(Qt::PlainText);
+    m_recordingLabel->setVisible(false);
+    statusBar()->addPermanentWidget(m_recordingLabel);
 
     buildMenus();
     buildToolBar();
@@ -339,6 +344,15 @@ bool MainWindow::showsEmptyState() const
 void MainWindow::setSimulated(bool simulated)
 {
     m_simulatedLabel->setVisible(simulated);
+}
+
+void MainWindow::setRecordingPath(const QString &capturePath)
+{
+    //: the status bar while the USB traffic is recorded (the capture holds serial numbers)
+    m_recordingLabel->setText(capturePath.isEmpty() ? QString() : tr("\u25cf Recording USB traffic"));
+    m_recordingLabel->setToolTip(capturePath.isEmpty() ? QString() : tr("Recording into %1").arg(capturePath));
+    m_recordingLabel->setAccessibleName(capturePath.isEmpty() ? QString() : tr("Recording USB traffic into %1").arg(capturePath));
+    m_recordingLabel->setVisible(!capturePath.isEmpty());
 }
 
 void MainWindow::selectedPrinterChanged()

@@ -50,6 +50,8 @@ public:
     bool showsEmptyState() const;
     // Marks the window as showing emulated printers (the simulated bus).
     void setSimulated(bool simulated);
+    // Says in the status bar that the USB traffic goes into the capture at that path; empty: it does not.
+    void setRecordingPath(const QString &capturePath);
     // Where the "no printer" page learns of USB problems (no bus, a printer this user may not open):
     // one sentence each, shown on the page.
     void setUsbProblemsSource(std::function<QStringList()> source);
@@ -106,6 +108,7 @@ private:
     QTableView *m_tableView = nullptr;
     PrinterDetailView *m_detailView = nullptr;
     QLabel *m_countLabel = nullptr;
+    QLabel *m_recordingLabel = nullptr;  // shown while the USB traffic is recorded
     // Names the printer the toolbar's and the Printer menu's commands act on (the selected one).
     QLabel *m_targetLabel = nullptr;
     QLabel *m_simulatedLabel = nullptr;

@@ -43,12 +43,19 @@ SupportActions::SupportActions(PrinterSession &session, QString logFilePath, QWi
     showRecordingState();
 }
 
+QString SupportActions::recordingPath() const
+{
+    return m_session.backend().capturePath();
+}
+
 void SupportActions::showRecordingState()
 {
-    const bool recording = !m_session.backend().capturePath().isEmpty();
+    const QString path = recordingPath();
+    const bool recording = !path.isEmpty();
     m_record->setChecked(recording);
     m_record->setText(recording ? tr("Stop Recording USB Traffic") : tr("Record USB Traffic…"));
-    m_record->setStatusTip(recording ? tr("Recording into %1").arg(m_session.backend().capturePath()) : QString());
+    m_record->setStatusTip(recording ? tr("Recording into %1").arg(path) : QString());
+    emit recordingChanged(path);
 }
 
 void SupportActions::onRecordTriggered()

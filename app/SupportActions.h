@@ -23,6 +23,8 @@ public:
     SupportActions(PrinterSession &session, QString logFilePath, QWidget *window);
 
     QAction *recordUsbTraffic() const { return m_record; }
+    // The capture being written, or empty; told again whenever recording starts or stops.
+    QString recordingPath() const;
     QAction *saveSupportReport() const { return m_report; }
 
     // Asks where a file goes: (title, suggested path, name filter) → the path, or empty when the user
@@ -32,6 +34,9 @@ public:
 
     void onRecordTriggered();
     void onSaveSupportReportTriggered();
+
+signals:
+    void recordingChanged(const QString &capturePath);
 
 private:
     void showRecordingState();

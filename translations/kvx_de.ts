@@ -990,6 +990,19 @@ Falls nicht, prüfen Sie das Kabel und stellen Sie sicher, dass kein anderes Pro
         <source>The toolbar&apos;s and the Printer menu&apos;s commands act on %1, the selected printer. To act on another printer, open its row&apos;s menu (right click or the menu key).</source>
         <translation>Die Befehle der Symbolleiste und des Menüs „Drucker“ wirken auf %1, den ausgewählten Drucker. Um einen anderen Drucker zu bedienen, öffnen Sie das Menü seiner Zeile (Rechtsklick oder Menütaste).</translation>
     </message>
+    <message>
+        <source>● Recording USB traffic</source>
+        <extracomment>the status bar while the USB traffic is recorded (the capture holds serial numbers)</extracomment>
+        <translation>● USB-Verkehr wird aufgezeichnet</translation>
+    </message>
+    <message>
+        <source>Recording into %1</source>
+        <translation>Aufzeichnung in %1</translation>
+    </message>
+    <message>
+        <source>Recording USB traffic into %1</source>
+        <translation>USB-Verkehr wird in %1 aufgezeichnet</translation>
+    </message>
 </context>
 <context>
     <name>MaintenanceCommands</name>

@@ -990,6 +990,19 @@ Si no aparece, compruebe el cable y asegúrese de que ningún otro programa est�
         <source>The toolbar&apos;s and the Printer menu&apos;s commands act on %1, the selected printer. To act on another printer, open its row&apos;s menu (right click or the menu key).</source>
         <translation>Los comandos de la barra de herramientas y del menú Impresora actúan sobre %1, la impresora seleccionada. Para actuar sobre otra impresora, abra el menú de su fila (clic derecho o la tecla de menú).</translation>
     </message>
+    <message>
+        <source>● Recording USB traffic</source>
+        <extracomment>the status bar while the USB traffic is recorded (the capture holds serial numbers)</extracomment>
+        <translation>● Grabando el tráfico USB</translation>
+    </message>
+    <message>
+        <source>Recording into %1</source>
+        <translation>Grabando en %1</translation>
+    </message>
+    <message>
+        <source>Recording USB traffic into %1</source>
+        <translation>Grabando el tráfico USB en %1</translation>
+    </message>
 </context>
 <context>
     <name>MaintenanceCommands</name>

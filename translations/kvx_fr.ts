@@ -990,6 +990,19 @@ Sinon, vérifiez le câble et assurez-vous qu&apos;aucun autre programme n&apos;
         <source>The toolbar&apos;s and the Printer menu&apos;s commands act on %1, the selected printer. To act on another printer, open its row&apos;s menu (right click or the menu key).</source>
         <translation>Les commandes de la barre d’outils et du menu Imprimante agissent sur %1, l’imprimante sélectionnée. Pour agir sur une autre imprimante, ouvrez le menu de sa ligne (clic droit ou touche Menu).</translation>
     </message>
+    <message>
+        <source>● Recording USB traffic</source>
+        <extracomment>the status bar while the USB traffic is recorded (the capture holds serial numbers)</extracomment>
+        <translation>● Enregistrement du trafic USB</translation>
+    </message>
+    <message>
+        <source>Recording into %1</source>
+        <translation>Enregistrement dans %1</translation>
+    </message>
+    <message>
+        <source>Recording USB traffic into %1</source>
+        <translation>Enregistrement du trafic USB dans %1</translation>
+    </message>
 </context>
 <context>
     <name>MaintenanceCommands</name>

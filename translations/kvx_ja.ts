@@ -989,6 +989,19 @@ If it does not, check the cable and make sure no other program holds the printer
         <source>The toolbar&apos;s and the Printer menu&apos;s commands act on %1, the selected printer. To act on another printer, open its row&apos;s menu (right click or the menu key).</source>
         <translation>ツールバーと「プリンター」メニューのコマンドは、選択中のプリンター %1 に対して実行されます。ほかのプリンターを操作するには、その行のメニューを開いてください (右クリックまたはメニューキー)。</translation>
     </message>
+    <message>
+        <source>● Recording USB traffic</source>
+        <extracomment>the status bar while the USB traffic is recorded (the capture holds serial numbers)</extracomment>
+        <translation>● USB 通信を記録中</translation>
+    </message>
+    <message>
+        <source>Recording into %1</source>
+        <translation>%1 に記録中</translation>
+    </message>
+    <message>
+        <source>Recording USB traffic into %1</source>
+        <translation>USB 通信を %1 に記録中</translation>
+    </message>
 </context>
 <context>
     <name>MaintenanceCommands</name>

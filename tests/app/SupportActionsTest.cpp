@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMenuBar>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -76,10 +77,17 @@ TEST_F(SupportActionsTest, ACaptureBegunLaterStartsWithThePrintersAttachedAndWha
     EXPECT_TRUE(actions().recordUsbTraffic()->isChecked());
     EXPECT_EQ(actions().recordUsbTraffic()->text(), QStringLiteral("Stop Recording USB Traffic"));
     EXPECT_EQ(session->backend().capturePath(), chosen);
+    // The window says it records, and where, while it does.
+    auto *indicator = session->window().findChild<QLabel *>(QStringLiteral("recordingIndicator"));
+    ASSERT_NE(indicator, nullptr);
+    EXPECT_TRUE(indicator->isVisibleTo(&session->window()));
+    EXPECT_TRUE(indicator->text().contains(QStringLiteral("Recording USB traffic")));
+    EXPECT_TRUE(indicator->toolTip().contains(chosen));
 
     actions().recordUsbTraffic()->trigger();
     EXPECT_FALSE(actions().recordUsbTraffic()->isChecked());
     EXPECT_TRUE(session->backend().capturePath().isEmpty());
+    EXPECT_FALSE(indicator->isVisibleTo(&session->window()));
     EXPECT_EQ(lastNotice(), QStringLiteral("The USB traffic was recorded.|The capture is in %1. It holds the printers' "
                                            "serial numbers.").arg(chosen));
 
