@@ -58,6 +58,14 @@ std::unique_ptr<AppSession> AppSession::open(const AppOptions &options, QString 
         const QString unavailable = usb->unavailableReason();
         if (!unavailable.isEmpty())
             problems << unavailable;
+        // Emulated printers of a model this run does not drive are on the bus and never listed.
+        if (const QStringList notDriven = usb->simulatedModelsNotDriven(); !notDriven.isEmpty())
+            problems << QCoreApplication::translate("AppSession",
+                                                    "The simulated %1 printers are not listed: this run drives only %2. "
+                                                    "Name the models to drive with --models, e.g. --models %3.")
+                            .arg(notDriven.join(QStringLiteral(", ")),
+                                 KvxModels::current().drivenModels.join(QStringLiteral(", ")),
+                                 notDriven.join(QLatin1Char(',')));
         return problems + usb->accessProblems();
     });
     session->m_alertPresenter->setMainWindow(session->m_window.get());

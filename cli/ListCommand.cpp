@@ -2,13 +2,12 @@
 #include "KvxctlOutput.h"
 #include "KvxctlSession.h"
 
-#include "emulator/EmulatedModels.h"
-#include "emulator/SimSetup.h"
 #include "printers/device/KvxModels.h"
 #include "printers/update/KvxUpdateOperations.h"
 #include "printers/device/PrinterRegistry.h"
 #include "printers/device/KvxPrinter.h"
 #include "printers/protocol/KvxStatus.h"
+#include "session/UsbBackend.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -63,25 +62,6 @@ QString cellText(const KvxPrinter &printer, const QString &property)
     return text;
 }
 
-// The models of the simulated setup that are of the family but not driven in this run: their printers
-// are on the bus and never listed, which "No printers found." alone would leave unexplained.
-QStringList simulatedModelsNotDriven(const KvxctlOptions &options)
-{
-    if (!options.simulate)
-        return {};
-    const SimSetup setup = SimSetup::parseOrDefault(options.simSetup);
-    const KvxModels::Configuration configuration = KvxModels::current();
-    const QSet<uint16_t> driven = configuration.drivenProductIDs();
-    QStringList names;
-    for (const EmulatedPrinterSetup &printer : setup.printers()) {
-        const EmulatedModelInfo &info = emulatedModelInfo(printer.model);
-        const QString name = QString::fromLatin1(info.name);
-        if (info.vendorId == configuration.vendorID && !driven.contains(info.productId) && !names.contains(name))
-            names << name;
-    }
-    return names;
-}
-
 }  // namespace
 
 int runListCommand(const KvxctlContext &context)
@@ -109,7 +89,7 @@ int runListCommand(const KvxctlContext &context)
     };
 
     if (printers.isEmpty()) {
-        const QStringList notDriven = simulatedModelsNotDriven(context.options);
+        const QStringList notDriven = session->backend().simulatedModelsNotDriven();
         if (!notDriven.isEmpty())
             context.error(QCoreApplication::translate("ListCommand",
                                                       "the simulated %1 printers are not listed: this run drives only "

@@ -81,6 +81,13 @@
     </message>
 </context>
 <context>
+    <name>AppSession</name>
+    <message>
+        <source>The simulated %1 printers are not listed: this run drives only %2. Name the models to drive with --models, e.g. --models %3.</source>
+        <translation>Die simulierten %1-Drucker werden nicht aufgeführt: Dieser Lauf steuert nur %2. Geben Sie die zu steuernden Modelle mit --models an, z. B. --models %3.</translation>
+    </message>
+</context>
+<context>
     <name>CaptureConvertCommand</name>
     <message>
         <source>capture-convert takes two files: the capture to read and the one to write</source>

@@ -81,6 +81,13 @@
     </message>
 </context>
 <context>
+    <name>AppSession</name>
+    <message>
+        <source>The simulated %1 printers are not listed: this run drives only %2. Name the models to drive with --models, e.g. --models %3.</source>
+        <translation>Las impresoras simuladas %1 no se muestran: esta ejecución solo controla %2. Indique los modelos que se deben controlar con --models, p. ej. --models %3.</translation>
+    </message>
+</context>
+<context>
     <name>CaptureConvertCommand</name>
     <message>
         <source>capture-convert takes two files: the capture to read and the one to write</source>

@@ -81,6 +81,13 @@
     </message>
 </context>
 <context>
+    <name>AppSession</name>
+    <message>
+        <source>The simulated %1 printers are not listed: this run drives only %2. Name the models to drive with --models, e.g. --models %3.</source>
+        <translation>シミュレートされた %1 プリンターは一覧に表示されません: この実行で扱うのは %2 のみです。扱うモデルを --models で指定してください (例: --models %3)。</translation>
+    </message>
+</context>
+<context>
     <name>CaptureConvertCommand</name>
     <message>
         <source>capture-convert takes two files: the capture to read and the one to write</source>

@@ -1,5 +1,6 @@
 #include "session/UsbBackend.h"
 
+#include "emulator/EmulatedModels.h"
 #include "emulator/EmulatedPrinter.h"
 #include "emulator/FrameTrace.h"
 #include "emulator/SimSetup.h"
@@ -12,6 +13,7 @@
 #include "platform/usb/capture/RecordingBus.h"
 #include "platform/usb/libusb/LibusbBus.h"
 #include "platform/usb/sim/SimulatedBus.h"
+#include "printers/device/KvxModels.h"
 
 #include <libusb.h>
 
@@ -52,6 +54,20 @@ QString UsbBackend::unavailableReason() const
 QStringList UsbBackend::accessProblems() const
 {
     return m_libusbBus ? m_libusbBus->accessProblems() : QStringList();
+}
+
+QStringList UsbBackend::simulatedModelsNotDriven() const
+{
+    const KvxModels::Configuration configuration = KvxModels::current();
+    const QSet<uint16_t> driven = configuration.drivenProductIDs();
+    QStringList names;
+    for (const std::shared_ptr<EmulatedPrinter> &printer : m_emulatedPrinters) {
+        const EmulatedModelInfo &info = emulatedModelInfo(printer->setup().model);
+        const QString name = QString::fromLatin1(info.name);
+        if (info.vendorId == configuration.vendorID && !driven.contains(info.productId) && !names.contains(name))
+            names << name;
+    }
+    return names;
 }
 
 namespace {

@@ -49,6 +49,9 @@ public:
     // printer this user may not open. Both empty with the simulated bus.
     QString unavailableReason() const;
     QStringList accessProblems() const;
+    // With the simulated bus: the models of its emulated printers that are of the family but not
+    // driven in this run (their printers are on the bus and never listed), in setup order, each once.
+    QStringList simulatedModelsNotDriven() const;
 
     // Records every exchange with the printers into a capture file from now on (the printers already
     // present first), replacing a capture under way; models are the ones this run drives, pollSeconds

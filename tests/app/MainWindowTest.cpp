@@ -9,6 +9,7 @@
 #include <QToolBar>
 
 #include "emulator/SimSetup.h"
+#include "printers/device/KvxModels.h"
 
 #include <QCheckBox>
 #include <QStatusBar>
@@ -253,6 +254,22 @@ TEST_F(MainWindowTest, AboutShowsTheVersionsAndTheLicence)
     EXPECT_FALSE(about->findChild<QLabel *>(QStringLiteral("aboutLicence"))->text().isEmpty());
     about->accept();
     QCoreApplication::setApplicationVersion(original);
+}
+
+TEST_F(MainWindowTest, EmulatedPrintersOfAModelNotDrivenAreExplained)
+{
+    // QX10 is not among the models a run drives unless --models names it: the window says so rather
+    // than asking for a printer to be connected.
+    ASSERT_FALSE(KvxModels::current().drivenModels.contains(QStringLiteral("QX10")));
+    open(QStringLiteral("QX10"), 0);
+    MainWindow &window = session->window();
+    ASSERT_TRUE(window.showsEmptyState());
+    auto *problems = window.findChild<QLabel *>(QStringLiteral("usbProblems"));
+    ASSERT_NE(problems, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return problems->isVisibleTo(&window); }));
+    EXPECT_TRUE(problems->text().startsWith(QStringLiteral("The simulated QX10 printers are not listed")))
+        << problems->text().toStdString();
+    EXPECT_TRUE(problems->text().contains(QStringLiteral("--models QX10"))) << problems->text().toStdString();
 }
 
 TEST_F(MainWindowTest, EmptyStateSaysWhatToDoAndWhatIsWrongWithUsb)
