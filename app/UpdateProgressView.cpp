@@ -90,6 +90,11 @@ UpdateProgressView::UpdateProgressView(KvxUpdateOperation *operation, std::funct
                              "It restarts twice by itself and comes back each time."),
                           this);
     m_advice->setWordWrap(true);
+    m_cancelReason = new QLabel(this);
+    m_cancelReason->setObjectName(QStringLiteral("updateCancelReason"));
+    m_cancelReason->setTextFormat(Qt::PlainText);
+    m_cancelReason->setWordWrap(true);
+    m_cancelReason->setVisible(false);
 
     // The stages, one column per stage the user knows.
     auto *stages = new QGridLayout;
@@ -129,6 +134,7 @@ UpdateProgressView::UpdateProgressView(KvxUpdateOperation *operation, std::funct
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(header);
     layout->addWidget(m_advice);
+    layout->addWidget(m_cancelReason);
     layout->addLayout(stages);
     layout->addWidget(m_stageSummary);
     layout->addWidget(m_transferBar);
@@ -263,6 +269,10 @@ void UpdateProgressView::refreshCancel()
     m_cancelButton->setEnabled(cancellable);
     m_cancelButton->setToolTip(cancellable ? tr("Stop the update. Nothing has been sent to the printer yet.")
                                            : KvxUpdateOperation::cancelRefusal());
+    // Once the printer was told to update, the reason stands under the button's row, where it is read.
+    const bool refused = !m_ended && m_started && !cancellable;
+    m_cancelReason->setText(refused ? KvxUpdateOperation::cancelRefusal() : QString());
+    m_cancelReason->setVisible(refused);
 }
 
 void UpdateProgressView::showEnd(bool succeeded)

@@ -94,6 +94,7 @@ private:
     QLabel *m_title = nullptr;
     QLabel *m_elapsed = nullptr;
     QLabel *m_advice = nullptr;
+    QLabel *m_cancelReason = nullptr;  // why Cancel is disabled, in view rather than in a tooltip
     QList<QLabel *> m_stageLabels;  // in listedStages() order
     QProgressBar *m_transferBar = nullptr;
     QLabel *m_stageSummary = nullptr;

@@ -2220,8 +2220,8 @@ Standard: Fenster 10, watch und metrics 15)</translation>
         <translation>das Image hat den Drucker nicht erreicht; warten, bis er zurückkommt</translation>
     </message>
     <message>
-        <source>waiting for the printer to write its flash and restart</source>
-        <translation>warten, bis der Drucker seinen Flash-Speicher beschrieben hat und neu startet</translation>
+        <source>waiting for the printer to store its new firmware and restart</source>
+        <translation>warten, bis der Drucker seine neue Firmware gespeichert hat und neu startet</translation>
     </message>
     <message>
         <source>sending the firmware image again</source>

@@ -2220,8 +2220,8 @@ por defecto: la ventana 10, watch y metrics 15)</translation>
         <translation>la imagen no llegó a la impresora; esperando a que vuelva</translation>
     </message>
     <message>
-        <source>waiting for the printer to write its flash and restart</source>
-        <translation>esperando a que la impresora escriba su memoria flash y se reinicie</translation>
+        <source>waiting for the printer to store its new firmware and restart</source>
+        <translation>esperando a que la impresora guarde su nuevo firmware y se reinicie</translation>
     </message>
     <message>
         <source>sending the firmware image again</source>

@@ -84,7 +84,7 @@
     <name>AppSession</name>
     <message>
         <source>The simulated %1 printers are not listed: this run drives only %2. Name the models to drive with --models, e.g. --models %3.</source>
-        <translation>Les imprimantes simulées %1 ne sont pas listées : cette exécution ne pilote que %2. Indiquez les modèles à piloter avec --models, par ex. --models %3.</translation>
+        <translation>Les imprimantes simulées %1 ne sont pas listées&#xa0;: cette exécution ne pilote que %2. Indiquez les modèles à piloter avec --models, par ex. --models %3.</translation>
     </message>
 </context>
 <context>
@@ -2220,8 +2220,8 @@ par défaut&#xa0;: la fenêtre 10, watch et metrics 15)</translation>
         <translation>l&apos;image n&apos;est pas parvenue à l&apos;imprimante&#xa0;; attente de son retour</translation>
     </message>
     <message>
-        <source>waiting for the printer to write its flash and restart</source>
-        <translation>attente de l&apos;écriture de la mémoire flash et du redémarrage de l&apos;imprimante</translation>
+        <source>waiting for the printer to store its new firmware and restart</source>
+        <translation>attente de l&apos;enregistrement du nouveau micrologiciel et du redémarrage de l&apos;imprimante</translation>
     </message>
     <message>
         <source>sending the firmware image again</source>

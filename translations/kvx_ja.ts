@@ -2218,8 +2218,8 @@ the window 10, watch and metrics 15)</source>
         <translation>イメージがプリンターに届きませんでした。プリンターの復帰を待っています</translation>
     </message>
     <message>
-        <source>waiting for the printer to write its flash and restart</source>
-        <translation>プリンターがフラッシュへの書き込みを終えて再起動するのを待っています</translation>
+        <source>waiting for the printer to store its new firmware and restart</source>
+        <translation>プリンターが新しいファームウェアを保存して再起動するのを待っています</translation>
     </message>
     <message>
         <source>sending the firmware image again</source>

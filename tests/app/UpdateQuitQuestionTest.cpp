@@ -13,6 +13,7 @@
 #include "printers/device/KvxModels.h"
 #include "printers/update/KvxUpdateJournal.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -182,6 +183,9 @@ TEST_F(UpdateQuitQuestionTest, ThePanelsCancelStopsAWaitingUpdateAndSaysWhyItCan
         view = session->window().updateViewFor(operation->key());
         return view && view->cancelButton()->isEnabled();
     }));
+    auto *reason = view->findChild<QLabel *>(QStringLiteral("updateCancelReason"));
+    ASSERT_NE(reason, nullptr);
+    EXPECT_FALSE(reason->isVisibleTo(view));
     view->cancelButton()->click();
     ASSERT_TRUE(waitUntil([&] { return operation->isFinished() && !operation->isRunning(); }));
     EXPECT_TRUE(operation->wasCancelled());
@@ -211,5 +215,10 @@ TEST_F(UpdateQuitQuestionTest, ThePanelsCancelStopsAWaitingUpdateAndSaysWhyItCan
     EXPECT_TRUE(view->cancelButton()->isVisible());
     EXPECT_FALSE(view->cancelButton()->isEnabled());
     EXPECT_EQ(view->cancelButton()->toolTip(), KvxUpdateOperation::cancelRefusal());
+    // ...in view too, not only in a tooltip.
+    reason = view->findChild<QLabel *>(QStringLiteral("updateCancelReason"));
+    ASSERT_NE(reason, nullptr);
+    EXPECT_TRUE(reason->isVisibleTo(view));
+    EXPECT_EQ(reason->text(), KvxUpdateOperation::cancelRefusal());
     second->abandon();
 }

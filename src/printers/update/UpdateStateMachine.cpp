@@ -198,7 +198,7 @@ UpdateStep sendingImage(Event event, const UpdateFacts &facts)
                       text(QT_TRANSLATE_NOOP("UpdateStateMachine",
                                              "the image did not reach the printer; waiting for it to come back")));
         return go(Stage::WaitingForRestart, Action::AwaitPrinter,
-                  text(QT_TRANSLATE_NOOP("UpdateStateMachine", "waiting for the printer to write its flash and restart")));
+                  text(QT_TRANSLATE_NOOP("UpdateStateMachine", "waiting for the printer to store its new firmware and restart")));
     case Event::PrinterLeft:
         // A printer that lost the image comes back in its update mode and gets it again.
         return go(Stage::WaitingForRestart, Action::AwaitPrinter,
