@@ -6,9 +6,7 @@
 
 #include <QCoreApplication>
 
-#include <cerrno>
 #include <fcntl.h>
-#include <unistd.h>
 
 int runCaptureConvertCommand(const KvxctlContext &context)
 {
@@ -36,17 +34,9 @@ int runCaptureConvertCommand(const KvxctlContext &context)
         context.error(QCoreApplication::translate("CaptureConvertCommand", "cannot read %1: %2").arg(from, input.problemText()));
         return KvxctlExitFailed;
     }
-    char first[4] = {};
-    qsizetype got = 0;
-    while (got < qsizetype(sizeof first)) {
-        const ssize_t n = ::read(input.handle(), first + got, sizeof first - size_t(got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += qsizetype(n);
-    }
-    const QByteArray start(first, got);
+    // The first bytes tell the kind; a file shorter than that, or unreadable, is not a pcap.
+    QByteArray start;
+    input.readUpTo(4, &start);
 
     QString error;
     if (looksLikePcap(start)) {

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -110,6 +111,33 @@ RegularFile::~RegularFile()
 {
     if (m_fd >= 0)
         ::close(m_fd);
+}
+
+bool RegularFile::readUpTo(qsizetype limit, QByteArray *bytes, int *error) const
+{
+    QByteArray buffer(std::min<qsizetype>(limit, std::max<qsizetype>(qsizetype(m_status.st_size) + 1, 4096)),
+                      Qt::Uninitialized);
+    qsizetype done = 0;
+    bool ok = true;
+    while (done < limit) {
+        if (done == buffer.size())
+            buffer.resize(std::min<qsizetype>(buffer.size() * 2, limit));
+        const ssize_t got = ::read(m_fd, buffer.data() + done, size_t(buffer.size() - done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            if (error)
+                *error = errno;
+            ok = false;
+            break;
+        }
+        if (got == 0)
+            break;
+        done += qsizetype(got);
+    }
+    buffer.truncate(done);
+    *bytes = std::move(buffer);
+    return ok;
 }
 
 int RegularFile::release()

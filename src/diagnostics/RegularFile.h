@@ -9,6 +9,7 @@
 //
 // Here, below the log, so that the log opens its files the same way as everything above it.
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -41,6 +42,11 @@ public:
     int handle() const { return m_fd; }
     // Hands the descriptor over: the object no longer closes it.
     int release();
+
+    // Reads from the current position until the end of the file or limit bytes, whichever comes
+    // first, into *bytes (what was read also when a read fails); false with *error (errno) set when a
+    // read failed. The buffer grows with what comes, from the file's size when it was opened.
+    bool readUpTo(qsizetype limit, QByteArray *bytes, int *error = nullptr) const;
 
     bool created() const { return m_created; }
     // The file as it was when it was opened.

@@ -534,25 +534,13 @@ std::optional<Capture> readCaptureFile(const QString &path, QString *error)
         return fail(file.problemText());
     if (file.status().st_size > kCaptureMaxFileBytes)
         return fail(QStringLiteral("larger than %1 MiB").arg(kCaptureMaxFileBytes / (1024 * 1024)));
-    // Read at most the bound even if the file grew since it was looked at.
-    QByteArray bytes(qsizetype(file.status().st_size) + 1, Qt::Uninitialized);
-    qsizetype done = 0;
-    for (;;) {
-        if (done == bytes.size()) {
-            if (bytes.size() > kCaptureMaxFileBytes)
-                return fail(QStringLiteral("larger than %1 MiB").arg(kCaptureMaxFileBytes / (1024 * 1024)));
-            bytes.resize(std::min<qsizetype>(bytes.size() * 2, kCaptureMaxFileBytes + 1));
-        }
-        const ssize_t got = ::read(file.handle(), bytes.data() + done, size_t(bytes.size() - done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return fail(QString::fromLocal8Bit(std::strerror(errno)));
-        if (got == 0)
-            break;
-        done += qsizetype(got);
-    }
-    bytes.truncate(done);
+    // Read at most one byte past the bound even if the file grew since it was looked at.
+    QByteArray bytes;
+    int readError = 0;
+    if (!file.readUpTo(kCaptureMaxFileBytes + 1, &bytes, &readError))
+        return fail(QString::fromLocal8Bit(std::strerror(readError)));
+    if (bytes.size() > kCaptureMaxFileBytes)
+        return fail(QStringLiteral("larger than %1 MiB").arg(kCaptureMaxFileBytes / (1024 * 1024)));
     QString problem;
     auto capture = parseCapture(bytes, &problem);
     if (!capture)

@@ -129,16 +129,8 @@ QString CaptureWriter::lastCapturePath()
     const RegularFile note = RegularFile::open(lastCaptureNotePath(), O_RDONLY, LinkAtPlace::Refuse);
     if (!note.isOpen() || note.status().st_size > 8192)
         return QString();
-    char buffer[8192];
-    qsizetype done = 0;
-    while (done < qsizetype(sizeof buffer)) {
-        const ssize_t got = ::read(note.handle(), buffer + done, sizeof buffer - size_t(done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        done += qsizetype(got);
-    }
-    const QString path = QString::fromUtf8(buffer, done).trimmed();
+    QByteArray text;
+    note.readUpTo(8192, &text);
+    const QString path = QString::fromUtf8(text).trimmed();
     return path.isEmpty() || QDir::isRelativePath(path) ? QString() : path;
 }
