@@ -15,6 +15,10 @@ packages=(
   # srec_info, the reference of bench/run.sh's verify-package figure.
   srecord
   xvfb xauth x11-apps imagemagick
+  # A Japanese font, so that the window's size in Japanese is measured with real glyphs.
+  fonts-ipafont-gothic
+  # The window under a Wayland compositor (headless) in the Wayland smoke test.
+  weston qt6-wayland
   cups cups-client cups-bsd
   libumockdev-dev umockdev
   ccache dpkg-dev file lintian desktop-file-utils appstream man-db

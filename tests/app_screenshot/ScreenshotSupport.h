@@ -8,7 +8,11 @@
 #include "MainWindow.h"
 #include "support/Wait.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QDir>
 #include <QImage>
 #include <QMenu>
@@ -17,6 +21,11 @@
 #include <QScreen>
 #include <QSet>
 #include <QString>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTableView>
+#include <QTextDocument>
+#include <QTranslator>
 #include <QTest>
 #include <QWindow>
 #include <QtGlobal>
@@ -100,3 +109,84 @@ inline void saveScreenshot(QWidget *window, const QString &name)
     ASSERT_TRUE(image.save(path, "PNG")) << path.toStdString();
     std::printf("screenshot: %s\n", qPrintable(path));
 }
+
+// A translator installed for the life of the test, removed after it.
+class InstalledTranslator {
+public:
+    bool load(const QString &fileName, const QString &directory)
+    {
+        if (!m_translator.load(fileName, directory))
+            return false;
+        m_installed = QCoreApplication::installTranslator(&m_translator);
+        return m_installed;
+    }
+    ~InstalledTranslator()
+    {
+        if (m_installed)
+            QCoreApplication::removeTranslator(&m_translator);
+    }
+
+private:
+    QTranslator m_translator;
+    bool m_installed = false;
+};
+
+inline QString plainText(const QLabel *label)
+{
+    if (label->textFormat() == Qt::PlainText || !Qt::mightBeRichText(label->text()))
+        return label->text();
+    QTextDocument document;
+    document.setHtml(label->text());
+    return document.toPlainText();
+}
+
+inline QString describe(const QWidget *widget, const QString &text)
+{
+    return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(widget->metaObject()->className()), text);
+}
+
+// The texts of the visible widgets under root that do not fit the room they have.
+inline QStringList clippedTexts(QWidget *root)
+{
+    QStringList clipped;
+    for (QWidget *widget : root->findChildren<QWidget *>()) {
+        if (!widget->isVisibleTo(root) || widget->width() <= 1)
+            continue;
+        if (auto *label = qobject_cast<QLabel *>(widget)) {
+            const QString text = plainText(label);
+            if (text.isEmpty() || !label->pixmap().isNull())
+                continue;
+            const bool fits = label->wordWrap()
+                ? label->heightForWidth(label->width()) <= label->height()
+                : label->fontMetrics().horizontalAdvance(text.split(QLatin1Char('\n')).first())
+                      <= label->contentsRect().width();
+            if (!fits)
+                clipped << describe(label, text);
+        } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+            if (!button->text().isEmpty() && button->sizeHint().width() > button->width())
+                clipped << describe(button, button->text());
+        } else if (auto *group = qobject_cast<QGroupBox *>(widget)) {
+            if (group->fontMetrics().horizontalAdvance(group->title()) > group->width())
+                clipped << describe(group, group->title());
+        } else if (auto *table = qobject_cast<QTableView *>(widget)) {
+            QHeaderView *header = table->horizontalHeader();
+            const int headerMargins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+            QStyleOptionViewItem cell;
+            cell.initFrom(table);
+            for (int column = 0; column < header->count(); ++column) {
+                if (header->isSectionHidden(column))
+                    continue;
+                const QString title = table->model()->headerData(column, Qt::Horizontal).toString();
+                if (header->fontMetrics().horizontalAdvance(title) + headerMargins > header->sectionSize(column))
+                    clipped << describe(header, title);
+                for (int row = 0; row < table->model()->rowCount(); ++row) {
+                    const QModelIndex index = table->model()->index(row, column);
+                    if (table->itemDelegateForIndex(index)->sizeHint(cell, index).width() > table->columnWidth(column))
+                        clipped << describe(table, index.data().toString());
+                }
+            }
+        }
+    }
+    return clipped;
+}
+
