@@ -70,7 +70,8 @@ std::unique_ptr<AppSession> AppSession::open(const AppOptions &options, QString 
     });
     session->m_alertPresenter->setMainWindow(session->m_window.get());
     // Quitting mid-update asks first; an update an earlier run left unfinished is offered for resume.
-    session->m_quitGuard = std::make_unique<UpdateQuitGuard>(registry->updateOperations(), session->m_window.get());
+    session->m_quitGuard = std::make_unique<UpdateQuitGuard>(registry->updateOperations(), *session->m_alertPresenter,
+                                                                session->m_window.get());
     session->m_resumeSheet = std::make_unique<ResumeUpdateSheet>(*registry);
     session->m_supportActions = new SupportActions(*session->m_printers, options.logFilePath, session->m_window.get());
     session->m_window->addHelpActions(

@@ -8,17 +8,21 @@
 #include "platform/app/Resources.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
 const char *const kReturnCodeProperty = "kvxAlertReturnCode";
+const char *const kSheetNumberProperty = "kvxSheetNumber";
 const QSize kIconSize(64, 64);
 // Alert texts are ours, but some carry values a printer reported; a screenful is the most we show.
 constexpr qsizetype kMaximumTextLength = 2000;
@@ -52,9 +56,99 @@ bool sameTexts(const QMessageBox *box, const Alert &alert)
 
 }  // namespace
 
+// Whether the user is with the application: it was active and another application is now (a booth's
+// own program in front), or its window is minimised. Tells when the user is back. An application
+// that was never active (a window nobody has focused yet, a screen without a window manager) counts
+// as attended: nothing would ever show otherwise.
+class UserPresence : public QObject {
+public:
+    explicit UserPresence(std::function<void()> returned) : m_returned(std::move(returned))
+    {
+        m_wasActive = QGuiApplication::applicationState() == Qt::ApplicationActive;
+        connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state != Qt::ApplicationActive)
+                return;
+            m_wasActive = true;
+            tellIfBack();
+        });
+    }
+
+    void watch(QWidget *window)
+    {
+        if (m_window)
+            m_window->removeEventFilter(this);
+        m_window = window;
+        if (m_window)
+            m_window->installEventFilter(this);
+    }
+
+    bool isAway() const
+    {
+        if (m_window && m_window->isMinimized())
+            return true;
+        return m_wasActive && QGuiApplication::applicationState() != Qt::ApplicationActive;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::WindowStateChange)
+            QTimer::singleShot(0, this, [this] { tellIfBack(); });
+        return false;
+    }
+
+private:
+    void tellIfBack()
+    {
+        if (!isAway())
+            m_returned();
+    }
+
+    std::function<void()> m_returned;
+    QPointer<QWidget> m_window;
+    bool m_wasActive = false;
+};
+
+QtAlertPresenter::QtAlertPresenter() : m_presence(std::make_unique<UserPresence>([this] { userReturned(); })) {}
+
+QtAlertPresenter::~QtAlertPresenter() = default;
+
 void QtAlertPresenter::setMainWindow(QWidget *window)
 {
     m_mainWindow = window;
+    m_presence->watch(window);
+}
+
+bool QtAlertPresenter::userIsAway() const
+{
+    return m_presence->isAway();
+}
+
+void QtAlertPresenter::userReturned()
+{
+    const QList<WaitingSheet> waiting = std::exchange(m_waitingSheets, {});
+    for (const WaitingSheet &sheet : waiting)
+        beginSheetOnMainThread(sheet.number, sheet.alert, sheet.endHandler);
+}
+
+void QtAlertPresenter::returnKeyboard()
+{
+    // Closed while the user is at another application (by the program): the keyboard stays there.
+    if (QGuiApplication::applicationState() != Qt::ApplicationActive)
+        return;
+    m_sheets.removeAll(QPointer<QMessageBox>());
+    for (qsizetype i = m_sheets.size() - 1; i >= 0; --i) {
+        QMessageBox *sheet = m_sheets.at(i);
+        if (sheet->isVisible()) {
+            sheet->raise();
+            sheet->activateWindow();
+            return;
+        }
+    }
+    // Without this the keyboard goes where the window system puts it: with no window manager (a
+    // kiosk) that is nowhere, and the application would count as left.
+    if (m_mainWindow && m_mainWindow->isVisible() && !m_mainWindow->isMinimized())
+        m_mainWindow->activateWindow();
 }
 
 QWidget *QtAlertPresenter::mainWindow() const
@@ -144,6 +238,7 @@ AlertResult QtAlertPresenter::runModal(const Alert &alert)
         return AlertResult{};
     const AlertResult result = resultOf(box);
     delete box.data();
+    returnKeyboard();
     return result;
 }
 
@@ -151,11 +246,39 @@ void QtAlertPresenter::beginSheet(const Alert &alert, EndHandler endHandler)
 {
     if (!MainQueue::isMainThread()) {
         MainQueue::async([this, alert, endHandler = std::move(endHandler)]() mutable {
-            beginSheetOnMainThread(alert, std::move(endHandler));
+            beginSheetOnMainThread(++m_lastSheetNumber, alert, std::move(endHandler));
         });
         return;
     }
-    beginSheetOnMainThread(alert, std::move(endHandler));
+    beginSheetOnMainThread(++m_lastSheetNumber, alert, std::move(endHandler));
+}
+
+int QtAlertPresenter::openSheet(const Alert &alert, EndHandler endHandler)
+{
+    const int number = ++m_lastSheetNumber;
+    beginSheetOnMainThread(number, alert, std::move(endHandler));
+    return number;
+}
+
+void QtAlertPresenter::withdrawSheet(int sheet)
+{
+    for (qsizetype i = 0; i < m_waitingSheets.size(); ++i) {
+        if (m_waitingSheets.at(i).number != sheet)
+            continue;
+        const WaitingSheet waiting = m_waitingSheets.takeAt(i);
+        if (waiting.endHandler) {
+            // The answer a dismissed box gives.
+            const std::unique_ptr<QMessageBox> box(createMessageBox(waiting.alert, nullptr));
+            waiting.endHandler(resultOf(box.get()));
+        }
+        return;
+    }
+    for (const QPointer<QMessageBox> &box : std::as_const(m_sheets)) {
+        if (box && box->property(kSheetNumberProperty).toInt() == sheet) {
+            box->done(QDialog::Rejected);
+            return;
+        }
+    }
 }
 
 namespace {
@@ -185,23 +308,34 @@ private:
 
 }  // namespace
 
-void QtAlertPresenter::beginSheetOnMainThread(const Alert &alert, EndHandler endHandler)
+void QtAlertPresenter::beginSheetOnMainThread(int number, const Alert &alert, EndHandler endHandler)
 {
     // A sheet asked for before its window is on screen (an interrupted update found at start-up)
     // waits for it, so that it opens centred on the window rather than wherever the screen puts it.
     if (m_mainWindow && !m_mainWindow->isVisible()) {
-        new WhenShown(m_mainWindow.data(), [this, alert, endHandler = std::move(endHandler)]() mutable {
-            beginSheetOnMainThread(alert, std::move(endHandler));
-        });
+        m_waitingSheets.append({number, alert, std::move(endHandler)});
+        new WhenShown(m_mainWindow.data(), [this] { userReturned(); });
+        return;
+    }
+    // The user is at another application, or the window is minimised: the sheet waits for the
+    // user's return rather than take the keyboard or bring the window back (a desktop notification
+    // tells of an update's end meanwhile).
+    if (m_presence->isAway()) {
+        m_waitingSheets.append({number, alert, std::move(endHandler)});
         return;
     }
     QMessageBox *box = createMessageBox(alert, m_mainWindow.data());
-    QObject::connect(box, &QDialog::finished, box, [box, endHandler = std::move(endHandler)] {
+    box->setProperty(kSheetNumberProperty, number);
+    // The presenter's own object as the context: a box that outlives the presenter answers nobody.
+    QObject::connect(box, &QDialog::finished, m_presence.get(), [this, box, endHandler = std::move(endHandler)] {
         const AlertResult result = resultOf(box);
+        m_sheets.removeAll(QPointer<QMessageBox>(box));
         box->deleteLater();
+        returnKeyboard();
         if (endHandler)
             endHandler(result);
     });
+    m_sheets.append(box);
     // Window-modal on the main window: the rest of the application goes on working.
     box->open();
 }
@@ -230,9 +364,10 @@ void QtAlertPresenter::showNoticeOnMainThread(const Alert &alert)
     }
     QMessageBox *box = createMessageBox(alert, m_mainWindow.data());
     box->setWindowModality(Qt::NonModal);
-    QObject::connect(box, &QDialog::finished, box, [this, box] {
+    QObject::connect(box, &QDialog::finished, m_presence.get(), [this, box] {
         m_notices.removeAll(QPointer<QMessageBox>(box));
         box->deleteLater();
+        returnKeyboard();
     });
     m_notices.append(box);
     box->show();

@@ -1,20 +1,24 @@
 #include "UpdateQuitGuard.h"
 
 #include "AlertSubject.h"
+#include "QtAlertPresenter.h"
 
 #include "diagnostics/LogLine.h"
-#include "platform/app/AlertPresenter.h"
 #include "printers/update/KvxUpdateOperations.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QWidget>
 
-UpdateQuitGuard::UpdateQuitGuard(KvxUpdateOperations &updates, QWidget *window, QObject *parent)
-    : QObject(parent), m_updates(updates), m_window(window)
+UpdateQuitGuard::UpdateQuitGuard(KvxUpdateOperations &updates, QtAlertPresenter &presenter, QWidget *window,
+                                 QObject *parent)
+    : QObject(parent), m_updates(updates), m_presenter(presenter), m_window(window)
 {
     if (m_window)
         m_window->installEventFilter(this);
+    connect(&m_updates, &KvxUpdateOperations::operationStarted, this, [this](KvxUpdateOperation *operation) {
+        connect(operation, &KvxUpdateOperation::finished, this, &UpdateQuitGuard::updateEnded);
+    });
 }
 
 UpdateQuitGuard::~UpdateQuitGuard()
@@ -33,7 +37,7 @@ bool UpdateQuitGuard::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_window || event->type() != QEvent::Close || m_quitAnyway)
         return QObject::eventFilter(watched, event);
-    if (m_updates.runningOperations().isEmpty())
+    if (!updating())
         return QObject::eventFilter(watched, event);
     event->ignore();
     if (!m_asking)
@@ -41,9 +45,24 @@ bool UpdateQuitGuard::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
+bool UpdateQuitGuard::updating() const
+{
+    for (const std::shared_ptr<KvxUpdateOperation> &operation : m_updates.runningOperations())
+        if (!operation->isFinished())
+            return true;
+    return false;
+}
+
+void UpdateQuitGuard::updateEnded()
+{
+    if (m_asking && !updating())
+        m_presenter.withdrawSheet(m_question);
+}
+
 void UpdateQuitGuard::ask()
 {
-    const QList<std::shared_ptr<KvxUpdateOperation>> running = m_updates.runningOperations();
+    QList<std::shared_ptr<KvxUpdateOperation>> running = m_updates.runningOperations();
+    running.removeIf([](const std::shared_ptr<KvxUpdateOperation> &operation) { return operation->isFinished(); });
     if (running.isEmpty())
         return;
     const KvxUpdateJournalEntry identity = m_updates.journalIdentity(running.first()->key());
@@ -58,7 +77,7 @@ void UpdateQuitGuard::ask()
                      tr("Quit Anyway")};
     m_asking = true;
     QPointer<UpdateQuitGuard> guard(this);
-    AlertPresenter::current().beginSheet(alert, [guard](const AlertResult &result) {
+    m_question = m_presenter.openSheet(alert, [guard](const AlertResult &result) {
         if (!guard)
             return;
         guard->m_asking = false;

@@ -4,7 +4,8 @@
 // is finished. The guard watches the main window's close (every way of quitting closes it: the Quit
 // command, the window's close button, the last window closed) and, while an update runs, refuses it
 // and shows a sheet naming the printer: "Keep Updating" (the default) or "Quit Anyway". Quitting
-// anyway abandons the updates (the journal keeps them for a resume) and quits.
+// anyway abandons the updates (the journal keeps them for a resume) and quits. When the last update
+// ends while the question is open, the question closes by itself: nothing runs any more to keep.
 //
 // Main thread only.
 
@@ -13,13 +14,15 @@
 #include <QString>
 
 class KvxUpdateOperations;
+class QtAlertPresenter;
 class QWidget;
 
 class UpdateQuitGuard : public QObject {
     Q_OBJECT
 
 public:
-    UpdateQuitGuard(KvxUpdateOperations &updates, QWidget *window, QObject *parent = nullptr);
+    UpdateQuitGuard(KvxUpdateOperations &updates, QtAlertPresenter &presenter, QWidget *window,
+                    QObject *parent = nullptr);
     ~UpdateQuitGuard() override;
 
     // The sheet's question for a printer.
@@ -33,9 +36,14 @@ protected:
 
 private:
     void ask();
+    // Whether an update still goes on (one that has ended may keep its worker a moment longer).
+    bool updating() const;
+    void updateEnded();
 
     KvxUpdateOperations &m_updates;
+    QtAlertPresenter &m_presenter;
     QPointer<QWidget> m_window;
     bool m_asking = false;
+    int m_question = 0;  // the sheet asking, while m_asking
     bool m_quitAnyway = false;
 };

@@ -15,6 +15,8 @@ packages=(
   # srec_info, the reference of bench/run.sh's verify-package figure.
   srecord
   xvfb xauth x11-apps imagemagick
+  # A second X client in the window tests (another application in front).
+  libxcb1-dev
   # A Japanese font, so that the window's size in Japanese is measured with real glyphs.
   fonts-ipafont-gothic
   # The window under a Wayland compositor (headless) in the Wayland smoke test.

@@ -197,3 +197,73 @@ TEST_F(QtAlertPresenterTest, CallsFromOtherThreadsAreShownOnTheMainThread)
     asker.join();
     EXPECT_EQ(modalCode.load(), kAlertSecondButtonReturn);
 }
+
+TEST_F(QtAlertPresenterTest, ASheetWaitsWhileTheWindowIsMinimisedAndNeverRestoresIt)
+{
+    window.showMinimized();
+    ASSERT_TRUE(waitUntil([&] { return window.isMinimized(); }));
+    std::optional<AlertResult> result;
+    presenter.beginSheet(confirmation(), [&](const AlertResult &r) { result = r; });
+    EXPECT_TRUE(presenter.userIsAway());
+    EXPECT_TRUE(visibleMessageBoxes().isEmpty());
+    EXPECT_TRUE(window.isMinimized());
+
+    // The user brings the window back: the sheet is there.
+    window.showNormal();
+    ASSERT_TRUE(waitUntil([] { return visibleMessageBoxes().size() == 1; }));
+    buttonTitled(visibleMessageBoxes().first(), QStringLiteral("Update Firmware to 1.30"))->click();
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(result->returnCode, kAlertSecondButtonReturn);
+}
+
+TEST_F(QtAlertPresenterTest, WhenASheetClosesTheSheetThatRemainsTakesTheKeyboard)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    Alert first = confirmation();
+    first.messageText = QStringLiteral("first");
+    Alert second = confirmation();
+    second.messageText = QStringLiteral("second");
+    presenter.beginSheet(first, {});
+    presenter.beginSheet(second, {});
+    QMessageBox *firstBox = nullptr;
+    QMessageBox *secondBox = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QMessageBox *box : visibleMessageBoxes())
+            (box->text() == QStringLiteral("first") ? firstBox : secondBox) = box;
+        return firstBox && secondBox;
+    }));
+    buttonTitled(secondBox, QStringLiteral("Cancel"))->click();
+    EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == firstBox; }))
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
+    // With no sheet left, the window has the keyboard again.
+    buttonTitled(firstBox, QStringLiteral("Cancel"))->click();
+    EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &window; }));
+}
+
+TEST_F(QtAlertPresenterTest, AWithdrawnSheetClosesAndIsAnsweredAsDismissed)
+{
+    // On screen: closed, its handler told as by Escape.
+    std::optional<AlertResult> shown;
+    const int onScreen = presenter.openSheet(confirmation(), [&](const AlertResult &r) { shown = r; });
+    ASSERT_TRUE(waitUntil([] { return visibleMessageBoxes().size() == 1; }));
+    presenter.withdrawSheet(onScreen);
+    ASSERT_TRUE(waitUntil([&] { return shown.has_value(); }));
+    EXPECT_EQ(shown->returnCode, kAlertFirstButtonReturn);
+    EXPECT_TRUE(waitUntil([] { return visibleMessageBoxes().isEmpty(); }));
+
+    // Waiting for the user: dropped, and never shown.
+    window.showMinimized();
+    ASSERT_TRUE(waitUntil([&] { return window.isMinimized(); }));
+    std::optional<AlertResult> waiting;
+    const int waitingSheet = presenter.openSheet(confirmation(), [&](const AlertResult &r) { waiting = r; });
+    presenter.withdrawSheet(waitingSheet);
+    ASSERT_TRUE(waiting.has_value());
+    EXPECT_EQ(waiting->returnCode, kAlertFirstButtonReturn);
+    window.showNormal();
+    ASSERT_TRUE(waitUntil([&] { return !window.isMinimized(); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(visibleMessageBoxes().isEmpty());
+    // A sheet answered already is left alone.
+    presenter.withdrawSheet(onScreen);
+}

@@ -92,6 +92,40 @@ TEST_F(UpdateQuitQuestionTest, QuittingDuringAnUpdateAsksAndKeepUpdatingIsTheDef
     EXPECT_TRUE(KvxUpdateJournal().entryForKey(operation->key()).has_value());
 }
 
+TEST_F(UpdateQuitQuestionTest, TheQuestionClosesByItselfWhenTheUpdateEnds)
+{
+    openQX10(QStringLiteral("QX10:status=00001:restart_ms=60"));
+    session->window().actions()->updateFirmware()->trigger();
+    QMessageBox *confirmation = sheet();
+    ASSERT_NE(confirmation, nullptr);
+    buttonTitled(confirmation, buttonTitles(confirmation).value(1))->click();
+    ASSERT_TRUE(waitUntil([&] { return updates().runningCount() == 1; }));
+    const auto operation = updates().runningOperations().first();
+    ASSERT_TRUE(waitUntil([&] { return operation->stage() == KvxUpdateStage::WaitingForIdle; }));
+    ASSERT_TRUE(waitUntil([] { return visibleMessageBoxes().isEmpty(); }));
+
+    EXPECT_FALSE(session->window().close());
+    ASSERT_NE(sheet(), nullptr);
+    // The print ends; the update goes on to its end while the question is open.
+    auto emulated = std::dynamic_pointer_cast<EmulatedPrinter>(bus().deviceAt(bus().attachedLocations().front()));
+    ASSERT_TRUE(emulated);
+    emulated->setStatus(QStringLiteral("00000"));
+    ASSERT_TRUE(waitUntil([&] { return operation->isFinished(); }, std::chrono::seconds(30)));
+    ASSERT_TRUE(operation->succeeded()) << operation->failureReason().toStdString();
+    // Only the result is left to answer; the window stays, and closes without a question now.
+    QMessageBox *result = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        const QList<QMessageBox *> boxes = visibleMessageBoxes();
+        result = boxes.size() == 1 ? boxes.first() : nullptr;
+        return result && result->text() == QStringLiteral("Firmware update was successful!");
+    })) << visibleMessageBoxes().size();
+    EXPECT_TRUE(session->window().isVisible());
+    EXPECT_FALSE(operation->wasAbandoned());
+    result->buttons().value(0)->click();
+    ASSERT_TRUE(waitUntil([] { return visibleMessageBoxes().isEmpty(); }));
+    EXPECT_TRUE(session->window().close());
+}
+
 TEST_F(UpdateQuitQuestionTest, WithoutAnUpdateTheWindowClosesAtOnce)
 {
     openQX10(QStringLiteral("QX10"));
