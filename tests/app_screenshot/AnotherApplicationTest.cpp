@@ -51,7 +51,8 @@ TEST(AnotherApplication, TheUpdatesResultWaitsWhileAnotherApplicationHasTheKeybo
     options.simulate = true;
     // The printer prints: the update waits for Idle until the test ends the print.
     options.simSetup = QStringLiteral("QX10:status=00001:restart_ms=60");
-    options.models = {QStringLiteral("QX10")};
+    // The models stay driven for the rest of the program's tests, which list QX30s too.
+    options.models = {QStringLiteral("QX10"), QStringLiteral("QX30")};
     std::unique_ptr<AppSession> session = launchOnScreen(options, QSize(1024, 600));
     ASSERT_TRUE(session);
     MainWindow &window = session->window();
