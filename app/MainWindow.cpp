@@ -414,6 +414,11 @@ void MainWindow::showUpdate(KvxUpdateOperation *operation, bool runningBefore)
                                         runningBefore ? UpdateProgressView::Start::FromCurrentProgress
                                                       : UpdateProgressView::Start::FromNextAnnouncement,
                                         m_updatesArea);
+    view->setStatusSource([this, key]() -> std::optional<KvxPrinterStatus> {
+        if (const std::shared_ptr<KvxPrinter> printer = m_registry->printerForKey(key))
+            return printer->reportedStatus();
+        return std::nullopt;
+    });
     m_updatesArea->layout()->addWidget(view);
     m_updatesArea->setVisible(true);
     connect(view, &UpdateProgressView::closeRequested, this, [this, view] {

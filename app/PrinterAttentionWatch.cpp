@@ -180,26 +180,34 @@ void PrinterAttentionWatch::tell(const DesktopNotice &notice) const
     m_sink(notice);
 }
 
+QString PrinterAttentionWatch::adviceFor(const KvxPrinterStatus &status)
+{
+    switch (status.tableCode().value_or(-1)) {
+    case 1000: return tr("Close the printer's cover.");
+    case 1010: return tr("Put the scrap box back into the printer.");
+    case 1100: return tr("Load paper.");
+    case 1200: return tr("Replace the ribbon.");
+    case 1300: return tr("Open the printer and take out the jammed paper.");
+    case 1400: return tr("Take the ribbon out and load it again, or replace it.");
+    case 1500: return tr("Load the paper that goes with the ribbon.");
+    case 1600: return tr("Send the print again.");
+    default:
+        return lookForStatus(status) == KvxStatusLook::Error
+            ? tr("Look at the printer's panel or its manual, then switch the printer off and on again.")
+            : tr("Look at the printer's panel or its manual.");
+    }
+}
+
+QString PrinterAttentionWatch::reportedText(const KvxPrinterStatus &status)
+{
+    return boundedText(displayStatusText(status.text), kMaximumStatusLength);
+}
+
 DesktopNotice PrinterAttentionWatch::statusNotice(const QString &key, const QString &printerName,
                                                   const KvxPrinterStatus &status)
 {
     const KvxStatusLook look = lookForStatus(status);
-    QString advice;
-    switch (status.tableCode().value_or(-1)) {
-    case 1000: advice = tr("Close the printer's cover."); break;
-    case 1010: advice = tr("Put the scrap box back into the printer."); break;
-    case 1100: advice = tr("Load paper."); break;
-    case 1200: advice = tr("Replace the ribbon."); break;
-    case 1300: advice = tr("Open the printer and take out the jammed paper."); break;
-    case 1400: advice = tr("Take the ribbon out and load it again, or replace it."); break;
-    case 1500: advice = tr("Load the paper that goes with the ribbon."); break;
-    case 1600: advice = tr("Send the print again."); break;
-    default:
-        advice = look == KvxStatusLook::Error
-            ? tr("Look at the printer's panel or its manual, then switch the printer off and on again.")
-            : tr("Look at the printer's panel or its manual.");
-        break;
-    }
+    const QString advice = adviceFor(status);
     DesktopNotice notice;
     notice.subjectKey = key;
     if (look == KvxStatusLook::Error) {
@@ -212,7 +220,7 @@ DesktopNotice PrinterAttentionWatch::statusNotice(const QString &key, const QStr
         notice.iconName = QStringLiteral("dialog-warning");
         notice.category = QStringLiteral("device");
     }
-    notice.body = tr("The printer reports \u201c%1\u201d. %2").arg(boundedText(displayStatusText(status.text), kMaximumStatusLength), advice);
+    notice.body = tr("The printer reports \u201c%1\u201d. %2").arg(reportedText(status), advice);
     return notice;
 }
 
@@ -222,11 +230,17 @@ DesktopNotice PrinterAttentionWatch::updateEndNotice(const QString &key, const Q
     DesktopNotice notice;
     // Its own bubble: what the printer needs right after the update must not replace the result.
     notice.subjectKey = key + QStringLiteral("/update");
-    if (succeeded) {
+    if (succeeded && !warning.isEmpty()) {
+        // Not "nothing more to do": the colors want a look.
+        notice.summary = tr("The firmware update of %1 has finished with a warning").arg(printerName);
+        notice.body = tr("The printer runs its new firmware. %1\nPrint a test photo and check its colors; if they "
+                         "look wrong, update the printer again.")
+                          .arg(boundedText(warning, kMaximumReasonLength));
+        notice.iconName = QStringLiteral("dialog-warning");
+        notice.category = QStringLiteral("transfer.complete");
+    } else if (succeeded) {
         notice.summary = tr("The firmware update of %1 has finished").arg(printerName);
         notice.body = tr("The printer runs its new firmware. There is nothing more to do.");
-        if (!warning.isEmpty())
-            notice.body += QLatin1Char('\n') + boundedText(warning, kMaximumReasonLength);
         notice.iconName = QStringLiteral("emblem-ok-symbolic");
         notice.category = QStringLiteral("transfer.complete");
     } else {

@@ -47,6 +47,11 @@ public:
     void setWindowActive(WindowActive windowActive);
     static bool applicationWindowActive();
 
+    // What the user can do about a status that needs attention ("Replace the ribbon."), and the
+    // status's text as a notice quotes it (bounded, visible).
+    static QString adviceFor(const KvxPrinterStatus &status);
+    static QString reportedText(const KvxPrinterStatus &status);
+
     // The notices for a printer's report ("Ribbon End", "Cutter Error", "Unknown Status") and for an
     // update's end. The name is the printer as the window names it; every printer-supplied text is
     // bounded and made visible.

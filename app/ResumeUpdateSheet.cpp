@@ -2,6 +2,7 @@
 
 #include "AlertSubject.h"
 
+#include "diagnostics/VisibleText.h"
 #include "platform/app/AlertPresenter.h"
 #include "printers/update/KvxUpdateOperations.h"
 #include "printers/device/PrinterRegistry.h"
@@ -105,14 +106,21 @@ void ResumeUpdateSheet::ask(KvxUpdateOperations &updates, KvxPrinter *printer, c
     });
 }
 
+QString ResumeUpdateSheet::askedAgainText(const QString &firmwareVersion)
+{
+    return tr("The interrupted update never reached the printer's firmware: the printer still runs %1. "
+              "The whole update starts again from stage 1, so it is confirmed again.")
+        .arg(visibleText(firmwareVersion.isEmpty() ? QStringLiteral("(null)") : firmwareVersion));
+}
+
 QString ResumeUpdateSheet::resume(KvxUpdateOperations &updates, KvxPrinter *printer)
 {
     const auto shared = std::static_pointer_cast<KvxPrinter>(printer->shared_from_this());
     const KvxResumeOutcome outcome = updates.resume(shared);
     if (outcome.needsConfirmation) {
         // The printer runs its old firmware: nothing of the update reached it, and it starts again
-        // from its beginning once confirmed like any update.
-        printer->updateFirmware();
+        // from its beginning once confirmed like any update. The sheet says why it asks again.
+        printer->updateFirmware(nullptr, askedAgainText(printer->firmwareVersion()));
         return QString();
     }
     return outcome.error;

@@ -42,6 +42,8 @@ public:
                     std::function<void(const QString &keyUSBdevice, const QString &error)> done = {});
     // Resumes the printer's update: the error (for people) when it could not begin.
     static QString resume(KvxUpdateOperations &updates, KvxPrinter *printer);
+    // Why the warning sheet asks again for a printer a resume found on its old firmware.
+    static QString askedAgainText(const QString &firmwareVersion);
 
 signals:
     // The user chose "Resume Update" and the update began (or could not: error set).

@@ -1,5 +1,9 @@
 #include "UpdateProgressView.h"
 
+#include "PrinterAttentionWatch.h"
+
+#include "printers/protocol/KvxStatusLook.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -131,6 +135,12 @@ UpdateProgressView::UpdateProgressView(KvxUpdateOperation *operation, std::funct
     m_message->setWordWrap(true);
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
+    m_waitingAdvice = new QLabel(this);
+    m_waitingAdvice->setObjectName(QStringLiteral("updateWaitingAdvice"));
+    m_waitingAdvice->setTextFormat(Qt::PlainText);
+    m_waitingAdvice->setWordWrap(true);
+    m_waitingAdvice->setVisible(false);
+
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(header);
     layout->addWidget(m_advice);
@@ -139,6 +149,7 @@ UpdateProgressView::UpdateProgressView(KvxUpdateOperation *operation, std::funct
     layout->addWidget(m_stageSummary);
     layout->addWidget(m_transferBar);
     layout->addWidget(m_message);
+    layout->addWidget(m_waitingAdvice);
 
     m_tick = new QTimer(this);
     m_tick->setInterval(1000);
@@ -209,6 +220,41 @@ QString UpdateProgressView::elapsedText() const
 QString UpdateProgressView::messageText() const
 {
     return m_message->text();
+}
+
+void UpdateProgressView::setStatusSource(std::function<std::optional<KvxPrinterStatus>()> source)
+{
+    m_statusSource = std::move(source);
+    refreshWaitingAdvice();
+}
+
+QString UpdateProgressView::waitingAdvice(const KvxPrinterStatus &status)
+{
+    if (!status.wasRead() || status.tableCode() == 0)
+        return QString();
+    if (lookForStatus(status) == KvxStatusLook::Plain)
+        return tr("The printer reports \u201c%1\u201d. The update goes on by itself once the printer is Idle.")
+            .arg(PrinterAttentionWatch::reportedText(status));
+    //: %1 is what the printer reports, %2 what to do about it ("Replace the ribbon.").
+    return tr("The printer reports \u201c%1\u201d. %2 The update goes on by itself once the printer is Idle.")
+        .arg(PrinterAttentionWatch::reportedText(status), PrinterAttentionWatch::adviceFor(status));
+}
+
+QString UpdateProgressView::waitingAdviceText() const
+{
+    return m_waitingAdvice->isVisibleTo(this) ? m_waitingAdvice->text() : QString();
+}
+
+void UpdateProgressView::refreshWaitingAdvice()
+{
+    QString advice;
+    if (m_statusSource && m_started && !m_ended && m_shown.stage == KvxUpdateStage::WaitingForIdle) {
+        if (const std::optional<KvxPrinterStatus> status = m_statusSource())
+            advice = waitingAdvice(*status);
+    }
+    if (m_waitingAdvice->text() != advice)
+        m_waitingAdvice->setText(advice);
+    m_waitingAdvice->setVisible(!advice.isEmpty());
 }
 
 bool UpdateProgressView::isTicking() const
@@ -349,6 +395,7 @@ void UpdateProgressView::refreshStages()
         label->setAccessibleName(tr("%1: %2").arg(name, stateWord(stateOf(stage))));
     }
     m_message->setText(plainParagraph(m_shown.message));
+    refreshWaitingAdvice();
     setAccessibleName(m_title->text());
     m_stageSummary->setText(currentStageText());
     m_stageSummary->setAccessibleName(m_stageSummary->text());
@@ -391,4 +438,6 @@ void UpdateProgressView::refreshElapsed()
 {
     const qint64 elapsed = m_shown.elapsedMs + (m_ended ? 0 : m_sinceShown.elapsed());
     m_elapsed->setText(tr("Elapsed %1").arg(formatElapsed(elapsed)));
+    // The printer's state changes without the update telling: look again each second.
+    refreshWaitingAdvice();
 }

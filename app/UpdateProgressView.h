@@ -12,6 +12,7 @@
 //
 // Main thread only. The view does not keep the operation alive.
 
+#include "printers/protocol/KvxStatus.h"
 #include "printers/update/KvxUpdateOperation.h"
 
 #include <QElapsedTimer>
@@ -20,6 +21,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QProgressBar;
@@ -62,6 +64,14 @@ public:
     QPushButton *cancelButton() const { return m_cancelButton; }
     bool isTicking() const;
 
+    // While the update waits for the printer to be Idle, the view says what the printer reports and
+    // what it needs ("Replace the ribbon."): the source gives the printer's status now, nullopt when
+    // it is not known. Asked at each change and each second while waiting.
+    void setStatusSource(std::function<std::optional<KvxPrinterStatus>()> source);
+    // The line shown for a status while waiting for Idle; empty for Idle itself.
+    static QString waitingAdvice(const KvxPrinterStatus &status);
+    QString waitingAdviceText() const;
+
     // "1:05", "1:02:03".
     static QString formatElapsed(qint64 milliseconds);
 
@@ -77,6 +87,7 @@ private:
     void refreshTransfer();
     void refreshElapsed();
     void refreshCancel();
+    void refreshWaitingAdvice();
     static QString stateWord(StageState state);
 
     QPointer<KvxUpdateOperation> m_operation;
@@ -94,6 +105,8 @@ private:
     QLabel *m_title = nullptr;
     QLabel *m_elapsed = nullptr;
     QLabel *m_advice = nullptr;
+    QLabel *m_waitingAdvice = nullptr;  // what the printer needs before the update can go on
+    std::function<std::optional<KvxPrinterStatus>()> m_statusSource;
     QLabel *m_cancelReason = nullptr;  // why Cancel is disabled, in view rather than in a tooltip
     QList<QLabel *> m_stageLabels;  // in listedStages() order
     QProgressBar *m_transferBar = nullptr;

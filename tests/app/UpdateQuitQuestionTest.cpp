@@ -193,6 +193,13 @@ TEST_F(UpdateQuitQuestionTest, AResumeOfAPrinterBackOnItsOldFirmwareAsksForTheWh
         return confirmation && confirmation->text() == QStringLiteral("-- Warning --\n\nAre you certain you want to update the firmware?");
     }));
     EXPECT_EQ(updates().runningCount(), 0);
+    // It says why it asks again, and which printer it is about.
+    EXPECT_TRUE(confirmation->informativeText().startsWith(
+        QStringLiteral("The interrupted update never reached the printer's firmware: the printer still runs QX10_0100. "
+                       "The whole update starts again from stage 1, so it is confirmed again.\n\n")))
+        << confirmation->informativeText().toStdString();
+    EXPECT_TRUE(confirmation->informativeText().endsWith(QStringLiteral("Printer: QX10, serial number QX10-000001")))
+        << confirmation->informativeText().toStdString();
     buttonTitled(confirmation, buttonTitles(confirmation).value(1))->click();
     ASSERT_TRUE(waitUntil([&] { return updates().runningCount() == 1; }));
     const auto operation = updates().runningOperations().first();

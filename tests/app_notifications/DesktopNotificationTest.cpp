@@ -251,6 +251,11 @@ TEST_F(DesktopNotificationTest, AnUpdatesEndIsOneNotice)
         {"success", "QX10:restart_ms=100", std::chrono::milliseconds(0),
          "The firmware update of QX10, serial number QX10-000001 has finished",
          "The printer runs its new firmware. There is nothing more to do."},
+        // The printer words its color table version its own way after the update.
+        {"success with a warning", "QX10:restart_ms=100:ctanswer=600 v130", std::chrono::milliseconds(0),
+         "The firmware update of QX10, serial number QX10-000001 has finished with a warning",
+         "The printer runs its new firmware. The printer reports color table version 600 v130 instead of the written "
+         "QX10_600_0130.CWD.\nPrint a test photo and check its colors; if they look wrong, update the printer again."},
         // The printer takes longer to come back than the update waits for it.
         {"failure", "QX10:restart_ms=3000", std::chrono::milliseconds(300),
          "The firmware update of QX10, serial number QX10-000001 did not finish", "It stopped while "},

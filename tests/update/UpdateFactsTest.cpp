@@ -95,7 +95,8 @@ TEST_F(UpdateFromFacts, AReadBackThatDiffersIsAWarningInTheSuccess)
     EXPECT_EQ(op->warning(), warning);
     EXPECT_EQ(sheets()[1].alert.messageText, KvxFirmwareUpdate::kSuccessMessage);
     EXPECT_EQ(sheets()[1].alert.informativeText,
-              QStringLiteral("Firmware version updated from QX10_0100 to QX10_0130\n\n") + warning);
+              QStringLiteral("Firmware version updated from QX10_0100 to QX10_0130\n\nWarning: ") + warning
+                  + QStringLiteral("\nPrint a test photo and check its colors; if they look wrong, update the printer again."));
     EXPECT_EQ(device->emulated().state().colorTables.size(), 2u);
     EXPECT_FALSE(KvxUpdateJournal().entryForKey(key()).has_value());
 }

@@ -157,8 +157,10 @@ public:
     void showPrinterBusyAlert();
 
     // ---- firmware and color-table update (KvxPrinterUpdate.cpp) ----
-    // The user's command: the warning sheet; its second button starts the update.
-    void updateFirmware(QObject *sender = nullptr);
+    // The user's command: the warning sheet; its second button starts the update. The sheet names the
+    // printer; askedAgainBecause, when given, says first why the user is asked again (a resume that
+    // found the printer on its old firmware).
+    void updateFirmware(QObject *sender = nullptr, const QString &askedAgainBecause = QString());
     // The warning sheet was answered: only its second button starts the update.
     void onUpdateWarningAnswered(int button);
     // Begins the confirmed update: an operation of the registry's updates takes over from here.

@@ -60,7 +60,7 @@ struct Signal {
 
 // ---- confirmation ----
 
-void KvxPrinter::updateFirmware(QObject *sender)
+void KvxPrinter::updateFirmware(QObject *sender, const QString &askedAgainBecause)
 {
     Q_UNUSED(sender);
     // Only for the version text of the button; the stages check the package again.
@@ -68,6 +68,10 @@ void KvxPrinter::updateFirmware(QObject *sender)
     Alert alert;
     alert.messageText = U::shown(U::kWarningMessage);
     alert.informativeText = U::shown(U::kWarningInformative);
+    if (!askedAgainBecause.isEmpty())
+        alert.informativeText = askedAgainBecause + QStringLiteral("\n\n") + alert.informativeText;
+    // With several printers attached the user must see which one is about to be updated.
+    alert.subjectKey = keyUSBdevice();
     //: the button that leaves the firmware update's warning without updating
     alert.buttons = {tr("Cancel"),
                      //: the button that confirms the firmware update; %1 is the new firmware version

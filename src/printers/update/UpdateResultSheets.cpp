@@ -10,6 +10,12 @@ UpdateResultSheets::UpdateResultSheets(KvxUpdateOperations &updates, QObject *pa
     connect(&updates, &KvxUpdateOperations::operationStarted, this, &UpdateResultSheets::follow);
 }
 
+QString UpdateResultSheets::warningText(const QString &warning)
+{
+    return tr("Warning: %1\nPrint a test photo and check its colors; if they look wrong, update the printer again.")
+        .arg(warning);
+}
+
 void UpdateResultSheets::follow(KvxUpdateOperation *operation)
 {
     QPointer<KvxUpdateOperation> guarded(operation);
@@ -19,8 +25,9 @@ void UpdateResultSheets::follow(KvxUpdateOperation *operation)
         Alert alert;
         alert.messageText = guarded->resultMessage();
         alert.informativeText = guarded->resultInformative();
+        // A success with something odd in it reads as such, with what to do about it.
         if (!guarded->warning().isEmpty())
-            alert.informativeText += QStringLiteral("\n\n") + guarded->warning();
+            alert.informativeText += QStringLiteral("\n\n") + warningText(guarded->warning());
         alert.buttons = guarded->resultButtons();
         // The update ends long after the command that began it: with several printers attached the
         // sheet must say which one it is about (the printer may be away, so by its key).

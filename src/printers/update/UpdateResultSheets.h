@@ -19,6 +19,9 @@ class UpdateResultSheets : public QObject {
 public:
     explicit UpdateResultSheets(KvxUpdateOperations &updates, QObject *parent = nullptr);
 
+    // The warning of an update that succeeded, as its sheet shows it: marked, with what to do.
+    static QString warningText(const QString &warning);
+
 private:
     void follow(KvxUpdateOperation *operation);
 };
