@@ -8,6 +8,7 @@
 #include "platform/app/Preferences.h"
 
 #include <QAction>
+#include <QEvent>
 
 DesktopNotifications::DesktopNotifications(PrinterRegistry &registry, MainWindow &window, QObject *parent)
     : QObject(parent)
@@ -16,6 +17,9 @@ DesktopNotifications::DesktopNotifications(PrinterRegistry &registry, MainWindow
     m_watch = new PrinterAttentionWatch(
         registry, [notifier = m_notifier](const DesktopNotice &notice) { notifier->post(notice); }, this);
     connect(m_notifier, &DesktopNotifier::activated, this, [&window] { TrayIcon::showWindow(window); });
+    // The start's notices are left to the window once it comes to the front.
+    window.installEventFilter(this);
+    m_window = &window;
 
     m_showNotifications = new QAction(tr("Show Desktop Notifications"), this);
     m_showNotifications->setObjectName(QStringLiteral("showDesktopNotifications"));
@@ -28,4 +32,15 @@ DesktopNotifications::DesktopNotifications(PrinterRegistry &registry, MainWindow
     m_trayIcon = TrayIcon::createIfAvailable(registry, window, this);
 }
 
-DesktopNotifications::~DesktopNotifications() = default;
+DesktopNotifications::~DesktopNotifications()
+{
+    if (m_window)
+        m_window->removeEventFilter(this);
+}
+
+bool DesktopNotifications::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::WindowActivate && m_watch->isStarting())
+        m_watch->windowCameToFront();
+    return QObject::eventFilter(watched, event);
+}

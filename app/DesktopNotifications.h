@@ -8,6 +8,7 @@
 // Main thread only. The registry and the window must outlive it.
 
 #include <QObject>
+#include <QPointer>
 
 class DesktopNotifier;
 class MainWindow;
@@ -30,9 +31,13 @@ public:
     // Null where the desktop has no system tray.
     TrayIcon *trayIcon() const { return m_trayIcon; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     DesktopNotifier *m_notifier = nullptr;
     PrinterAttentionWatch *m_watch = nullptr;
+    QPointer<MainWindow> m_window;
     QAction *m_showNotifications = nullptr;
     TrayIcon *m_trayIcon = nullptr;
 };

@@ -34,6 +34,9 @@ constexpr qsizetype kMaximumStatusLength = 60;
 constexpr qsizetype kMaximumReasonLength = 300;
 // How long a notice waits for the printer's serial number before it names the printer without it.
 constexpr std::chrono::milliseconds kSerialNumberWait{3000};
+// How long notices of the printers found as the program starts wait for its window to come to the
+// front: the person who just started it sees them there.
+constexpr std::chrono::milliseconds kStartWait{5000};
 
 }  // namespace
 
@@ -41,16 +44,32 @@ PrinterAttentionWatch::PrinterAttentionWatch(PrinterRegistry &registry, Sink sin
     : QObject(parent), m_registry(registry), m_sink(std::move(sink)), m_windowActive(&applicationWindowActive)
 {
     connect(&registry, &PrinterRegistry::printerAdded, this,
-            [this](KvxPrinter *printer) { watchPrinter(printer, Seen::Tell); });
+            [this](KvxPrinter *printer) { watchPrinter(printer); });
     connect(&registry, &PrinterRegistry::printerRemoved, this, &PrinterAttentionWatch::printerRemoved);
-    // What the printers listed now report is what the window shows as it opens.
+    // What the printers listed now report waits with the rest of the start (see endStart).
     for (const std::shared_ptr<KvxPrinter> &printer : registry.printers())
-        watchPrinter(printer.get(), Seen::Shown);
+        watchPrinter(printer.get());
 
     KvxUpdateOperations &updates = registry.updateOperations();
     connect(&updates, &KvxUpdateOperations::operationStarted, this, &PrinterAttentionWatch::followUpdate);
     for (const std::shared_ptr<KvxUpdateOperation> &operation : updates.runningOperations())
         followUpdate(operation.get());
+
+    QTimer::singleShot(kStartWait, this, &PrinterAttentionWatch::endStart);
+}
+
+void PrinterAttentionWatch::windowCameToFront()
+{
+    endStart();
+}
+
+void PrinterAttentionWatch::endStart()
+{
+    if (!m_starting)
+        return;
+    m_starting = false;
+    for (const DesktopNotice &notice : std::exchange(m_heldAtStart, {}))
+        tell(notice, false);
 }
 
 void PrinterAttentionWatch::setWindowActive(WindowActive windowActive)
@@ -64,7 +83,7 @@ bool PrinterAttentionWatch::applicationWindowActive()
     return QApplication::activeWindow() != nullptr;
 }
 
-void PrinterAttentionWatch::watchPrinter(KvxPrinter *printer, Seen seen)
+void PrinterAttentionWatch::watchPrinter(KvxPrinter *printer)
 {
     if (!printer)
         return;
@@ -75,7 +94,7 @@ void PrinterAttentionWatch::watchPrinter(KvxPrinter *printer, Seen seen)
             tellWhenNamed(printer);
     });
     // A printer that arrives needing the user is news as much as one that comes to need it.
-    lookAgain(printer, seen);
+    lookAgain(printer);
 }
 
 void PrinterAttentionWatch::printerRemoved(KvxPrinter *printer)
@@ -83,12 +102,9 @@ void PrinterAttentionWatch::printerRemoved(KvxPrinter *printer)
     if (!printer)
         return;
     disconnect(printer, nullptr, this, nullptr);
-    // A printer restarting in its update comes back as a new object: what it was told of stays, so its
-    // return reporting the same does not tell it again. One that leaves otherwise starts afresh.
-    const QString key = printer->keyUSBdevice();
-    m_namePending.remove(key);
-    if (!updateRunsFor(key))
-        m_told.remove(key);
+    // What the printer was told of stays for the run: a printer that comes back (restarted in its
+    // update, power-cycled, its cable moved) reporting the same is no news.
+    m_namePending.remove(printer->keyUSBdevice());
 }
 
 bool PrinterAttentionWatch::updateRunsFor(const QString &key) const
@@ -97,7 +113,7 @@ bool PrinterAttentionWatch::updateRunsFor(const QString &key) const
     return operation && !operation->isFinished();
 }
 
-void PrinterAttentionWatch::lookAgain(const KvxPrinter *printer, Seen seen)
+void PrinterAttentionWatch::lookAgain(const KvxPrinter *printer)
 {
     // While its update runs the printer restarts, reports its loader and is opened by the update's
     // worker: none of it is for the person, and the update's end is told. Its state afterwards is
@@ -105,6 +121,9 @@ void PrinterAttentionWatch::lookAgain(const KvxPrinter *printer, Seen seen)
     const QString key = printer->keyUSBdevice();
     if (updateRunsFor(key))
         return;
+    // The window is in front: the start is over, the person sees the printers there.
+    if (m_starting && m_windowActive())
+        endStart();
     const KvxPrinterStatus status = printer->reportedStatus();
     // A status query that got no answer (or no code) keeps the placeholder's "Idle": that is no news
     // of the printer, and a ribbon still out must not be told again when the next answer comes.
@@ -116,7 +135,7 @@ void PrinterAttentionWatch::lookAgain(const KvxPrinter *printer, Seen seen)
     const KvxPrinterStatus before = m_told.value(key);
     m_told.insert(key, now);
     m_namePending.remove(key);
-    if (seen == Seen::Tell && now.wasRead() && now.text != before.text)
+    if (now.wasRead() && now.text != before.text)
         tellWhenNamed(printer);
 }
 
@@ -135,7 +154,7 @@ void PrinterAttentionWatch::tellWhenNamed(const KvxPrinter *printer)
                 return;
             if (const std::shared_ptr<KvxPrinter> listed = m_registry.printerForKey(key)) {
                 m_namePending.remove(key);
-                tell(statusNotice(key, AlertSubject::nameOf(listed.get()), m_told.value(key)));
+                tell(statusNotice(key, AlertSubject::nameOf(listed.get()), m_told.value(key)), true);
             }
         });
         return;
@@ -143,7 +162,7 @@ void PrinterAttentionWatch::tellWhenNamed(const KvxPrinter *printer)
     if (!serialKnown)
         return;
     m_namePending.remove(key);
-    tell(statusNotice(key, AlertSubject::nameOf(printer), m_told.value(key)));
+    tell(statusNotice(key, AlertSubject::nameOf(printer), m_told.value(key)), true);
 }
 
 void PrinterAttentionWatch::followUpdate(KvxUpdateOperation *operation)
@@ -166,17 +185,23 @@ void PrinterAttentionWatch::updateEnded(KvxUpdateOperation *operation)
         // The reason reads "<stage>: <what happened>", as the update's panel shows it.
         const QString key = operation->key();
         tell(updateEndNotice(key, AlertSubject::nameForKey(m_registry, key), operation->succeeded(),
-                             operation->failureReason(), operation->warning()));
+                             operation->failureReason(), operation->warning()),
+             false);
     }
     // What the printer needs now, after the update.
     if (const std::shared_ptr<KvxPrinter> printer = m_registry.printerForKey(operation->key()))
         lookAgain(printer.get());
 }
 
-void PrinterAttentionWatch::tell(const DesktopNotice &notice) const
+void PrinterAttentionWatch::tell(const DesktopNotice &notice, bool foundAtStart)
 {
     if (!m_sink || m_windowActive() || !Preferences::desktopNotificationsShown())
         return;
+    if (foundAtStart && m_starting) {
+        m_heldAtStart.removeIf([&](const DesktopNotice &held) { return held.subjectKey == notice.subjectKey; });
+        m_heldAtStart.append(notice);
+        return;
+    }
     m_sink(notice);
 }
 

@@ -25,6 +25,7 @@
 #include "printers/protocol/KvxStatus.h"
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -46,6 +47,11 @@ public:
     // Whether a window of the application is the active one now; by default asks the application.
     void setWindowActive(WindowActive windowActive);
     static bool applicationWindowActive();
+    // While the program starts (until its window first comes to the front, for a few seconds at
+    // most), notices of what printers report wait: the person who started it sees them in the window.
+    bool isStarting() const { return m_starting; }
+    // The window has come to the front: the start is over.
+    void windowCameToFront();
 
     // What the user can do about a status that needs attention ("Replace the ribbon."), and the
     // status's text as a notice quotes it (bounded, visible).
@@ -60,17 +66,18 @@ public:
                                          const QString &reason, const QString &warning);
 
 private:
-    // Whether a new state is told, or counts as seen already.
-    enum class Seen { Tell, Shown };
-
-    void watchPrinter(KvxPrinter *printer, Seen seen);
+    void watchPrinter(KvxPrinter *printer);
     void printerRemoved(KvxPrinter *printer);
     bool updateRunsFor(const QString &key) const;
-    void lookAgain(const KvxPrinter *printer, Seen seen = Seen::Tell);
+    void lookAgain(const KvxPrinter *printer);
     void tellWhenNamed(const KvxPrinter *printer);
     void followUpdate(KvxUpdateOperation *operation);
     void updateEnded(KvxUpdateOperation *operation);
-    void tell(const DesktopNotice &notice) const;
+    // A printer's state (foundAtStart: held while the program starts) or an update's end (told now).
+    void tell(const DesktopNotice &notice, bool foundAtStart);
+    // The program's start is over (its window came to the front, or kStartWait passed): the notices
+    // held meanwhile are told, unless the window is in front now.
+    void endStart();
 
     PrinterRegistry &m_registry;
     Sink m_sink;
@@ -81,4 +88,7 @@ private:
     // Notices told once the printer's serial number is known, by key: the wait that bounds each.
     QHash<QString, quint64> m_namePending;
     quint64 m_lastWait = 0;
+    // While the program starts, notices wait for its window (latest per printer and subject).
+    bool m_starting = true;
+    QList<DesktopNotice> m_heldAtStart;
 };

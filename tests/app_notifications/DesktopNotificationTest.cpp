@@ -198,6 +198,72 @@ TEST_F(DesktopNotificationTest, APrinterArrivingOutOfRibbonIsToldByItsSerialNumb
     EXPECT_EQ(server->calls.at(0).body, QStringLiteral("The printer reports \u201cRibbon End\u201d. Replace the ribbon."));
 }
 
+TEST_F(DesktopNotificationTest, APrinterThatComesBackReportingWhatWasToldIsNotToldAgain)
+{
+    // A booth's printer power-cycled with its ribbon still out: told once in the run, not at each return.
+    startServer();
+    ASSERT_NO_FATAL_FAILURE(openQX10());
+    ASSERT_NO_FATAL_FAILURE(printerReports("01200"));
+    ASSERT_EQ(server->calls.size(), 1);
+    const uint32_t location = bus().attachedLocations().front();
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        SCOPED_TRACE(cycle);
+        ASSERT_TRUE(bus().detach(location));
+        ASSERT_TRUE(waitUntil([&] { return list().rowCount() == 0; }));
+        ASSERT_NE(bus().attach(emulated), 0u);
+        ASSERT_TRUE(waitUntil([&] { return list().rowCount() == 1 && probeSettled(printerAt(0)); }));
+        drainEvents();
+        ASSERT_TRUE(waitUntil([&] { return notifier().pendingCalls() == 0; }));
+        EXPECT_EQ(printerAt(0)->printerStatus(), QStringLiteral("Ribbon End"));
+        EXPECT_EQ(server->calls.size(), 1);
+    }
+    // Once the state changed, the same report is news again.
+    printer = printerAt(0);
+    QObject::connect(printer, &UsbPrinter::changed, &session->window(), [this](PrinterField field) {
+        if (field == PrinterField::PrinterStatus)
+            ++statusNotices;
+    });
+    ASSERT_NO_FATAL_FAILURE(printerReports("00000"));
+    ASSERT_NO_FATAL_FAILURE(printerReports("01200"));
+    EXPECT_EQ(server->calls.size(), 2);
+}
+
+TEST_F(DesktopNotificationTest, AtStartAPrinterNeedingAttentionIsLeftToTheWindowThatComesToTheFront)
+{
+    // The person who starts the program sees the printers in its window; a notice is for when nobody
+    // brings the window to the front.
+    startServer();
+    for (const bool windowComesToTheFront : {true, false}) {
+        SCOPED_TRACE(windowComesToTheFront ? "the window comes to the front" : "nobody brings the window");
+        server->calls.clear();
+        AppOptions options;
+        options.simulate = true;
+        options.simSetup = QStringLiteral("QX10:status=01200");
+        options.models = {QStringLiteral("QX10")};
+        QString error;
+        session = AppSession::open(options, &error);
+        ASSERT_TRUE(session) << error.toStdString();
+        windowActive = false;
+        watch().setWindowActive([this] { return windowActive; });
+        ASSERT_TRUE(waitUntil([&] { return list().rowCount() == 1 && probeSettled(printerAt(0)); }));
+        drainEvents();
+        EXPECT_TRUE(server->calls.isEmpty());
+        if (windowComesToTheFront) {
+            windowActive = true;
+            session->window().show();
+            ASSERT_TRUE(waitUntil([&] { return !watch().isStarting(); }, std::chrono::seconds(15)));
+            drainEvents();
+            ASSERT_TRUE(waitUntil([&] { return notifier().pendingCalls() == 0; }));
+            EXPECT_TRUE(server->calls.isEmpty());
+        } else {
+            // Told once the start is over.
+            ASSERT_TRUE(waitUntil([&] { return server->calls.size() == 1; }, std::chrono::seconds(15)));
+            EXPECT_EQ(server->calls.at(0).summary, QStringLiteral("QX10, serial number QX10-000001 needs attention"));
+        }
+        session.reset();
+    }
+}
+
 TEST_F(DesktopNotificationTest, ARibbonRunningOutIsToldWithoutAnybodyPressingRefresh)
 {
     // A booth printer runs out of ribbon a moment after the window opened; the status watch asks it
