@@ -6,7 +6,7 @@ QString appUsage(const QString &programName)
 {
     // The option spellings stay as they are typed; their descriptions are translated.
     return QCoreApplication::translate("AppOptions", "usage: %1 [options]").arg(programName) + QLatin1Char('\n')
-        + QCoreApplication::translate("AppOptions", "options:") + QLatin1Char('\n') + runOptionsUsage()
+        + QCoreApplication::translate("AppOptions", "options:") + QLatin1Char('\n') + runOptionsUsage(QString::fromLatin1(kWindowDemoSetup))
         + QStringLiteral("  --version            ")
         + QCoreApplication::translate("AppOptions", "print the version and exit") + QLatin1Char('\n')
         + QStringLiteral("  --help, -h           ")
@@ -45,6 +45,12 @@ std::optional<AppOptions> parseAppOptions(const QStringList &arguments, QString 
         }
     }
 
+    // The window's demo: besides the two QX30s, a QX10 for which the demo package has firmware, so that
+    // `--simulate` alone can show an update too. Only when nothing was asked for.
+    if (options.simulate && options.simSetup.isEmpty() && options.models.isEmpty()) {
+        options.simSetup = QString::fromLatin1(kWindowDemoSetup);
+        options.models = {QStringLiteral("QX10"), QStringLiteral("QX30")};
+    }
     if (const QString problem = runOptionsProblem(options); !problem.isEmpty())
         return fail(problem);
     return options;

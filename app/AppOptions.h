@@ -12,6 +12,10 @@
 
 #include <optional>
 
+// What the window's `--simulate` runs when no setup and no models are given: the simulated bus's two
+// QX30s (one out of ribbon) and a QX10 that the demo package can update, at a pace a person can follow.
+inline constexpr char kWindowDemoSetup[] = "QX30,QX30:status=01200,QX10:timing=realistic";
+
 struct AppOptions : RunOptions {
     bool help = false;
     bool version = false;

@@ -127,16 +127,17 @@ QString usageEntry(const QString &spelling, const QString &description)
     return entry;
 }
 
-QString runOptionsUsage()
+QString runOptionsUsage(const QString &defaultSetup)
 {
     // The spellings are what is typed and stay; the descriptions are translated.
     return usageEntry(QStringLiteral("--simulate[=SETUP]"),
                       QCoreApplication::translate("RunOptions",
                                                   "simulated bus with emulated printers instead of USB\n"
-                                                  "(default SETUP: \"QX30,QX30:status=01200\"); SETUP "
+                                                  "(default SETUP: \"%1\"); SETUP "
                                                   "replay:FILE[:realtime]\n"
                                                   "plays a capture back (as fast as asked, or taking the recorded "
-                                                  "time)"))
+                                                  "time)")
+                          .arg(defaultSetup.isEmpty() ? QString::fromLatin1(SimSetup::kDefaultText) : defaultSetup))
         + usageEntry(QStringLiteral("--record FILE"),
                      QCoreApplication::translate("RunOptions", "write a capture of every exchange with the printers to FILE"))
         + usageEntry(QStringLiteral("--sim-trace FILE"),

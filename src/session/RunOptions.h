@@ -42,7 +42,9 @@ bool applyRunOption(const OptionArgument &option, RunOptions &options, QString *
 QString runOptionsProblem(const RunOptions &options);
 
 // The usage lines of the shared options.
-QString runOptionsUsage();
+// The usage of the options above; defaultSetup: what --simulate without a setup runs (empty: the
+// simulated bus's own default).
+QString runOptionsUsage(const QString &defaultSetup = QString());
 
 // One entry of a usage text: "  " and the option's or command's spelling, then its description
 // (translated; a line break in it goes on under the first line), from the 24th column.

@@ -21,15 +21,17 @@ TEST(AppOptions, ParsesThePrinterOptionsLikeKvxctl)
 {
     const QList<OptionsCase> cases = {
         {{}, true, false, {}, {}, {}, {}, {}},
-        {{"--simulate"}, true, true, {}, {}, {}, {}, {}},
+        // The window's demo: a printer an update can be shown on, and the models to list it.
+        {{"--simulate"}, true, true, kWindowDemoSetup, {}, {"QX10", "QX30"}, {}, {}},
+        {{"--simulate", "--models", "QX30"}, true, true, {}, {}, {"QX30"}, {}, {}},
         {{"--simulate=QX10,QX30:status=01200"}, true, true, "QX10,QX30:status=01200", {}, {}, {}, {}},
         {{"--simulate=[{\"model\":\"QX30\",\"serial\":\"a:b\"}]"}, true, true, "[{\"model\":\"QX30\",\"serial\":\"a:b\"}]", {}, {}, {}, {}},
-        {{"--simulate", "--sim-trace", "/tmp/t.jsonl"}, true, true, {}, "/tmp/t.jsonl", {}, {}, {}},
-        {{"--sim-trace=/tmp/t.jsonl", "--simulate"}, true, true, {}, "/tmp/t.jsonl", {}, {}, {}},
+        {{"--simulate", "--sim-trace", "/tmp/t.jsonl"}, true, true, kWindowDemoSetup, "/tmp/t.jsonl", {"QX10", "QX30"}, {}, {}},
+        {{"--sim-trace=/tmp/t.jsonl", "--simulate"}, true, true, kWindowDemoSetup, "/tmp/t.jsonl", {"QX10", "QX30"}, {}, {}},
         {{"--models", "QX10, QX30"}, true, false, {}, {}, {"QX10", "QX30"}, {}, {}},
         {{"--models=QX30"}, true, false, {}, {}, {"QX30"}, {}, {}},
         {{"--firmware-dir", "/opt/fw"}, true, false, {}, {}, {}, "/opt/fw", {}},
-        {{"--firmware-dir=/opt/fw", "--simulate"}, true, true, {}, {}, {}, "/opt/fw", {}},
+        {{"--firmware-dir=/opt/fw", "--simulate"}, true, true, kWindowDemoSetup, {}, {"QX10", "QX30"}, "/opt/fw", {}},
         // Usage errors.
         {{"--sim-trace", "/tmp/t.jsonl"}, false, false, {}, {}, {}, {}, "--sim-trace needs --simulate"},
         {{"--models"}, false, false, {}, {}, {}, {}, "--models needs a value"},
@@ -74,4 +76,6 @@ TEST(AppOptions, HelpAndVersion)
     const QString usage = appUsage(QStringLiteral("kvx-printer-utility"));
     for (const char *option : {"--simulate[=SETUP]", "--sim-trace FILE", "--models LIST", "--firmware-dir DIR"})
         EXPECT_TRUE(usage.contains(QLatin1String(option))) << option;
+    // It names the default the window runs.
+    EXPECT_TRUE(usage.contains(QLatin1String(kWindowDemoSetup))) << usage.toStdString();
 }

@@ -97,7 +97,7 @@ TEST(TranslatedTexts, WithoutATranslatorTheSentencesAreTheEnglishOnes)
                   QStringLiteral("QX10, serial number QX10-000001 \u2014 KVX Printer Utility"));
     }
     EXPECT_EQ(appUsage(QStringLiteral("kvx-printer-utility")),
-              QStringLiteral("usage: kvx-printer-utility [options]\noptions:\n") + runOptionsUsage()
+              QStringLiteral("usage: kvx-printer-utility [options]\noptions:\n") + runOptionsUsage(QString::fromLatin1(kWindowDemoSetup))
                   + QStringLiteral("  --version            print the version and exit\n"
                                    "  --help, -h           print this text and exit\n"));
 
