@@ -109,6 +109,18 @@ void switchUsbSerialNumber(KvxPrinter *printer, bool on)
     alert.cancelButton = 0;
     ask(printer, alert, [name, on](KvxPrinter *target) {
         const QString key = target->keyUSBdevice();
+        // The old print queues of the model go; one that cannot be deleted is the user's to remove.
+        QObject::connect(target, &KvxPrinter::printQueueCleanupEnded, target, [target, key, name](bool succeeded) {
+            QObject::disconnect(target, &KvxPrinter::printQueueCleanupEnded, target, nullptr);
+            if (!succeeded)
+                tell(key,
+                     QCoreApplication::translate("MaintenanceCommands",
+                                                 "Some print queues of %1 could not be deleted.")
+                         .arg(name),
+                     QCoreApplication::translate("MaintenanceCommands",
+                                                 "Delete them in the print system's settings (or with lpstat -v and "
+                                                 "lpadmin -x); the log names them. Then add the printer again."));
+        });
         target->switchUsbISerial(on, [key, name, on](bool written) {
             if (written)
                 tell(key,

@@ -124,6 +124,15 @@ PrinterDetailView::PrinterDetailView(QWidget *parent) : QWidget(parent)
     m_ownershipSwitch->setTristate(true);  // partly: another application holds the printer
     connect(m_ownershipSwitch, &QCheckBox::clicked, this, &PrinterDetailView::ownershipClicked);
     form->addRow(tr("USB interface:"), m_ownershipSwitch);
+    // Holding the interface is one click; what it costs must be in view while it lasts.
+    m_ownershipWarning = new QLabel(tr("Nothing prints on this printer while it is held open: the print spooler "
+                                       "cannot reach it. Clear the box to print again."),
+                                    this);
+    m_ownershipWarning->setObjectName(QStringLiteral("ownershipWarning"));
+    m_ownershipWarning->setTextFormat(Qt::PlainText);
+    m_ownershipWarning->setWordWrap(true);
+    m_ownershipWarning->setVisible(false);
+    form->addRow(QString(), m_ownershipWarning);
 
     auto *titleRow = new QHBoxLayout;
     titleRow->addWidget(m_title, 1);
@@ -338,6 +347,7 @@ void PrinterDetailView::refresh()
     m_ownershipSwitch->setToolTip(owned < 0 ? tr("Another application holds this printer.")
                                             : tr("Holds the printer's USB interface open, so no other application can use it."));
     m_ownershipSwitch->setEnabled(!updating);
+    m_ownershipWarning->setVisible(owned == 1);
 }
 
 void PrinterDetailView::usbISerialClicked(bool checked)

@@ -43,6 +43,8 @@ public:
     QString shownValue(const QString &propertyName) const;
     QCheckBox *usbISerialSwitch() const { return m_usbISerialSwitch; }
     QCheckBox *ownershipSwitch() const { return m_ownershipSwitch; }
+    // Shown while this application holds the printer open: nothing prints meanwhile.
+    QLabel *ownershipWarning() const { return m_ownershipWarning; }
     QWidget *busyIndicator() const { return m_busyIndicator; }
     // Says why the printer's model cannot be updated (no firmware package installed), when so.
     QLabel *packageNote() const { return m_packageNote; }
@@ -95,4 +97,5 @@ private:
     QLabel *m_packageNote = nullptr;
     QCheckBox *m_usbISerialSwitch = nullptr;
     QCheckBox *m_ownershipSwitch = nullptr;
+    QLabel *m_ownershipWarning = nullptr;
 };

@@ -185,10 +185,14 @@ TEST_F(MainWindowTest, OwnershipSwitchOpensAndClosesTheInterface)
     ASSERT_TRUE(waitUntil([&] { return printer->isOwnedValue() == 1; }));
     EXPECT_EQ(printer->state(), UsbStateOpen);
     EXPECT_TRUE(waitUntil([&] { return details.ownershipSwitch()->checkState() == Qt::Checked; }));
+    // While held, the details say that nothing prints.
+    EXPECT_TRUE(details.ownershipWarning()->isVisibleTo(&details));
+    EXPECT_TRUE(details.ownershipWarning()->text().startsWith(QStringLiteral("Nothing prints on this printer")));
 
     details.ownershipSwitch()->click();
     ASSERT_TRUE(waitUntil([&] { return printer->isOwnedValue() == 0; }));
     EXPECT_TRUE(waitUntil([&] { return details.ownershipSwitch()->checkState() == Qt::Unchecked; }));
+    EXPECT_FALSE(details.ownershipWarning()->isVisibleTo(&details));
 }
 
 TEST_F(MainWindowTest, PrinterHeldByAnotherApplicationIsTakenOverWhenFree)

@@ -156,6 +156,23 @@ TEST_F(MaintenanceActionsTest, SwitchingUsbSerialAsksForAPowerCycleAndTheCheckbo
     for (QMessageBox *box : visibleMessageBoxes())
         EXPECT_NE(box->text(), powerCycle);
     EXPECT_EQ(queueCleanups.load(), 2);
+    EXPECT_EQ(messageBoxWithText(QStringLiteral("Some print queues of %1 could not be deleted.").arg(name), std::chrono::milliseconds(0)), nullptr);
+    closeAllMessageBoxes();
+
+    // A queue the print system would not delete: the user is told, not only the log.
+    setPrintQueueCleanupOutcome([this] {
+        ++queueCleanups;
+        return false;
+    });
+    details.usbISerialSwitch()->click();
+    question = messageBoxWithText(MaintenanceCommands::usbSerialQuestion(name, true));
+    ASSERT_NE(question, nullptr);
+    buttonTitled(question, QStringLiteral("Switch On"))->click();
+    QMessageBox *left = messageBoxWithText(QStringLiteral("Some print queues of %1 could not be deleted.").arg(name));
+    ASSERT_NE(left, nullptr);
+    EXPECT_TRUE(left->informativeText().startsWith(QStringLiteral("Delete them in the print system's settings")))
+        << left->informativeText().toStdString();
+    EXPECT_EQ(queueCleanups.load(), 3);
 }
 
 TEST_F(MaintenanceActionsTest, BusyPrinterShowsTheBusyAlertAndIsLeftAlone)

@@ -216,6 +216,8 @@ signals:
     void colorTableChecksumChanged();
     void lifetimeCounterChanged();
     void usbISerialChanged();
+    // The print queues of the model were cleaned up after a serial-number switch; on the main thread.
+    void printQueueCleanupEnded(bool succeeded);
 
 protected:
     explicit KvxPrinter(std::shared_ptr<UsbInterface> interfaceInterface);

@@ -122,6 +122,11 @@ void KvxPrinter::deleteExistingPrinterQueues()
     const bool succeeded = runPrintQueueCleanup();
     m_printQueueCleanupFailed.store(!succeeded);
     ++m_printQueueCleanupsEnded;
+    std::weak_ptr<UsbPrinter> weak = weak_from_this();
+    MainQueue::async([weak, succeeded] {
+        if (auto self = std::static_pointer_cast<KvxPrinter>(weak.lock()))
+            emit self->printQueueCleanupEnded(succeeded);
+    });
 }
 
 void KvxPrinter::showPowerCycleAlert()

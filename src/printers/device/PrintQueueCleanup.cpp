@@ -147,11 +147,20 @@ PrintQueueCleanupResult deleteExistingPrinterQueues(std::chrono::milliseconds ti
 namespace {
 
 QMutex cleanupMutex;
-std::function<void()> cleanupReplacement;
+std::function<bool()> cleanupReplacement;
 
 }  // namespace
 
 void setPrintQueueCleanupReplacement(std::function<void()> replacement)
+{
+    setPrintQueueCleanupOutcome(replacement ? std::function<bool()>([replacement] {
+        replacement();
+        return true;
+    })
+                                            : std::function<bool()>());
+}
+
+void setPrintQueueCleanupOutcome(std::function<bool()> replacement)
 {
     QMutexLocker lock(&cleanupMutex);
     cleanupReplacement = std::move(replacement);
@@ -159,14 +168,12 @@ void setPrintQueueCleanupReplacement(std::function<void()> replacement)
 
 bool runPrintQueueCleanup()
 {
-    std::function<void()> replacement;
+    std::function<bool()> replacement;
     {
         QMutexLocker lock(&cleanupMutex);
         replacement = cleanupReplacement;
     }
-    if (replacement) {
-        replacement();
-        return true;
-    }
+    if (replacement)
+        return replacement();
     return deleteExistingPrinterQueues().succeeded();
 }

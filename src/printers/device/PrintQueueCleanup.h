@@ -45,3 +45,5 @@ PrintQueueCleanupResult deleteExistingPrinterQueues(std::chrono::milliseconds ti
 // False when the real clean-up left queues of the model behind (a replacement counts as success).
 bool runPrintQueueCleanup();
 void setPrintQueueCleanupReplacement(std::function<void()> replacement);
+// The same, with a replacement that says whether the clean-up succeeded.
+void setPrintQueueCleanupOutcome(std::function<bool()> replacement);
