@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@ struct Node {
     QString role;
     QString name;
     QString description;
+    bool focused = false;
     std::optional<double> value;
 };
 
@@ -54,7 +56,8 @@ QList<Node> readAccessibleTree()
         if (object.isEmpty())
             continue;
         Node node{object.value(QStringLiteral("role")).toString(), object.value(QStringLiteral("name")).toString(),
-                  object.value(QStringLiteral("description")).toString(), std::nullopt};
+                  object.value(QStringLiteral("description")).toString(),
+                  object.value(QStringLiteral("focused")).toBool(), std::nullopt};
         if (object.contains(QStringLiteral("value")))
             node.value = object.value(QStringLiteral("value")).toDouble();
         nodes << node;
@@ -115,6 +118,14 @@ TEST(AccessibleTree, RowsCommandsAndTheUpdatesStageAndProgressReachAScreenReader
         return view && view->shownStage() == KvxUpdateStage::SendingImage && view->transferBar()->value() > 0;
     }, std::chrono::seconds(60)));
 
+    // The keyboard on the first row, as after arrowing to it: the row is what is announced.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto *table = window.findChild<QTableView *>(QStringLiteral("printerTable"));
+    ASSERT_NE(table, nullptr);
+    table->setFocus();
+    table->setCurrentIndex(table->model()->index(0, 0));
+
     const QList<Node> nodes = readAccessibleTree();
     ASSERT_FALSE(nodes.isEmpty());
     const std::string tree = describe(nodes).join(QLatin1Char('\n')).toStdString();
@@ -137,6 +148,10 @@ TEST(AccessibleTree, RowsCommandsAndTheUpdatesStageAndProgressReachAScreenReader
     EXPECT_TRUE(find(nodes, [&](const Node &n) {
         return n.role.contains(QLatin1String("cell")) && n.name == QLatin1String("Available, Ribbon End") && n.description == spoken;
     })) << tree;
+    // The cell the keyboard is on is announced as its row: printer and state.
+    const Node *focused = find(nodes, [](const Node &n) { return n.focused && n.role.contains(QLatin1String("cell")); });
+    ASSERT_NE(focused, nullptr) << tree;
+    EXPECT_EQ(focused->name, spoken) << tree;
     // Whose commands the toolbar's are, named before anything is pressed.
     EXPECT_TRUE(find(nodes, [&](const Node &n) {
         return n.name == QStringLiteral("The commands act on QX10, serial number %1").arg(ribbonPrinter);

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Reads the accessible tree of one application over AT-SPI, as a screen reader does, and prints it
-as JSON lines: one object per node with its role, name, description and, for nodes with a value
-(progress bars), the current value. The application is found by its process id.
+as JSON lines: one object per node with its role, name, description, whether it has the keyboard
+focus and, for nodes with a value (progress bars), the current value. The application is found by its process id.
 
 usage: read-accessible-tree.py PID [TIMEOUT_SECONDS]
 exit: 0 printed, 3 the application never appeared on the accessibility bus
@@ -38,7 +38,8 @@ def nodes(root):
         node = queue.pop(0)
         seen += 1
         try:
-            entry = {"role": node.getRoleName(), "name": node.name or "", "description": node.description or ""}
+            entry = {"role": node.getRoleName(), "name": node.name or "", "description": node.description or "",
+                     "focused": node.getState().contains(pyatspi.STATE_FOCUSED)}
             try:
                 value = node.queryValue()
                 entry["value"] = value.currentValue
