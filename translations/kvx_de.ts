@@ -1148,6 +1148,14 @@ Falls nicht, prüfen Sie das Kabel und stellen Sie sicher, dass kein anderes Pro
         <source>the printer did not confirm the new setting</source>
         <translation>der Drucker hat die neue Einstellung nicht bestätigt</translation>
     </message>
+    <message>
+        <source>Some print queues of %1 could not be deleted.</source>
+        <translation>Einige Druckwarteschlangen von %1 konnten nicht gelöscht werden.</translation>
+    </message>
+    <message>
+        <source>Delete them in the print system&apos;s settings (or with lpstat -v and lpadmin -x); the log names them. Then add the printer again.</source>
+        <translation>Löschen Sie sie in den Einstellungen des Drucksystems (oder mit lpstat -v und lpadmin -x); das Protokoll nennt sie. Fügen Sie den Drucker danach wieder hinzu.</translation>
+    </message>
 </context>
 <context>
     <name>MetricsCommand</name>
@@ -1342,6 +1350,16 @@ Open KVX Printer Utility to resume or retry the update.</source>
         <translation>Abgebrochen beim %1.
 Öffnen Sie KVX Printer Utility, um das Update fortzusetzen oder erneut zu versuchen.</translation>
     </message>
+    <message>
+        <source>The firmware update of %1 has finished with a warning</source>
+        <translation>Das Firmware-Update von %1 ist mit einer Warnung abgeschlossen</translation>
+    </message>
+    <message>
+        <source>The printer runs its new firmware. %1
+Print a test photo and check its colors; if they look wrong, update the printer again.</source>
+        <translation>Der Drucker läuft mit seiner neuen Firmware. %1
+Drucken Sie ein Testfoto und prüfen Sie die Farben; wirken sie falsch, aktualisieren Sie den Drucker erneut.</translation>
+    </message>
 </context>
 <context>
     <name>PrinterDetailView</name>
@@ -1453,6 +1471,10 @@ Open KVX Printer Utility to resume or retry the update.</source>
         <source>Holds the printer&apos;s USB interface open, so no other application can use it.</source>
         <translation>Hält die USB-Schnittstelle des Druckers offen, sodass keine andere Anwendung sie nutzen kann.</translation>
     </message>
+    <message>
+        <source>Nothing prints on this printer while it is held open: the print spooler cannot reach it. Clear the box to print again.</source>
+        <translation>Solange der Drucker offen gehalten wird, druckt er nichts: Die Druckwarteschlange erreicht ihn nicht. Entfernen Sie das Häkchen, um wieder zu drucken.</translation>
+    </message>
 </context>
 <context>
     <name>PrinterListModel</name>
@@ -1556,6 +1578,10 @@ Open KVX Printer Utility to resume or retry the update.</source>
         <source>The update could not be resumed.</source>
         <translation>Das Update konnte nicht fortgesetzt werden.</translation>
     </message>
+    <message>
+        <source>The interrupted update never reached the printer&apos;s firmware: the printer still runs %1. The whole update starts again from stage 1, so it is confirmed again.</source>
+        <translation>Das unterbrochene Update hat die Firmware des Druckers nie erreicht: Der Drucker läuft noch mit %1. Das ganze Update beginnt wieder bei Stufe 1 und wird daher erneut bestätigt.</translation>
+    </message>
 </context>
 <context>
     <name>RunOptions</name>
@@ -1596,14 +1622,6 @@ Open KVX Printer Utility to resume or retry the update.</source>
         <translation>fehlerhafte Druckerkonfiguration: %1</translation>
     </message>
     <message>
-        <source>simulated bus with emulated printers instead of USB
-(default SETUP: &quot;QX30,QX30:status=01200&quot;); SETUP replay:FILE[:realtime]
-plays a capture back (as fast as asked, or taking the recorded time)</source>
-        <translation>simulierter Bus mit emulierten Druckern statt USB
-(Standard-SETUP: &quot;QX30,QX30:status=01200&quot;); SETUP replay:FILE[:realtime]
-spielt einen Mitschnitt ab (so schnell wie verlangt oder in der aufgezeichneten Zeit)</translation>
-    </message>
-    <message>
         <source>write a capture of every exchange with the printers to FILE</source>
         <translation>einen Mitschnitt jedes Austauschs mit den Druckern in FILE schreiben</translation>
     </message>
@@ -1638,6 +1656,14 @@ Standard: Fenster 10, watch und metrics 15)</translation>
     <message>
         <source>--record %1 is the capture being replayed; record into another file</source>
         <translation>--record %1 ist der Mitschnitt, der gerade wiedergegeben wird; zeichnen Sie in eine andere Datei auf</translation>
+    </message>
+    <message>
+        <source>simulated bus with emulated printers instead of USB
+(default SETUP: &quot;%1&quot;); SETUP replay:FILE[:realtime]
+plays a capture back (as fast as asked, or taking the recorded time)</source>
+        <translation>simulierter Bus mit emulierten Druckern statt USB
+(Standard-SETUP: &quot;%1&quot;); SETUP replay:FILE[:realtime]
+spielt einen Mitschnitt ab (so schnell wie verlangt oder in der aufgezeichneten Zeit)</translation>
     </message>
 </context>
 <context>
@@ -2116,6 +2142,15 @@ Standard: Fenster 10, watch und metrics 15)</translation>
         <extracomment>A stage of the firmware update and its state, for screen readers: %1 is the stage, %2 its state.</extracomment>
         <translation>%1: %2</translation>
     </message>
+    <message>
+        <source>The printer reports “%1”. The update goes on by itself once the printer is Idle.</source>
+        <translation>Der Drucker meldet „%1“. Das Update geht von selbst weiter, sobald der Drucker Bereit ist.</translation>
+    </message>
+    <message>
+        <source>The printer reports “%1”. %2 The update goes on by itself once the printer is Idle.</source>
+        <extracomment>%1 is what the printer reports, %2 what to do about it (&quot;Replace the ribbon.&quot;).</extracomment>
+        <translation>Der Drucker meldet „%1“. %2 Das Update geht von selbst weiter, sobald der Drucker Bereit ist.</translation>
+    </message>
 </context>
 <context>
     <name>UpdateQuitGuard</name>
@@ -2139,6 +2174,15 @@ Standard: Fenster 10, watch und metrics 15)</translation>
         <source>Quit Anyway</source>
         <extracomment>A button of the question whether to quit while a firmware update runs: quit all the same.</extracomment>
         <translation>Trotzdem beenden</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateResultSheets</name>
+    <message>
+        <source>Warning: %1
+Print a test photo and check its colors; if they look wrong, update the printer again.</source>
+        <translation>Warnung: %1
+Drucken Sie ein Testfoto und prüfen Sie die Farben; wirken sie falsch, aktualisieren Sie den Drucker erneut.</translation>
     </message>
 </context>
 <context>

@@ -1148,6 +1148,14 @@ Si no aparece, compruebe el cable y asegúrese de que ningún otro programa est�
         <source>the printer did not confirm the new setting</source>
         <translation>la impresora no confirmó el nuevo ajuste</translation>
     </message>
+    <message>
+        <source>Some print queues of %1 could not be deleted.</source>
+        <translation>No se pudieron eliminar algunas colas de impresión de %1.</translation>
+    </message>
+    <message>
+        <source>Delete them in the print system&apos;s settings (or with lpstat -v and lpadmin -x); the log names them. Then add the printer again.</source>
+        <translation>Elimínelas en la configuración del sistema de impresión (o con lpstat -v y lpadmin -x); el registro las nombra. Después, vuelva a añadir la impresora.</translation>
+    </message>
 </context>
 <context>
     <name>MetricsCommand</name>
@@ -1342,6 +1350,16 @@ Open KVX Printer Utility to resume or retry the update.</source>
         <translation>Se detuvo en la etapa de %1.
 Abra KVX Printer Utility para reanudar o reintentar la actualización.</translation>
     </message>
+    <message>
+        <source>The firmware update of %1 has finished with a warning</source>
+        <translation>La actualización del firmware de %1 ha terminado con una advertencia</translation>
+    </message>
+    <message>
+        <source>The printer runs its new firmware. %1
+Print a test photo and check its colors; if they look wrong, update the printer again.</source>
+        <translation>La impresora funciona con su nuevo firmware. %1
+Imprima una foto de prueba y revise sus colores; si no se ven bien, vuelva a actualizar la impresora.</translation>
+    </message>
 </context>
 <context>
     <name>PrinterDetailView</name>
@@ -1453,6 +1471,10 @@ Abra KVX Printer Utility para reanudar o reintentar la actualización.</translat
         <source>Holds the printer&apos;s USB interface open, so no other application can use it.</source>
         <translation>Mantiene abierta la interfaz USB de la impresora para que ninguna otra aplicación pueda usarla.</translation>
     </message>
+    <message>
+        <source>Nothing prints on this printer while it is held open: the print spooler cannot reach it. Clear the box to print again.</source>
+        <translation>Mientras se mantenga abierta, esta impresora no imprime nada: la cola de impresión no puede llegar a ella. Desmarque la casilla para volver a imprimir.</translation>
+    </message>
 </context>
 <context>
     <name>PrinterListModel</name>
@@ -1556,6 +1578,10 @@ Abra KVX Printer Utility para reanudar o reintentar la actualización.</translat
         <source>The update could not be resumed.</source>
         <translation>No se pudo reanudar la actualización.</translation>
     </message>
+    <message>
+        <source>The interrupted update never reached the printer&apos;s firmware: the printer still runs %1. The whole update starts again from stage 1, so it is confirmed again.</source>
+        <translation>La actualización interrumpida nunca llegó al firmware de la impresora: la impresora sigue con %1. Toda la actualización empieza de nuevo desde la etapa 1, por lo que se confirma otra vez.</translation>
+    </message>
 </context>
 <context>
     <name>RunOptions</name>
@@ -1596,14 +1622,6 @@ Abra KVX Printer Utility para reanudar o reintentar la actualización.</translat
         <translation>configuración de impresoras no válida: %1</translation>
     </message>
     <message>
-        <source>simulated bus with emulated printers instead of USB
-(default SETUP: &quot;QX30,QX30:status=01200&quot;); SETUP replay:FILE[:realtime]
-plays a capture back (as fast as asked, or taking the recorded time)</source>
-        <translation>bus simulado con impresoras emuladas en lugar de USB
-(SETUP predeterminado: &quot;QX30,QX30:status=01200&quot;); SETUP replay:FILE[:realtime]
-reproduce una captura (tan rápido como se pida, o con los tiempos grabados)</translation>
-    </message>
-    <message>
         <source>write a capture of every exchange with the printers to FILE</source>
         <translation>escribir en FILE una captura de cada intercambio con las impresoras</translation>
     </message>
@@ -1638,6 +1656,14 @@ por defecto: la ventana 10, watch y metrics 15)</translation>
     <message>
         <source>--record %1 is the capture being replayed; record into another file</source>
         <translation>--record %1 es la captura que se está reproduciendo; grabe en otro archivo</translation>
+    </message>
+    <message>
+        <source>simulated bus with emulated printers instead of USB
+(default SETUP: &quot;%1&quot;); SETUP replay:FILE[:realtime]
+plays a capture back (as fast as asked, or taking the recorded time)</source>
+        <translation>bus simulado con impresoras emuladas en lugar de USB
+(SETUP predeterminado: &quot;%1&quot;); SETUP replay:FILE[:realtime]
+reproduce una captura (tan rápido como se pida, o con los tiempos grabados)</translation>
     </message>
 </context>
 <context>
@@ -2116,6 +2142,15 @@ por defecto: la ventana 10, watch y metrics 15)</translation>
         <extracomment>A stage of the firmware update and its state, for screen readers: %1 is the stage, %2 its state.</extracomment>
         <translation>%1: %2</translation>
     </message>
+    <message>
+        <source>The printer reports “%1”. The update goes on by itself once the printer is Idle.</source>
+        <translation>La impresora informa «%1». La actualización continúa sola en cuanto la impresora esté Inactiva.</translation>
+    </message>
+    <message>
+        <source>The printer reports “%1”. %2 The update goes on by itself once the printer is Idle.</source>
+        <extracomment>%1 is what the printer reports, %2 what to do about it (&quot;Replace the ribbon.&quot;).</extracomment>
+        <translation>La impresora informa «%1». %2 La actualización continúa sola en cuanto la impresora esté Inactiva.</translation>
+    </message>
 </context>
 <context>
     <name>UpdateQuitGuard</name>
@@ -2139,6 +2174,15 @@ por defecto: la ventana 10, watch y metrics 15)</translation>
         <source>Quit Anyway</source>
         <extracomment>A button of the question whether to quit while a firmware update runs: quit all the same.</extracomment>
         <translation>Salir de todos modos</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateResultSheets</name>
+    <message>
+        <source>Warning: %1
+Print a test photo and check its colors; if they look wrong, update the printer again.</source>
+        <translation>Advertencia: %1
+Imprima una foto de prueba y revise sus colores; si no se ven bien, vuelva a actualizar la impresora.</translation>
     </message>
 </context>
 <context>

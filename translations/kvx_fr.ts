@@ -1148,6 +1148,14 @@ Sinon, vérifiez le câble et assurez-vous qu&apos;aucun autre programme n&apos;
         <source>the printer did not confirm the new setting</source>
         <translation>l&apos;imprimante n&apos;a pas confirmé le nouveau réglage</translation>
     </message>
+    <message>
+        <source>Some print queues of %1 could not be deleted.</source>
+        <translation>Certaines files d&apos;impression de %1 n&apos;ont pas pu être supprimées.</translation>
+    </message>
+    <message>
+        <source>Delete them in the print system&apos;s settings (or with lpstat -v and lpadmin -x); the log names them. Then add the printer again.</source>
+        <translation>Supprimez-les dans les réglages du système d&apos;impression (ou avec lpstat -v et lpadmin -x)&#xa0;; le journal les nomme. Ajoutez ensuite l&apos;imprimante à nouveau.</translation>
+    </message>
 </context>
 <context>
     <name>MetricsCommand</name>
@@ -1342,6 +1350,16 @@ Open KVX Printer Utility to resume or retry the update.</source>
         <translation>Elle s&apos;est arrêtée à l&apos;étape&#xa0;: %1.
 Ouvrez KVX Printer Utility pour reprendre ou relancer la mise à jour.</translation>
     </message>
+    <message>
+        <source>The firmware update of %1 has finished with a warning</source>
+        <translation>La mise à jour du micrologiciel de %1 est terminée avec un avertissement</translation>
+    </message>
+    <message>
+        <source>The printer runs its new firmware. %1
+Print a test photo and check its colors; if they look wrong, update the printer again.</source>
+        <translation>L&apos;imprimante utilise son nouveau micrologiciel. %1
+Imprimez une photo de test et vérifiez ses couleurs&#xa0;; si elles semblent fausses, mettez l&apos;imprimante à jour de nouveau.</translation>
+    </message>
 </context>
 <context>
     <name>PrinterDetailView</name>
@@ -1453,6 +1471,10 @@ Ouvrez KVX Printer Utility pour reprendre ou relancer la mise à jour.</translat
         <source>Holds the printer&apos;s USB interface open, so no other application can use it.</source>
         <translation>Maintient ouverte l&apos;interface USB de l&apos;imprimante, afin qu&apos;aucune autre application ne puisse l&apos;utiliser.</translation>
     </message>
+    <message>
+        <source>Nothing prints on this printer while it is held open: the print spooler cannot reach it. Clear the box to print again.</source>
+        <translation>Rien ne s&apos;imprime sur cette imprimante tant qu&apos;elle est tenue ouverte&#xa0;: le spouleur d&apos;impression ne peut pas l&apos;atteindre. Décochez la case pour imprimer de nouveau.</translation>
+    </message>
 </context>
 <context>
     <name>PrinterListModel</name>
@@ -1556,6 +1578,10 @@ Ouvrez KVX Printer Utility pour reprendre ou relancer la mise à jour.</translat
         <source>The update could not be resumed.</source>
         <translation>La mise à jour n&apos;a pas pu être reprise.</translation>
     </message>
+    <message>
+        <source>The interrupted update never reached the printer&apos;s firmware: the printer still runs %1. The whole update starts again from stage 1, so it is confirmed again.</source>
+        <translation>La mise à jour interrompue n&apos;a jamais atteint le micrologiciel de l&apos;imprimante&#xa0;: l&apos;imprimante utilise toujours %1. Toute la mise à jour reprend à l&apos;étape 1, elle est donc confirmée de nouveau.</translation>
+    </message>
 </context>
 <context>
     <name>RunOptions</name>
@@ -1596,14 +1622,6 @@ Ouvrez KVX Printer Utility pour reprendre ou relancer la mise à jour.</translat
         <translation>configuration d&apos;imprimantes incorrecte&#xa0;: %1</translation>
     </message>
     <message>
-        <source>simulated bus with emulated printers instead of USB
-(default SETUP: &quot;QX30,QX30:status=01200&quot;); SETUP replay:FILE[:realtime]
-plays a capture back (as fast as asked, or taking the recorded time)</source>
-        <translation>bus simulé avec des imprimantes émulées au lieu de l&apos;USB
-(SETUP par défaut&#xa0;: &quot;QX30,QX30:status=01200&quot;)&#xa0;; SETUP replay:FILE[:realtime]
-rejoue une capture (aussi vite que demandé, ou au rythme enregistré)</translation>
-    </message>
-    <message>
         <source>write a capture of every exchange with the printers to FILE</source>
         <translation>écrit dans FILE une capture de chaque échange avec les imprimantes</translation>
     </message>
@@ -1638,6 +1656,14 @@ par défaut&#xa0;: la fenêtre 10, watch et metrics 15)</translation>
     <message>
         <source>--record %1 is the capture being replayed; record into another file</source>
         <translation>--record %1 est la capture en cours de relecture&#xa0;; enregistrez dans un autre fichier</translation>
+    </message>
+    <message>
+        <source>simulated bus with emulated printers instead of USB
+(default SETUP: &quot;%1&quot;); SETUP replay:FILE[:realtime]
+plays a capture back (as fast as asked, or taking the recorded time)</source>
+        <translation>bus simulé avec des imprimantes émulées au lieu de l&apos;USB
+(SETUP par défaut&#xa0;: &quot;%1&quot;)&#xa0;; SETUP replay:FILE[:realtime]
+rejoue une capture (aussi vite que demandé, ou au rythme enregistré)</translation>
     </message>
 </context>
 <context>
@@ -2116,6 +2142,15 @@ par défaut&#xa0;: la fenêtre 10, watch et metrics 15)</translation>
         <extracomment>A stage of the firmware update and its state, for screen readers: %1 is the stage, %2 its state.</extracomment>
         <translation>%1&#xa0;: %2</translation>
     </message>
+    <message>
+        <source>The printer reports “%1”. The update goes on by itself once the printer is Idle.</source>
+        <translation>L&apos;imprimante signale «&#xa0;%1&#xa0;». La mise à jour reprend d&apos;elle-même dès que l&apos;imprimante est Prête.</translation>
+    </message>
+    <message>
+        <source>The printer reports “%1”. %2 The update goes on by itself once the printer is Idle.</source>
+        <extracomment>%1 is what the printer reports, %2 what to do about it (&quot;Replace the ribbon.&quot;).</extracomment>
+        <translation>L&apos;imprimante signale «&#xa0;%1&#xa0;». %2 La mise à jour reprend d&apos;elle-même dès que l&apos;imprimante est Prête.</translation>
+    </message>
 </context>
 <context>
     <name>UpdateQuitGuard</name>
@@ -2139,6 +2174,15 @@ par défaut&#xa0;: la fenêtre 10, watch et metrics 15)</translation>
         <source>Quit Anyway</source>
         <extracomment>A button of the question whether to quit while a firmware update runs: quit all the same.</extracomment>
         <translation>Quitter quand même</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateResultSheets</name>
+    <message>
+        <source>Warning: %1
+Print a test photo and check its colors; if they look wrong, update the printer again.</source>
+        <translation>Avertissement&#xa0;: %1
+Imprimez une photo de test et vérifiez ses couleurs&#xa0;; si elles semblent fausses, mettez l&apos;imprimante à jour de nouveau.</translation>
     </message>
 </context>
 <context>

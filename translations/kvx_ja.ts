@@ -1147,6 +1147,14 @@ If it does not, check the cable and make sure no other program holds the printer
         <source>the printer did not confirm the new setting</source>
         <translation>プリンターが新しい設定を確認しませんでした</translation>
     </message>
+    <message>
+        <source>Some print queues of %1 could not be deleted.</source>
+        <translation>%1 の一部の印刷キューを削除できませんでした。</translation>
+    </message>
+    <message>
+        <source>Delete them in the print system&apos;s settings (or with lpstat -v and lpadmin -x); the log names them. Then add the printer again.</source>
+        <translation>印刷システムの設定で (または lpstat -v と lpadmin -x で) 削除してください。対象のキューはログに記録されています。その後、プリンターを再度追加してください。</translation>
+    </message>
 </context>
 <context>
     <name>MetricsCommand</name>
@@ -1341,6 +1349,16 @@ Open KVX Printer Utility to resume or retry the update.</source>
         <translation>更新は途中で停止しました (%1)。
 KVX Printer Utility を開いて、更新を再開または再試行してください。</translation>
     </message>
+    <message>
+        <source>The firmware update of %1 has finished with a warning</source>
+        <translation>%1 のファームウェア更新は警告付きで完了しました</translation>
+    </message>
+    <message>
+        <source>The printer runs its new firmware. %1
+Print a test photo and check its colors; if they look wrong, update the printer again.</source>
+        <translation>プリンターは新しいファームウェアで動作しています。%1
+テスト写真を印刷して色を確認してください。おかしい場合は、もう一度プリンターを更新してください。</translation>
+    </message>
 </context>
 <context>
     <name>PrinterDetailView</name>
@@ -1452,6 +1470,10 @@ KVX Printer Utility を開いて、更新を再開または再試行してくだ
         <source>Holds the printer&apos;s USB interface open, so no other application can use it.</source>
         <translation>プリンターの USB インターフェイスを開いたままにして、ほかのアプリケーションが使用できないようにします。</translation>
     </message>
+    <message>
+        <source>Nothing prints on this printer while it is held open: the print spooler cannot reach it. Clear the box to print again.</source>
+        <translation>開いたまま保持している間、このプリンターでは何も印刷されません。印刷スプーラーがプリンターにアクセスできないためです。再び印刷するにはチェックを外してください。</translation>
+    </message>
 </context>
 <context>
     <name>PrinterListModel</name>
@@ -1555,6 +1577,10 @@ KVX Printer Utility を開いて、更新を再開または再試行してくだ
         <source>The update could not be resumed.</source>
         <translation>更新を再開できませんでした。</translation>
     </message>
+    <message>
+        <source>The interrupted update never reached the printer&apos;s firmware: the printer still runs %1. The whole update starts again from stage 1, so it is confirmed again.</source>
+        <translation>中断された更新はプリンターのファームウェアに届いていません。プリンターはまだ %1 で動作しています。更新全体をステージ 1 からやり直すため、もう一度確認します。</translation>
+    </message>
 </context>
 <context>
     <name>RunOptions</name>
@@ -1595,14 +1621,6 @@ KVX Printer Utility を開いて、更新を再開または再試行してくだ
         <translation>プリンター設定の誤り: %1</translation>
     </message>
     <message>
-        <source>simulated bus with emulated printers instead of USB
-(default SETUP: &quot;QX30,QX30:status=01200&quot;); SETUP replay:FILE[:realtime]
-plays a capture back (as fast as asked, or taking the recorded time)</source>
-        <translation>USB の代わりに、エミュレートされたプリンターを持つシミュレートされたバスを使用する
-(既定の SETUP: &quot;QX30,QX30:status=01200&quot;)。SETUP に replay:FILE[:realtime] を指定すると
-キャプチャを再生する (可能な限り速く、または記録された時間どおりに)</translation>
-    </message>
-    <message>
         <source>write a capture of every exchange with the printers to FILE</source>
         <translation>プリンターとのすべてのやり取りのキャプチャを FILE に書き出す</translation>
     </message>
@@ -1637,6 +1655,14 @@ the window 10, watch and metrics 15)</source>
     <message>
         <source>--record %1 is the capture being replayed; record into another file</source>
         <translation>--record %1 はリプレイ中のキャプチャです。別のファイルに記録してください</translation>
+    </message>
+    <message>
+        <source>simulated bus with emulated printers instead of USB
+(default SETUP: &quot;%1&quot;); SETUP replay:FILE[:realtime]
+plays a capture back (as fast as asked, or taking the recorded time)</source>
+        <translation>USB の代わりに、エミュレートされたプリンターを持つシミュレートされたバスを使用する
+(既定の SETUP: &quot;%1&quot;)。SETUP に replay:FILE[:realtime] を指定すると
+キャプチャを再生する (可能な限り速く、または記録された時間どおりに)</translation>
     </message>
 </context>
 <context>
@@ -2115,6 +2141,15 @@ the window 10, watch and metrics 15)</source>
         <extracomment>A stage of the firmware update and its state, for screen readers: %1 is the stage, %2 its state.</extracomment>
         <translation>%1: %2</translation>
     </message>
+    <message>
+        <source>The printer reports “%1”. The update goes on by itself once the printer is Idle.</source>
+        <translation>プリンターは「%1」を報告しています。プリンターが待機中になると、更新は自動的に続行します。</translation>
+    </message>
+    <message>
+        <source>The printer reports “%1”. %2 The update goes on by itself once the printer is Idle.</source>
+        <extracomment>%1 is what the printer reports, %2 what to do about it (&quot;Replace the ribbon.&quot;).</extracomment>
+        <translation>プリンターは「%1」を報告しています。%2 プリンターが待機中になると、更新は自動的に続行します。</translation>
+    </message>
 </context>
 <context>
     <name>UpdateQuitGuard</name>
@@ -2137,6 +2172,15 @@ the window 10, watch and metrics 15)</source>
         <source>Quit Anyway</source>
         <extracomment>A button of the question whether to quit while a firmware update runs: quit all the same.</extracomment>
         <translation>終了する</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateResultSheets</name>
+    <message>
+        <source>Warning: %1
+Print a test photo and check its colors; if they look wrong, update the printer again.</source>
+        <translation>警告: %1
+テスト写真を印刷して色を確認してください。おかしい場合は、もう一度プリンターを更新してください。</translation>
     </message>
 </context>
 <context>
