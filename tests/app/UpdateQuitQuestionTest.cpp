@@ -41,6 +41,26 @@ protected:
     }
 
     KvxUpdateOperations &updates() const { return session->registry().updateOperations(); }
+
+    // A QX10 that prints, its update confirmed from the toolbar and waiting for Idle, no sheet left open.
+    std::shared_ptr<KvxUpdateOperation> updateWaitingForIdle()
+    {
+        openQX10(QStringLiteral("QX10:status=00001:restart_ms=60"));
+        if (HasFatalFailure())
+            return nullptr;
+        session->window().actions()->updateFirmware()->trigger();
+        QMessageBox *confirmation = sheet();
+        if (!confirmation)
+            return nullptr;
+        buttonTitled(confirmation, buttonTitles(confirmation).value(1))->click();
+        if (!waitUntil([&] { return updates().runningCount() == 1; }))
+            return nullptr;
+        const auto operation = updates().runningOperations().first();
+        if (!waitUntil([&] { return operation->stage() == KvxUpdateStage::WaitingForIdle; })
+            || !waitUntil([] { return visibleMessageBoxes().isEmpty(); }))
+            return nullptr;
+        return operation;
+    }
 };
 
 }  // namespace
@@ -48,15 +68,8 @@ protected:
 TEST_F(UpdateQuitQuestionTest, QuittingDuringAnUpdateAsksAndKeepUpdatingIsTheDefault)
 {
     // The printer prints: the update waits for Idle, and keeps running while the question is asked.
-    openQX10(QStringLiteral("QX10:status=00001:restart_ms=60"));
-    session->window().actions()->updateFirmware()->trigger();
-    QMessageBox *confirmation = sheet();
-    ASSERT_NE(confirmation, nullptr);
-    buttonTitled(confirmation, buttonTitles(confirmation).value(1))->click();
-    ASSERT_TRUE(waitUntil([&] { return updates().runningCount() == 1; }));
-    const auto operation = updates().runningOperations().first();
-    ASSERT_TRUE(waitUntil([&] { return operation->stage() == KvxUpdateStage::WaitingForIdle; }));
-    ASSERT_TRUE(waitUntil([] { return visibleMessageBoxes().isEmpty(); }));
+    const auto operation = updateWaitingForIdle();
+    ASSERT_TRUE(operation);
     // The journal is written as the stage is entered.
     ASSERT_TRUE(waitUntil([&] { return KvxUpdateJournal().entryForKey(operation->key()).has_value(); }));
 
@@ -94,15 +107,8 @@ TEST_F(UpdateQuitQuestionTest, QuittingDuringAnUpdateAsksAndKeepUpdatingIsTheDef
 
 TEST_F(UpdateQuitQuestionTest, TheQuestionClosesByItselfWhenTheUpdateEnds)
 {
-    openQX10(QStringLiteral("QX10:status=00001:restart_ms=60"));
-    session->window().actions()->updateFirmware()->trigger();
-    QMessageBox *confirmation = sheet();
-    ASSERT_NE(confirmation, nullptr);
-    buttonTitled(confirmation, buttonTitles(confirmation).value(1))->click();
-    ASSERT_TRUE(waitUntil([&] { return updates().runningCount() == 1; }));
-    const auto operation = updates().runningOperations().first();
-    ASSERT_TRUE(waitUntil([&] { return operation->stage() == KvxUpdateStage::WaitingForIdle; }));
-    ASSERT_TRUE(waitUntil([] { return visibleMessageBoxes().isEmpty(); }));
+    const auto operation = updateWaitingForIdle();
+    ASSERT_TRUE(operation);
 
     EXPECT_FALSE(session->window().close());
     ASSERT_NE(sheet(), nullptr);

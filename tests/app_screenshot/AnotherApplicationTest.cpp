@@ -47,20 +47,15 @@ TEST(AnotherApplication, TheUpdatesResultWaitsWhileAnotherApplicationHasTheKeybo
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs an X server: run it as `ctest -R app_screenshot` (under xvfb-run)";
 
-    AppOptions options;
-    options.simulate = true;
-    // The printer prints: the update waits for Idle until the test ends the print.
-    options.simSetup = QStringLiteral("QX10:status=00001:restart_ms=60");
-    // The models stay driven for the rest of the program's tests, which list QX30s too.
-    options.models = {QStringLiteral("QX10"), QStringLiteral("QX30")};
-    std::unique_ptr<AppSession> session = launchOnScreen(options, QSize(1024, 600));
+    // The printer prints: the update waits for Idle until the test ends the print. The models stay
+    // driven for the rest of the program's tests, which list QX30s too.
+    std::unique_ptr<AppSession> session = launchOnScreen(
+        simulatedOptions(QStringLiteral("QX10:status=00001:restart_ms=60"), {QStringLiteral("QX10"), QStringLiteral("QX30")}),
+        QSize(1024, 600));
     ASSERT_TRUE(session);
     MainWindow &window = session->window();
     PrinterListModel &list = *session->registry().controller();
-    ASSERT_TRUE(waitUntil([&] {
-        KvxPrinter *printer = list.printerAt(0).get();
-        return printer && !printer->isProbing() && !printer->firmwareVersion().isEmpty();
-    }, std::chrono::seconds(30)));
+    ASSERT_TRUE(waitForProbedRows(list, 1));
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 

@@ -33,19 +33,14 @@ TEST_P(BoothScreen, TheWindowWithAnUpdatePanelFits1024x600)
         qts.load(QStringLiteral("qtbase_") + language, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     }
 
-    AppOptions options;
-    options.simulate = true;
     // The second printer prints: its update waits for Idle, so the panel stays open while we look.
-    options.simSetup = QStringLiteral("QX30,QX10:status=00001");
-    options.models = {QStringLiteral("QX10"), QStringLiteral("QX30")};
-    std::unique_ptr<AppSession> session = launchOnScreen(options, QSize(1024, 600));
+    std::unique_ptr<AppSession> session = launchOnScreen(
+        simulatedOptions(QStringLiteral("QX30,QX10:status=00001"), {QStringLiteral("QX10"), QStringLiteral("QX30")}),
+        QSize(1024, 600));
     ASSERT_TRUE(session);
     MainWindow &window = session->window();
     PrinterListModel &list = *session->registry().controller();
-    ASSERT_TRUE(waitUntil([&] {
-        KvxPrinter *printer = list.printerAt(1).get();
-        return list.rowCount() == 2 && printer && !printer->isProbing() && !printer->firmwareVersion().isEmpty();
-    }, std::chrono::seconds(30)));
+    ASSERT_TRUE(waitForProbedRows(list, 2));
     const QString key = list.printerAt(1)->keyUSBdevice();
 
     QMenu *menu = window.popUpPrinterMenu(1, window.mapToGlobal(QPoint(200, 200)));

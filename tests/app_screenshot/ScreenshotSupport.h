@@ -6,6 +6,8 @@
 
 #include "AppSession.h"
 #include "MainWindow.h"
+#include "printers/device/KvxPrinter.h"
+#include "printers/device/PrinterListModel.h"
 #include "support/Wait.h"
 
 #include <QAbstractButton>
@@ -64,6 +66,32 @@ inline std::unique_ptr<AppSession> launchOnScreen(const AppOptions &options, con
     session->window().resize(size);
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&session->window(), 10000));
     return session;
+}
+
+// The options of a run on emulated printers: the setup, and the models it drives.
+inline AppOptions simulatedOptions(const QString &setup, const QStringList &models)
+{
+    AppOptions options;
+    options.simulate = true;
+    options.simSetup = setup;
+    options.models = models;
+    return options;
+}
+
+// Whether the list shows `rows` printers, each of which answered its probe (its firmware version is
+// known), within 30 seconds.
+inline bool waitForProbedRows(const PrinterListModel &list, int rows)
+{
+    return waitUntil([&] {
+        if (list.rowCount() != rows)
+            return false;
+        for (int row = 0; row < rows; ++row) {
+            const std::shared_ptr<KvxPrinter> printer = list.printerAt(row);
+            if (!printer || printer->isProbing() || printer->firmwareVersion().isEmpty())
+                return false;
+        }
+        return true;
+    }, std::chrono::seconds(30));
 }
 
 // The visible message box showing the text, or null.

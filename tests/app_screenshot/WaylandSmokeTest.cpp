@@ -14,18 +14,12 @@ TEST(WaylandSmoke, ListsThePrintersAndUpdatesOne)
     if (QGuiApplication::platformName() != QLatin1String("wayland"))
         GTEST_SKIP() << "needs a Wayland compositor: run it as `ctest -R app_wayland`";
 
-    AppOptions options;
-    options.simulate = true;
-    options.simSetup = QStringLiteral("QX30,QX10");
-    options.models = {QStringLiteral("QX10"), QStringLiteral("QX30")};
-    std::unique_ptr<AppSession> session = launchOnScreen(options, QSize(1024, 600));
+    std::unique_ptr<AppSession> session = launchOnScreen(
+        simulatedOptions(QStringLiteral("QX30,QX10"), {QStringLiteral("QX10"), QStringLiteral("QX30")}), QSize(1024, 600));
     ASSERT_TRUE(session);
     MainWindow &window = session->window();
     PrinterListModel &list = *session->registry().controller();
-    ASSERT_TRUE(waitUntil([&] {
-        KvxPrinter *printer = list.printerAt(1).get();
-        return list.rowCount() == 2 && printer && !printer->isProbing() && !printer->firmwareVersion().isEmpty();
-    }, std::chrono::seconds(30)));
+    ASSERT_TRUE(waitForProbedRows(list, 2));
     EXPECT_EQ(list.index(0, PrinterListModel::ModelColumn).data().toString(), QStringLiteral("QX30"));
     EXPECT_EQ(list.index(1, PrinterListModel::ModelColumn).data().toString(), QStringLiteral("QX10"));
 
