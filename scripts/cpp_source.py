@@ -7,8 +7,7 @@ spans(text) yields (kind, start, end) covering the whole text in order, kind one
   "string"   a string literal, quotes included
   "raw"      a raw string literal, R"delim( … )delim" whole
   "char"     a character literal
-Used by string-literals.py (which lists the "string" and "raw" spans) and rename/rename.py (which
-renames in "code" and "comment" spans and moves "include" paths).
+Used by string-literals.py, which lists the "string" and "raw" spans.
 """
 import re
 

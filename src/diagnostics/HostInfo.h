@@ -1,8 +1,6 @@
 #pragma once
 
-// Host information for the start-up banner, and unique temporary files. Shared by StandardDirs (the
-// root of the base library) and Log, which both offer these operations as their own; it lives
-// down here so the log facility needs nothing from the base library above it.
+// Host information for the start-up banner, and unique temporary files, for the log facility.
 
 #include <QString>
 #include <QVariantMap>

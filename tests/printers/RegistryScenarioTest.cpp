@@ -285,16 +285,6 @@ TEST_F(RegistryScenarioTest, AnIteratorInvalidatedMidWalkIsWalkedAgain)
     EXPECT_EQ(registry->printers().size(), 3);
 }
 
-TEST_F(RegistryScenarioTest, SettingThePrintersChangesNothing)
-{
-    attachEmulated(QStringLiteral("QX30"));
-    startRegistry();
-    const auto list = registry->printers();
-    registry->setPrinters({});
-    EXPECT_EQ(registry->printers(), list);
-    EXPECT_TRUE(logs.lines().contains(QStringLiteral("DEBUG2: KVX Printer Utility: inside -[PXPrinters setPrinters:]")));
-}
-
 TEST_F(RegistryScenarioTest, OnlyTheDrivenModelsGetObjects)
 {
     attachEmulated(QStringLiteral("QX10"));

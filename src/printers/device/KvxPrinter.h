@@ -90,8 +90,6 @@ public:
     QString image() const override;
     // The probe: the seven queries in order and a close after them, then the package check.
     void probeDeviceInfo() override;
-    // Change handler kept for observers; it only logs.
-    void onPropertyChanged(const QString &keyPath, const QVariantMap &change);
 
     // The status the printer last reported, as its code and text (printerStatus() is the text).
     KvxPrinterStatus reportedStatus() const;

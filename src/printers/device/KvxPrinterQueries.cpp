@@ -190,11 +190,3 @@ void KvxPrinter::probeDeviceInfo()
     Log::debug(QStringLiteral("newFirmwareVersion  ") + orNull(version));
 }
 
-void KvxPrinter::onPropertyChanged(const QString &keyPath, const QVariantMap &change)
-{
-    QStringList entries;
-    for (auto it = change.cbegin(); it != change.cend(); ++it)
-        entries << it.key() + QStringLiteral(" = ") + it.value().toString();
-    logLine(LogLevel::Info, QStringLiteral("new value {") + entries.join(QStringLiteral("; "))
-                                + QStringLiteral("} for keypath ") + keyPath);
-}

@@ -330,11 +330,6 @@ std::shared_ptr<KvxPrinter> PrinterRegistry::printerForKey(const QString &keyUSB
     return nullptr;
 }
 
-void PrinterRegistry::setPrinters(const QList<std::shared_ptr<KvxPrinter>> &)
-{
-    logLine(LogLevel::Debug2, QStringLiteral("inside -[PXPrinters setPrinters:]"), false);
-}
-
 PrinterListModel *PrinterRegistry::controller() const
 {
     return m_controller;

@@ -59,8 +59,6 @@ public:
     QList<std::shared_ptr<KvxPrinter>> printers() const;
     // The listed printer with this keyUSBdevice, or null (away, restarting).
     std::shared_ptr<KvxPrinter> printerForKey(const QString &keyUSBdevice) const;
-    // The list is read-only: logs and changes nothing.
-    void setPrinters(const QList<std::shared_ptr<KvxPrinter>> &printers);
 
     // The printer list and its selection (the window's array controller).
     PrinterListModel *controller() const;

@@ -82,13 +82,6 @@ std::shared_ptr<UsbPrinter> UsbPrinter::create(std::shared_ptr<UsbInterface> int
     return makeShared<UsbPrinter>(std::move(interfaceInterface));
 }
 
-std::shared_ptr<UsbPrinter> UsbPrinter::createWithDeviceObject(io_service_t service)
-{
-    auto printer = makeShared<UsbPrinter>();
-    printer->setDeviceObject(service);
-    return printer;
-}
-
 int UsbPrinter::liveObjectCount()
 {
     return liveObjects.load();

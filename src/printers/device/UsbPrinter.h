@@ -78,8 +78,6 @@ public:
 
     // initWithInterfaceInterface: the form the registry uses.
     static std::shared_ptr<UsbPrinter> create(std::shared_ptr<UsbInterface> interfaceInterface);
-    // initWithDeviceObject: registers the service at once.
-    static std::shared_ptr<UsbPrinter> createWithDeviceObject(io_service_t service);
 
     // Printer objects alive in this process (tests and shutdown wait for the count to drop).
     static int liveObjectCount();
