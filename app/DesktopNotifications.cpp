@@ -40,7 +40,7 @@ DesktopNotifications::~DesktopNotifications()
 
 bool DesktopNotifications::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_window && event->type() == QEvent::WindowActivate && m_watch->isStarting())
-        m_watch->windowCameToFront();
+    if (watched == m_window && event->type() == QEvent::WindowActivate)
+        m_watch->endStart();
     return QObject::eventFilter(watched, event);
 }

@@ -110,8 +110,7 @@ void switchUsbSerialNumber(KvxPrinter *printer, bool on)
     ask(printer, alert, [name, on](KvxPrinter *target) {
         const QString key = target->keyUSBdevice();
         // The old print queues of the model go; one that cannot be deleted is the user's to remove.
-        QObject::connect(target, &KvxPrinter::printQueueCleanupEnded, target, [target, key, name](bool succeeded) {
-            QObject::disconnect(target, &KvxPrinter::printQueueCleanupEnded, target, nullptr);
+        QObject::connect(target, &KvxPrinter::printQueueCleanupEnded, target, [key, name](bool succeeded) {
             if (!succeeded)
                 tell(key,
                      QCoreApplication::translate("MaintenanceCommands",
@@ -120,7 +119,7 @@ void switchUsbSerialNumber(KvxPrinter *printer, bool on)
                      QCoreApplication::translate("MaintenanceCommands",
                                                  "Delete them in the print system's settings (or with lpstat -v and "
                                                  "lpadmin -x); the log names them. Then add the printer again."));
-        });
+        }, Qt::SingleShotConnection);
         target->switchUsbISerial(on, [key, name, on](bool written) {
             if (written)
                 tell(key,

@@ -58,11 +58,6 @@ PrinterAttentionWatch::PrinterAttentionWatch(PrinterRegistry &registry, Sink sin
     QTimer::singleShot(kStartWait, this, &PrinterAttentionWatch::endStart);
 }
 
-void PrinterAttentionWatch::windowCameToFront()
-{
-    endStart();
-}
-
 void PrinterAttentionWatch::endStart()
 {
     if (!m_starting)

@@ -50,8 +50,9 @@ public:
     // While the program starts (until its window first comes to the front, for a few seconds at
     // most), notices of what printers report wait: the person who started it sees them in the window.
     bool isStarting() const { return m_starting; }
-    // The window has come to the front: the start is over.
-    void windowCameToFront();
+    // The program's start is over (its window came to the front, or kStartWait passed): the notices
+    // held meanwhile are told, unless the window is in front now. Does nothing once over.
+    void endStart();
 
     // What the user can do about a status that needs attention ("Replace the ribbon."), and the
     // status's text as a notice quotes it (bounded, visible).
@@ -75,9 +76,6 @@ private:
     void updateEnded(KvxUpdateOperation *operation);
     // A printer's state (foundAtStart: held while the program starts) or an update's end (told now).
     void tell(const DesktopNotice &notice, bool foundAtStart);
-    // The program's start is over (its window came to the front, or kStartWait passed): the notices
-    // held meanwhile are told, unless the window is in front now.
-    void endStart();
 
     PrinterRegistry &m_registry;
     Sink m_sink;

@@ -38,7 +38,7 @@ QPixmap iconFor(const Alert &alert)
 {
     const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
     if (!alert.iconName.isEmpty()) {
-        const QPixmap picture = SvgPixmap::render(Resources::imagePath(alert.iconName), kIconSize, ratio);
+        QPixmap picture = SvgPixmap::render(Resources::imagePath(alert.iconName), kIconSize, ratio);
         if (!picture.isNull())
             return picture;
     }

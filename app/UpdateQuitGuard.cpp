@@ -37,7 +37,7 @@ bool UpdateQuitGuard::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_window || event->type() != QEvent::Close || m_quitAnyway)
         return QObject::eventFilter(watched, event);
-    if (!updating())
+    if (unfinishedUpdates().isEmpty())
         return QObject::eventFilter(watched, event);
     event->ignore();
     if (!m_asking)
@@ -45,24 +45,22 @@ bool UpdateQuitGuard::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
-bool UpdateQuitGuard::updating() const
+QList<std::shared_ptr<KvxUpdateOperation>> UpdateQuitGuard::unfinishedUpdates() const
 {
-    for (const std::shared_ptr<KvxUpdateOperation> &operation : m_updates.runningOperations())
-        if (!operation->isFinished())
-            return true;
-    return false;
+    QList<std::shared_ptr<KvxUpdateOperation>> running = m_updates.runningOperations();
+    running.removeIf([](const std::shared_ptr<KvxUpdateOperation> &operation) { return operation->isFinished(); });
+    return running;
 }
 
 void UpdateQuitGuard::updateEnded()
 {
-    if (m_asking && !updating())
+    if (m_asking && unfinishedUpdates().isEmpty())
         m_presenter.withdrawSheet(m_question);
 }
 
 void UpdateQuitGuard::ask()
 {
-    QList<std::shared_ptr<KvxUpdateOperation>> running = m_updates.runningOperations();
-    running.removeIf([](const std::shared_ptr<KvxUpdateOperation> &operation) { return operation->isFinished(); });
+    const QList<std::shared_ptr<KvxUpdateOperation>> running = unfinishedUpdates();
     if (running.isEmpty())
         return;
     const KvxUpdateJournalEntry identity = m_updates.journalIdentity(running.first()->key());

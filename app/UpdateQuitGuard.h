@@ -9,10 +9,14 @@
 //
 // Main thread only.
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
+class KvxUpdateOperation;
 class KvxUpdateOperations;
 class QtAlertPresenter;
 class QWidget;
@@ -36,8 +40,8 @@ protected:
 
 private:
     void ask();
-    // Whether an update still goes on (one that has ended may keep its worker a moment longer).
-    bool updating() const;
+    // The updates that still go on (one that has ended may keep its worker a moment longer).
+    QList<std::shared_ptr<KvxUpdateOperation>> unfinishedUpdates() const;
     void updateEnded();
 
     KvxUpdateOperations &m_updates;

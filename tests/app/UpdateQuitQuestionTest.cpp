@@ -55,7 +55,7 @@ protected:
         buttonTitled(confirmation, buttonTitles(confirmation).value(1))->click();
         if (!waitUntil([&] { return updates().runningCount() == 1; }))
             return nullptr;
-        const auto operation = updates().runningOperations().first();
+        auto operation = updates().runningOperations().first();
         if (!waitUntil([&] { return operation->stage() == KvxUpdateStage::WaitingForIdle; })
             || !waitUntil([] { return visibleMessageBoxes().isEmpty(); }))
             return nullptr;
